@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Everything the encoder panel's controls hold, as a plain value. The panel reads and writes
+// it, profiles load and save it, the argument builder and the conversion driver take it.
+// Indices are list indices (-1: no entry selected); texts are what the boxes show.
+struct EncoderSettings
+{
+    // Output panel
+    bool OutDirIsInDir = true;   // rbOutDirIsInDir selected (else rbOutDir)
+    QString OutDir;              // edOutDir
+    int OutputExists = 0;        // cbOutputExists: 0 rename, 1 overwrite, 2 skip
+
+    // Audio panel
+    int OutputFormat = 0;        // cbOutputFormat: 0 MP3, 1 WAV
+    int BitrateMode = 0;         // cbBitrateMode: 0 CBR, 1 ABR, 2 VBR - LAME preset
+    int Preset = 3;              // cbPresets: 0..10
+    QString AudioBitrate;        // cbAudioBitrate text ("Auto" text of the string table, or a number)
+    QString AudioSampling;       // cbAudioSampling text
+    int AudioChannelsIndex = 0;  // cbAudioChannels: 0 Auto, 1 mono, 2 stereo
+    QString AudioChannels;       // cbAudioChannels text ("Auto", "1 - Mono", "2 - Stereo")
+    int Volume = 100;            // tbAudioVolume position, 0..300
+
+    // Additional panel
+    bool TimeStart = false;
+    int TimeStartH = 0, TimeStartM = 0, TimeStartS = 0, TimeStartMs = 0;
+    bool TimeEnd = false;
+    int TimeEndH = 0, TimeEndM = 0, TimeEndS = 0, TimeEndMs = 0;
+    int AfterConversion = 0;     // cbAfterConversion: 0 nothing, 1 close, 2 power off
+};
+
+// The fixed entries of the panel's lists (entry 0 of bitrate, sampling and channels is the
+// string table's "Auto" and is supplied by the caller).
+namespace EncoderLists {
+QStringList outputFormats();       // "MP3", "WAV"
+QStringList bitrateModes();        // "CBR", "ABR", "VBR - LAME preset"
+QStringList presets();             // the eleven LAME preset texts
+QStringList bitrates(const QString &autoText);   // auto, "8" ... "320"
+QStringList samplingRates(const QString &autoText);
+QStringList channels(const QString &autoText);   // auto, "1 - Mono", "2 - Stereo"
+} // namespace EncoderLists

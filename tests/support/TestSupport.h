@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Shared fixtures for the test executables: tools, generated media, corpus paths.
+namespace TestSupport {
+
+// Path of the system's ffmpeg / ffplay / metaflac, or empty when not installed.
+QString ffmpeg();
+QString metaflac();
+
+// The shared corpus folder (../shared/corpus), or empty when it is absent.
+QString corpusDir();
+
+// Folder of the test's own sources (fixtures that are committed with the tests).
+QString testSourceDir();
+
+// Generates a FLAC file with ffmpeg's lavfi sources. `tags` are NAME=VALUE Vorbis comments.
+// Returns false (and leaves no file) when ffmpeg fails.
+bool makeFlac(const QString &path, double seconds, const QStringList &tags = {}, int channels = 2,
+              int sampleRate = 44100);
+
+// Runs a program with arguments, returns its exit code (-1 when it could not start);
+// merged stdout+stderr go to *output when given.
+int run(const QString &program, const QStringList &args, QByteArray *output = nullptr,
+        int timeoutMs = 120000);
+
+QByteArray readAll(const QString &path);
+bool writeAll(const QString &path, const QByteArray &data);
+
+} // namespace TestSupport
+
+#define KELVARN_REQUIRE_FFMPEG()                                                                   \
+    do {                                                                                           \
+        if (TestSupport::ffmpeg().isEmpty())                                                       \
+            QSKIP("ffmpeg is not installed");                                                      \
+    } while (0)
+
+#define KELVARN_REQUIRE_CORPUS()                                                                   \
+    do {                                                                                           \
+        if (TestSupport::corpusDir().isEmpty())                                                    \
+            QSKIP("the shared corpus folder is absent");                                           \
+    } while (0)
