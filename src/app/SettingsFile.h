@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <array>
+
+struct TAppParams;
+class TAppStrings;
+
+// Section PROGRESS: the progress window's own keys.
+struct ProgressSettings
+{
+    bool CloseAfterConversion = true;
+    int Left = 0;
+    int Top = 0;
+    int Width = 600;
+    int Height = 0;
+};
+
+// Every value of the settings file "Kelvarn.ini". The desktop program fills it from its
+// windows before a load (every read uses the value held here as its default) and applies it
+// afterwards; it fills it again before a save. Values that live in TAppParams travel through
+// takeFrom / applyTo.
+struct MainSettings
+{
+    // Kept in TAppParams.
+    bool AcceptAllMediaFiles = false;
+    QString ffmpeg;
+    QString MediaInfoDll;
+    QString ToolsDir;
+    QString StylesDir;
+    QString LanguageIni;
+    bool DragAcceptDirectories = true;
+
+    // Main window.
+    QString CueFileMask;
+    bool CueSaveM3u = true;
+    bool cpOutputCollapsed = false;
+    bool cpProfileCollapsed = false;
+    bool cpAudioCollapsed = false;
+    bool cpAdditionalCollapsed = true;
+    int Left = 0;
+    int Top = 0;
+    int Width = 918;
+    int Height = 615;
+    bool Maximized = false;
+    int cbOutputExists = 0;    // may be outside 0..2: then no entry is selected
+    int cbAfterConversion = 0; // likewise
+    bool OutIn = true;
+    QString OutDir;
+    std::array<int, 5> lvColumn{42, 242, 120, 61, 77};
+    std::array<int, 7> lvCueColumn{50, 180, 130, 80, 80, 80, 300};
+    bool GridLines = false;
+    QString LastDir;
+    QString StyleName = QStringLiteral("Windows");
+
+    ProgressSettings Progress;
+
+    void takeFrom(const TAppParams &params);
+    void applyTo(TAppParams &params) const;
+};
+
+// True unless the settings file exists and its MAIN/Left reads as 0 (the first-run flag).
+bool CheckIniFile(const TAppParams &params);
+
+// Reads section MAIN when the settings file exists (false and no change otherwise). `screen`
+// is the primary screen's size, against which Left and Top are corrected. LanguageIni resets
+// `strings` to English and loads that language file from params.LangDir.
+bool LoadSettingsFromIni(const TAppParams &params, const QSize &screen, TAppStrings &strings,
+                         MainSettings &settings);
+
+// Reads the progress window's Width and CloseAfterConversion when the file exists.
+bool LoadProgressSettingsFromIni(const TAppParams &params, ProgressSettings &progress);
+
+// Writes MAIN (and PROGRESS when the progress window exists), keeping every other line of the
+// file. The geometry keys are left as they were while the window is maximized. Never shows a
+// message: false when the file could not be written.
+bool SaveSettingsToIni(const TAppParams &params, const MainSettings &settings,
+                       bool progressWindowExists);

@@ -1,0 +1,292 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+// The string table: every translatable text, grouped per window. Each field name is the key
+// in the language file; texts keep backslash-n, backslash-t and "%s" as typed (ExpandMessage
+// turns them into line breaks, tabs and arguments where a message is shown).
+
+struct TMainModuleStrings
+{
+    QString Auto;
+    QString UAuto; // "AUTO"; never read from a language file
+    QString actShowCmdLine;
+    QString cbProfile_TheLastSessionSettings;
+    QString cbProfile_DefaultSettings;
+    QString cpProfile;
+    QString mnuView;
+    QString dlgSaveProfile_Filter;
+    QString dlgOpenProfile_Filter;
+    QString dlgSaveFileList_Filter;
+    QString dlgOpenFileList_Filter;
+    QString dlgSaveBAT_Filter;
+    QString dlgOpen_Filter1;
+    QString Custom;
+    QString mnuFile;
+    QString mnuFileList;
+    QString mnuEncoder;
+    QString mnuHelp;
+    QString mnuLinks;
+    QString lvColumn_No;
+    QString lvColumn_File;
+    QString lvColumn_Directory;
+    QString lvColumn_Size;
+    QString lvColumn_Status;
+    QString actConvert;
+    QString actExit;
+    QString actLoadProfile;
+    QString actSaveProfile;
+    QString actAddFiles;
+    QString actAddFolder;
+    QString actRemoveChecked;
+    QString actMinimizeToTray;
+    QString actShowMainWindow;
+    QString actLoadFileList;
+    QString actSaveFileList;
+    QString actCheckAll;
+    QString actInvertSelection;
+    QString actGoToHomePage;
+    QString actAbout;
+    QString actShowOptions;
+    QString actBrowseOutDir;
+    QString actExploreOutDir;
+    QString actSaveBAT;
+    QString actSetDefaultEncoderSettings;
+    QString actShowHideFormErrors;
+    QString actShowHideFileInfo;
+    QString actShowProgressWindow;
+    QString lblIfOutputExists;
+    QString lblAfterConversion;
+    QString gbOutputDir;
+    QString rbOutDirIsInDir;
+    QString cbAfterConversion_DoNothing;
+    QString cbAfterConversion_CloseApplication;
+    QString cbAfterConversion_CloseWindows;
+    QString cbOutputExists_Rename;
+    QString cbOutputExists_Overwrite;
+    QString cbOutputExists_Skip;
+    QString cpOutput;
+    QString cpVideo;
+    QString cpAudio;
+    QString cpAdditional;
+    QString lblOutputFormat;
+    QString lblAudioBitrate;
+    QString lblAudioSampling;
+    QString lblAudioChannels;
+    QString btnAdd;
+    QString btnRemove;
+    QString btnConvert;
+    QString btnOptions;
+    QString btnHomePage;
+    QString btnAbout;
+    QString btnFileInfo;
+    QString lblAudioVolume;
+    QString gbFFmpegParams;
+    QString actExploreDirectory;
+    QString Error;
+    QString Errors;
+    QString Abort;
+    QString Aborted;
+    QString Close;
+    QString CantCreateDirectory;
+    QString Converting;
+    QString Done;
+    QString OK_Renamed;
+    QString Skipped;
+    QString OK_Overwritten;
+    QString PleaseWait;
+    QString Ready;
+    QString AudioBitrateMustBeInteger;
+    QString AudioSamplingMustBeInteger;
+    QString CommandLineInfo;
+    QString FFmpegNotExists;
+    QString gbAudioTrackNo;
+    QString FirstAudioTrack;
+    QString AudioLanguageUndefined;
+    QString AudioLanguage;
+    QString AudioChannels;
+    QString Play;
+    QString StartFrom_Percent;
+    QString gbTimeRange;
+    QString lblTimeH;
+    QString lblTimeM;
+    QString lblTimeS;
+    QString chTimeStart;
+    QString chTimeEnd;
+    QString lblTimeMs;
+    QString tsFiles;
+    QString tsCue;
+    QString actOpenCue;
+    QString btnOpenCue;
+    QString lblBitrateMode;
+    QString lblLamePreset;
+    QString actConvertCue;
+    QString actEditCueTrack;
+    QString btnAddFolder;
+    QString lblCueFile;
+    QString edCueDiscInfo_AudioFile;
+    QString edCueDiscInfo_Performer;
+    QString edCueDiscInfo_Title;
+    QString edCueDiscInfo_Songwriter;
+    QString edCueDiscInfo_Genre;
+    QString edCueDiscInfo_Date;
+    QString edCueDiscInfo_DiscID;
+    QString edCueDiscInfo_Comment;
+    QString lblCueDiscInfo_Tracks;
+    QString lblCueDiscInfo_Duration;
+    QString lvCueColumn_No;
+    QString lvCueColumn_Title;
+    QString lvCueColumn_Performer;
+    QString lvCueColumn_Start;
+    QString lvCueColumn_End;
+    QString lvCueColumn_Duration;
+    QString lvCueColumn_AudioFile;
+    QString chCueSaveM3u;
+    QString lblCueFileMask;
+    QString btnCueFileNamesPreview;
+    QString winFileNames;
+    QString gbCueDiscInfo;
+    QString dlgOpenCue_Filter;
+    QString ExtractAudioStream; // never set, always empty
+};
+
+struct TErrorsModuleStrings
+{
+    QString Caption;
+    QString actClose;
+    QString actSaveLog;
+    QString actClearLog;
+    QString dlgSaveLogFilter;
+};
+
+struct TFileInfoModuleStrings
+{
+    QString Caption;
+    QString lblDataStreams;
+    QString ColumnTitle_Stream;
+    QString ColumnTitle_Details;
+    QString gbGeneralInfo;
+    QString lblFileSize;
+    QString lblDuration;
+    QString lblFileName;
+    QString lblDirectory;
+    QString lblOverallBitrate;
+    QString lblFormat;
+    QString lblNumberOfDataStreams;
+    QString lblNumberOfAudioStreams;
+    QString lblEncodedApplication;
+    QString gbAudioStream;
+    QString lblAudioCodec;
+    QString lblAudioProfile;
+    QString lblAudioBitrate;
+    QString lblChannels;
+    QString lblSamplingRate;
+    QString lblBitsPerSample;
+    QString lblAudioFrames;
+    QString lblAudioLanguage;
+    QString lblAudioStreamSize;
+    QString lblAudioEncodedLibrary;
+    QString lblAudioStreamIndex;
+    QString actClose;
+    QString actSave;
+    QString dlgSaveFilter;
+    QString Report_Info;
+    QString Report_File;
+    QString Report_GeneralInfo;
+    QString Report_FirstAudioStream;
+    QString Report_AudioStream;
+    QString Report_DataStreams;
+    QString Report_DataStream;
+};
+
+struct TOptionsModuleStrings
+{
+    QString Caption;
+    QString gbShortcuts;
+    QString chShortcutDesktop;
+    QString chShortcutStartMenu;
+    QString gbLanguage;
+    QString lblVisualStyle;
+    QString chGridLines;
+};
+
+struct TAboutModuleStrings
+{
+    QString Caption;
+    QString Donation;
+};
+
+struct TProgressModuleStrings
+{
+    QString Caption;
+    QString lblEncoderOutput;
+    QString lblStatus;
+    QString lblInputFile;
+    QString lblOutputFile;
+    QString lblProgress;
+    QString btnAbort;
+    QString chHideEncoderOutput;
+    QString ConvertingFile;
+    QString Conversion_Pass;
+    QString Conversion_Speed;
+    QString Conversion_FramesPerSecond;
+    QString Conversion_Frame;
+    QString Conversion_Complete;
+    QString chCloseAfterConversion;
+    QString lblTime;
+    QString lblSize;
+    QString lblBitrate;
+};
+
+struct TCueTracksModuleStrings
+{
+    QString Caption;
+    QString edTrackNo;
+    QString edTitle;
+    QString edPerformer;
+    QString edAudioFile;
+    QString edStartPos;
+    QString edDuration;
+    QString btnSave;
+};
+
+class TAppStrings
+{
+public:
+    // One translatable text: its language-file section and key, its English default and
+    // where it lives in the table. SetEN, LoadFromFile and the language switch share this list.
+    struct StringField
+    {
+        QString section;
+        QString key;
+        QString english;
+        QString &(*ref)(TAppStrings &strings);
+
+        QString &of(TAppStrings &strings) const { return ref(strings); }
+        const QString &of(const TAppStrings &strings) const
+        {
+            return ref(const_cast<TAppStrings &>(strings));
+        }
+    };
+
+    TAppStrings();
+
+    // Every field that a language file can set, in file order (UAuto and ExtractAudioStream
+    // are not part of the file format and not listed).
+    static const QVector<StringField> &fields();
+
+    void SetEN();
+    // Overlays one language file on the current texts; false (and no change) when the file
+    // does not exist or cannot be read.
+    bool LoadFromFile(const QString &fileName);
+
+    TMainModuleStrings Main;
+    TErrorsModuleStrings Errors;
+    TFileInfoModuleStrings FileInfo;
+    TOptionsModuleStrings Options;
+    TProgressModuleStrings Progress;
+    TAboutModuleStrings About;
+    TCueTracksModuleStrings CueTracks;
+    QString LanguageName;
+};
