@@ -1,0 +1,73 @@
+#include "common/QX_DateTime.h"
+
+#include "common/QX_Strings.h"
+
+namespace {
+
+QString two(qint64 v)
+{
+    return PadLeft(QString::number(v), 2, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString MsToSecText(int ms, int secondsWidth)
+{
+    return PadLeft(QString::number(ms / 1000), secondsWidth, QLatin1Char('0')) + QLatin1Char('.') +
+           PadLeft(QString::number(ms % 1000), 3, QLatin1Char('0'));
+}
+
+QString MsToTimeText(int ms)
+{
+    if (ms <= 0)
+        return QStringLiteral("00:00:00.000");
+    const int hours = ms / 3600000;
+    int rest = ms % 3600000;
+    const int minutes = rest / 60000;
+    rest %= 60000;
+    return two(hours) + QLatin1Char(':') + two(minutes) + QLatin1Char(':') + two(rest / 1000) +
+           QLatin1Char('.') + PadLeft(QString::number(rest % 1000), 3, QLatin1Char('0'));
+}
+
+QString SecToTimeText(int seconds)
+{
+    if (seconds <= 0)
+        return QString();
+    return two(seconds / 3600) + QLatin1Char(':') + two(seconds % 3600 / 60) + QLatin1Char(':') +
+           two(seconds % 60);
+}
+
+QString TimeTextToSecText(const QString &text)
+{
+    const QString zero = QStringLiteral("0");
+    qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return zero;
+    const std::optional<int> hours = ParseIntegerText(text.left(colon));
+    if (!hours)
+        return zero;
+    QString rest = text.mid(colon + 1);
+
+    colon = rest.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return zero;
+    const std::optional<int> minutes = ParseIntegerText(rest.left(colon));
+    if (!minutes)
+        return zero;
+    rest = rest.mid(colon + 1);
+
+    QString fraction = QStringLiteral("000");
+    QString secondsText = rest;
+    const qsizetype point = rest.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        const QString after = rest.mid(point + 1);
+        if (IsIntegerText(after))
+            fraction = after;
+        secondsText = rest.left(point);
+    }
+    const std::optional<int> seconds = ParseIntegerText(secondsText);
+    if (!seconds)
+        return zero;
+    const qint64 total = qint64(*hours) * 3600 + qint64(*minutes) * 60 + *seconds;
+    return QString::number(total) + QLatin1Char('.') + fraction;
+}

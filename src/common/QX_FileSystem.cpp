@@ -1,0 +1,257 @@
+#include "common/QX_FileSystem.h"
+
+#include <QCollator>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+// Path delimiters plus, on Windows, the drive colon that ends the directory part too.
+bool isDirPartEnd(QChar c)
+{
+#ifdef Q_OS_WIN
+    if (c == QLatin1Char(':'))
+        return true;
+#endif
+    return IsPathDelimiter(c);
+}
+
+qsizetype lastDirPartEnd(const QString &path)
+{
+    for (qsizetype i = path.size() - 1; i >= 0; --i) {
+        if (isDirPartEnd(path.at(i)))
+            return i;
+    }
+    return -1;
+}
+
+QStringList listSubdirectories(const QString &dir)
+{
+    QStringList result;
+    // Links to directories are not followed: a link cycle would multiply the search.
+    const QStringList names = QDir(dir + PathDelim)
+                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden |
+                                                 QDir::System | QDir::NoSymLinks,
+                                             QDir::NoSort);
+    for (const QString &name : names)
+        result.append(dir + PathDelim + name);
+    return result;
+}
+
+} // namespace
+
+bool IsPathDelimiter(QChar c)
+{
+#ifdef Q_OS_WIN
+    if (c == QLatin1Char('\\'))
+        return true;
+#endif
+    return c == PathDelim;
+}
+
+QString NormalizeDir(const QString &path)
+{
+    QString result = path;
+    if (!result.isEmpty() && IsPathDelimiter(result.back()))
+        result.chop(1);
+    if (result.size() >= 2 && result.back() == QLatin1Char('.') &&
+        IsPathDelimiter(result.at(result.size() - 2)))
+        result.chop(2);
+    return result;
+}
+
+QString AppDir()
+{
+    QString dir;
+    if (QCoreApplication::instance())
+        dir = QCoreApplication::applicationDirPath();
+#ifndef Q_OS_WIN
+    else
+        dir = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).path();
+#endif
+    return NormalizeDir(dir);
+}
+
+QString TempDir()
+{
+    QString dir = QDir::tempPath();
+    if (dir.isEmpty())
+        dir = QDir::rootPath();
+    if (!IsPathDelimiter(dir.back()))
+        dir += PathDelim;
+    return dir;
+}
+
+QString DesktopDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+bool DirExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+bool FileExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+qint64 FileSizeOf(const QString &fileName, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    if (!QFileInfo::exists(fileName))
+        return 0;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
+    return file.size();
+}
+
+void ForceDeleteFile(const QString &fileName)
+{
+    if (QFile::remove(fileName))
+        return;
+#ifdef Q_OS_WIN
+    SetFileAttributesW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(fileName).utf16()),
+                       FILE_ATTRIBUTE_NORMAL);
+#endif
+    QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::ReadOwner |
+                                        QFileDevice::WriteOwner);
+    QFile::remove(fileName);
+}
+
+QString ExtractFileName(const QString &path)
+{
+    return path.mid(lastDirPartEnd(path) + 1);
+}
+
+QString ExtractFilePath(const QString &path)
+{
+    return path.left(lastDirPartEnd(path) + 1);
+}
+
+QString ExtractFileDir(const QString &path)
+{
+    qsizetype end = lastDirPartEnd(path);
+    if (end < 0)
+        return QString();
+    // The root's own delimiter stays: the directory of "/a" is "/", not "".
+    if (end > 0 && IsPathDelimiter(path.at(end)) && !isDirPartEnd(path.at(end - 1)))
+        return path.left(end);
+    return path.left(end + 1);
+}
+
+QString ExtractFileExt(const QString &path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || dot < lastDirPartEnd(path))
+        return QString();
+    return path.mid(dot);
+}
+
+QString ChangeFileExt(const QString &path, const QString &extWithDot)
+{
+    return path.left(path.size() - ExtractFileExt(path).size()) + extWithDot;
+}
+
+bool HasDirectoryPart(const QString &path)
+{
+    return lastDirPartEnd(path) >= 0;
+}
+
+QString ExpandFileName(const QString &path)
+{
+    if (path.isEmpty())
+        return QString();
+    QString p = path;
+#ifdef Q_OS_WIN
+    p = QDir::fromNativeSeparators(p);
+#endif
+    return QDir::cleanPath(QDir::current().absoluteFilePath(p));
+}
+
+bool SameFileName(const QString &a, const QString &b)
+{
+#ifdef Q_OS_WIN
+    return QDir::fromNativeSeparators(a).compare(QDir::fromNativeSeparators(b),
+                                                 Qt::CaseInsensitive) == 0;
+#else
+    return a == b;
+#endif
+}
+
+void FindFiles(const QString &mask, const QString &startDir, QStringList &result,
+               const FindFilesCallback &callback, int depth)
+{
+    if (startDir.isEmpty())
+        return;
+    QString start = startDir;
+    if (IsPathDelimiter(start.back()))
+        start.chop(1);
+    if (!QFileInfo(start + PathDelim).isDir())
+        return;
+
+    QStringList dirs{start};
+    QStringList level;
+    if (depth > 0) {
+        level = listSubdirectories(start);
+        dirs += level;
+    }
+    for (int pass = 1; pass < depth; ++pass) {
+        QStringList next;
+        for (const QString &dir : std::as_const(level)) {
+            if (callback && !callback())
+                return;
+            next += listSubdirectories(dir);
+        }
+        dirs += next;
+        level = next;
+    }
+
+    QCollator collator(QLocale::system());
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(dirs.begin(), dirs.end(), [&collator](const QString &a, const QString &b) {
+        const int c = collator.compare(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+
+    // "*.*" means every file, as it does on Windows, not only names holding a point.
+    const QString filter = mask == QLatin1String("*.*") ? QStringLiteral("*") : mask;
+    for (const QString &dir : std::as_const(dirs)) {
+        if (callback && !callback())
+            return;
+        const QStringList names =
+            QDir(dir + PathDelim)
+                .entryList(QStringList{filter}, QDir::Files | QDir::Hidden | QDir::System,
+                           QDir::NoSort);
+        for (const QString &name : names)
+            result.append(dir + PathDelim + name);
+    }
+}
+
+bool WriteFileAtomic(const QString &fileName, const QByteArray &data)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

@@ -1,0 +1,236 @@
+#include "common/TextFile.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Windows-1251 puts А..я (U+0410..U+044F) at 0xC0..0xFF and Ё/ё at 0xA8/0xB8.
+QByteArray toCp1251(const QString &text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            out += char(u);
+        else if (u >= 0x410 && u <= 0x44F)
+            out += char(u - 0x410 + 0xC0);
+        else if (u == 0x401)
+            out += char(0xA8);
+        else if (u == 0x451)
+            out += char(0xB8);
+        else
+            qFatal("no Windows-1251 byte for U+%04X", unsigned(u));
+    }
+    return out;
+}
+
+const QString kRussianSheet = QString::fromUtf8("PERFORMER \"Сплин\"\r\n"
+                                                "TITLE \"Гранатовый альбом\"\r\n"
+                                                "FILE \"альбом.flac\" WAVE\r\n"
+                                                "  TRACK 01 AUDIO\r\n"
+                                                "    TITLE \"Орбит без сахара\"\r\n"
+                                                "    INDEX 01 00:00:00\r\n"
+                                                "  TRACK 02 AUDIO\r\n"
+                                                "    TITLE \"Ещё одна песня\"\r\n"
+                                                "    INDEX 01 04:12:30\r\n");
+
+// Shift-JIS bytes of PERFORMER "山田 花子" and TITLE "東京の夜 月光のメロディー".
+const QByteArray kShiftJisSheet =
+    QByteArray("\x50\x45\x52\x46\x4F\x52\x4D\x45\x52\x20\x22\x8E\x52\x93\x63\x20\x89\xD4\x8E"
+               "\x71\x22\r\n") +
+    QByteArray("\x54\x49\x54\x4C\x45\x20\x22\x93\x8C\x8B\x9E\x82\xCC\x96\xE9\x20\x8C\x8E\x8C"
+               "\xF5\x82\xCC\x83\x81\x83\x8D\x83\x66\x83\x42\x81\x5B\x22\r\n");
+const QString kShiftJisText =
+    QString::fromUtf8("PERFORMER \"山田 花子\"\r\nTITLE \"東京の夜 月光のメロディー\"\r\n");
+
+const QString kMixed = QString::fromUtf8("Ünïcode 音楽 🎵 Ёж");
+
+} // namespace
+
+class TestTextFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void byteOrderMarks_data();
+    void byteOrderMarks();
+    void withoutMark_data();
+    void withoutMark();
+    void detectEncoding_data();
+    void detectEncoding();
+    void decodeWith();
+    void splitLines_data();
+    void splitLines();
+    void readMissingFile();
+    void writeAnsiLines();
+    void corpusCp1251Sheet();
+};
+
+void TestTextFile::byteOrderMarks_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    const QByteArray le(reinterpret_cast<const char *>(kMixed.utf16()), kMixed.size() * 2);
+    QByteArray be = le;
+    for (qsizetype i = 0; i + 1 < be.size(); i += 2)
+        std::swap(be[i], be[i + 1]);
+    QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF") + kMixed.toUtf8() << kMixed;
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE") + le << kMixed;
+    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF") + be << kMixed;
+    QTest::newRow("mark only") << QByteArray("\xEF\xBB\xBF") << QString();
+    // After the mark a second one is content, not another mark.
+    QTest::newRow("UTF-8 double mark") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                     "a")
+                                       << QString(QChar(0xFEFF)) + "a";
+    // A mark for UTF-16 wins even when the bytes would be valid UTF-8.
+    QTest::newRow("UTF-16 LE ascii") << QByteArray("\xFF\xFEh\0i\0", 6) << QStringLiteral("hi");
+}
+
+void TestTextFile::byteOrderMarks()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QCOMPARE(TextFile::decode(bytes), expected);
+}
+
+void TestTextFile::withoutMark_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("ascii") << QByteArray("FILE \"a.flac\" WAVE") << "FILE \"a.flac\" WAVE";
+    QTest::newRow("UTF-8") << kMixed.toUtf8() << kMixed;
+    QTest::newRow("Windows-1251 sheet") << toCp1251(kRussianSheet) << kRussianSheet;
+    QTest::newRow("Shift-JIS sheet") << kShiftJisSheet << kShiftJisText;
+    // 0xE9 alone is no UTF-8; Western text falls to the Windows Latin page.
+    QTest::newRow("Windows-1252 text")
+        << QByteArray("TITLE \"Caf\xE9 del Mar \x96 Vol\xFAmen Uno\"\r\n")
+        << QString::fromUtf8("TITLE \"Café del Mar – Volúmen Uno\"\r\n");
+}
+
+void TestTextFile::withoutMark()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QCOMPARE(TextFile::decode(bytes), expected);
+
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath("sheet.cue");
+    QVERIFY(TestSupport::writeAll(file, bytes));
+    bool ok = false;
+    QCOMPARE(TextFile::readText(file, &ok), expected);
+    QVERIFY(ok);
+}
+
+void TestTextFile::detectEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::newRow("ascii") << QByteArray("abc") << QByteArray("UTF-8");
+    QTest::newRow("UTF-8") << kMixed.toUtf8() << QByteArray("UTF-8");
+    QTest::newRow("Windows-1251") << toCp1251(kRussianSheet) << QByteArray("WINDOWS-1251");
+    QTest::newRow("Shift-JIS") << kShiftJisSheet << QByteArray("SHIFT_JIS");
+    QTest::newRow("undecidable byte") << QByteArray("\x81") << QByteArray("WINDOWS-1252");
+}
+
+void TestTextFile::detectEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, encoding);
+    QCOMPARE(TextFile::detectEncoding(bytes), encoding);
+}
+
+void TestTextFile::decodeWith()
+{
+    QString text;
+    QVERIFY(TextFile::decodeWith(toCp1251(QString::fromUtf8("Ёлка")), "WINDOWS-1251", &text));
+    QCOMPARE(text, QString::fromUtf8("Ёлка"));
+    QVERIFY(TextFile::decodeWith(QByteArray("\x82\xA0"), "SHIFT_JIS", &text));
+    QCOMPARE(text, QString::fromUtf8("あ"));
+    // An invalid byte becomes the replacement character; the rest survives.
+    QVERIFY(TextFile::decodeWith(QByteArray("a\xFF"
+                                            "b"),
+                                 "UTF-8", &text));
+    QCOMPARE(text, QString("a") + QChar(0xFFFD) + "b");
+    // A long text crosses the converter's internal chunks.
+    const QByteArray longText = toCp1251(QString::fromUtf8("Привет, мир! ").repeated(1000));
+    QVERIFY(TextFile::decodeWith(longText, "CP1251", &text));
+    QCOMPARE(text, QString::fromUtf8("Привет, мир! ").repeated(1000));
+
+    text = QStringLiteral("unchanged");
+    QVERIFY(!TextFile::decodeWith("abc", "NO-SUCH-ENCODING", &text));
+    QCOMPARE(text, QStringLiteral("unchanged"));
+}
+
+void TestTextFile::splitLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("empty") << "" << QStringList{};
+    QTest::newRow("no break") << "a" << QStringList{"a"};
+    QTest::newRow("CR LF") << "a\r\nb" << QStringList{"a", "b"};
+    QTest::newRow("CR") << "a\rb" << QStringList{"a", "b"};
+    QTest::newRow("LF") << "a\nb" << QStringList{"a", "b"};
+    QTest::newRow("final break adds nothing") << "a\r\n" << QStringList{"a"};
+    QTest::newRow("blank lines kept") << "a\r\n\r\n\nb\n" << QStringList{"a", "", "", "b"};
+    QTest::newRow("LF CR is two breaks") << "a\n\rb" << QStringList{"a", "", "b"};
+    QTest::newRow("only a break") << "\n" << QStringList{""};
+}
+
+void TestTextFile::splitLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QCOMPARE(TextFile::splitLines(text), expected);
+}
+
+void TestTextFile::readMissingFile()
+{
+    QTemporaryDir tmp;
+    bool ok = true;
+    QCOMPARE(TextFile::readLines(tmp.filePath("missing.txt"), &ok), QStringList());
+    QVERIFY(!ok);
+}
+
+void TestTextFile::writeAnsiLines()
+{
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath("list.m3u");
+    const QStringList lines{"#EXTM3U", kMixed, "", "last"};
+    QVERIFY(TextFile::writeAnsiLines(file, lines));
+    const QByteArray bytes = TestSupport::readAll(file);
+    QCOMPARE(bytes, TextFile::encodeAnsiLines(lines));
+#ifndef Q_OS_WIN
+    QCOMPARE(bytes, QByteArray("#EXTM3U\r\n") + kMixed.toUtf8() + "\r\n\r\nlast\r\n");
+#endif
+    bool ok = false;
+    QCOMPARE(TextFile::readLines(file, &ok), lines);
+    QVERIFY(ok);
+
+    QVERIFY(TextFile::writeOemLines(file, {"echo 1", "echo 2"}));
+    QCOMPARE(TestSupport::readAll(file), QByteArray("echo 1\r\necho 2\r\n"));
+    QVERIFY(!TextFile::writeAnsiLines(tmp.filePath("missing/x.txt"), lines));
+}
+
+void TestTextFile::corpusCp1251Sheet()
+{
+    KELVARN_REQUIRE_CORPUS();
+    const QString dir = TestSupport::corpusDir() + "/cue/flacon/";
+    bool ok = false;
+    const QString expected = TextFile::readText(dir + "ru_utf8.cue", &ok);
+    QVERIFY(ok);
+    QVERIFY(expected.contains(QString::fromUtf8("Супер группа")));
+    // The Windows-1251 copy writes track numbers with two digits; all else is the same.
+    QString cp1251 = TextFile::readText(dir + "ru_cp1251.cue");
+    QVERIFY(cp1251.contains(QStringLiteral("TRACK 01 AUDIO")));
+    cp1251.replace(QStringLiteral("TRACK 0"), QStringLiteral("TRACK "));
+    QCOMPARE(cp1251, expected);
+    QCOMPARE(TextFile::readText(dir + "ru_utf8_BOM.cue"), expected);
+}
+
+QTEST_GUILESS_MAIN(TestTextFile)
+#include "tst_textfile.moc"
