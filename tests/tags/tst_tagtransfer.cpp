@@ -1,0 +1,307 @@
+#include "tags/TagTransfer.h"
+
+#include "TestSupport.h"
+#include "app/Product.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
+namespace {
+
+const QString kParams = QStringLiteral("-c:a libmp3lame -b:a 128k");
+const QStringList kFileIds{"TPE1", "TALB", "TIT2", "TCON", "TYER", "TRCK", "COMM", "TENC", "TSSE"};
+const QStringList kCueIds{"TPE1", "TALB", "TIT2", "TCON", "TYER",
+                          "TRCK", "COMM", "TEXT", "TENC", "TSSE"};
+// Marks a source FLAC whose VORBIS_COMMENT block is removed altogether.
+const QString kNoBlock = QStringLiteral("<no comment block>");
+
+struct RawFrame
+{
+    QString id;
+    QByteArray data;
+};
+
+// Size of a leading ID3v2 tag, read from its header; 0 without one.
+qint64 leadingTagSize(const QByteArray &file)
+{
+    if (!file.startsWith("ID3") || file.size() < 10)
+        return 0;
+    qint64 size = 0;
+    for (int i = 6; i < 10; ++i)
+        size = (size << 7) | (quint8(file[i]) & 0x7F);
+    const bool footer = quint8(file[5]) & 0x10;
+    return 10 + size + (footer ? 10 : 0);
+}
+
+QList<RawFrame> framesOf(const QByteArray &file)
+{
+    QList<RawFrame> frames;
+    const qint64 end = leadingTagSize(file);
+    for (qint64 pos = 10; pos + 10 <= end && file[pos] != '\0';) {
+        const quint32 size = qFromBigEndian<quint32>(file.constData() + pos + 4);
+        frames.append({QString::fromLatin1(file.mid(pos, 4)), file.mid(pos + 10, size)});
+        pos += 10 + size;
+    }
+    return frames;
+}
+
+// One UTF-16 string with byte-order mark and two-byte terminator; the rest goes to *rest.
+QString takeUtf16(QByteArray data, QByteArray *rest)
+{
+    if (!data.startsWith("\xFF\xFE"))
+        return QStringLiteral("<no BOM>");
+    for (qsizetype i = 2; i + 1 < data.size(); i += 2) {
+        if (data[i] == '\0' && data[i + 1] == '\0') {
+            *rest = data.mid(i + 2);
+            return QStringDecoder(QStringConverter::Utf16LE).decode(data.mid(2, i - 2));
+        }
+    }
+    return QStringLiteral("<no terminator>");
+}
+
+// The text of a frame, checking the layout every frame must have.
+QString frameText(const RawFrame &f)
+{
+    if (f.data.isEmpty() || f.data[0] != '\1')
+        return QStringLiteral("<encoding not 1>");
+    QByteArray rest;
+    QByteArray body = f.data.mid(1);
+    if (f.id == QLatin1String("COMM")) {
+        if (!body.startsWith("eng"))
+            return QStringLiteral("<language>");
+        if (!takeUtf16(body.mid(3), &body).isEmpty())
+            return QStringLiteral("<description>");
+    }
+    const QString text = takeUtf16(body, &rest);
+    return rest.isEmpty() ? text : QStringLiteral("<trailing bytes>");
+}
+
+struct TagDump
+{
+    QStringList ids;
+    QStringList texts;
+};
+
+TagDump dumpTag(const QByteArray &file)
+{
+    TagDump d;
+    for (const RawFrame &f : framesOf(file)) {
+        d.ids << f.id;
+        d.texts << frameText(f);
+    }
+    return d;
+}
+
+QStringList withProduct(QStringList texts)
+{
+    return texts << Product::NameAndVersion + QStringLiteral(" - ") + Product::HomePage << kParams;
+}
+
+bool makeMp3(const QString &path)
+{
+    return TestSupport::run(TestSupport::ffmpeg(), {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                                    "sine=frequency=440:duration=1", "-c:a",
+                                                    "libmp3lame", "-b:a", "128k", path}) == 0;
+}
+
+// A FLAC file whose Vorbis comments are exactly `comments`, in this order.
+bool makeTaggedFlac(const QString &path, const QStringList &comments)
+{
+    if (!TestSupport::makeFlac(path, 0.5))
+        return false;
+    const QString mf = TestSupport::metaflac();
+    if (comments == QStringList{kNoBlock})
+        return TestSupport::run(mf, {"--remove", "--block-type=VORBIS_COMMENT", path}) == 0;
+    QStringList args{"--remove-all-tags"};
+    for (const QString &c : comments)
+        args << QStringLiteral("--set-tag=") + c;
+    return TestSupport::run(mf, args << path) == 0;
+}
+
+} // namespace
+
+class TestTagTransfer : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_tmp;
+    QByteArray m_mp3;   // ffmpeg's output before tagging
+    QByteArray m_audio; // the same without its ID3v2 tag
+
+    QString freshMp3(const QString &name)
+    {
+        const QString path = m_tmp.filePath(name);
+        TestSupport::writeAll(path, m_mp3);
+        return path;
+    }
+
+    // The tagged file must hold exactly the audio ffmpeg wrote, after a version 2.3 tag.
+    void verifyLayout(const QByteArray &tagged)
+    {
+        QVERIFY(tagged.startsWith(QByteArray("ID3\x03\x00\x00", 6)));
+        QCOMPARE(tagged.mid(leadingTagSize(tagged)), m_audio);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        if (TestSupport::metaflac().isEmpty())
+            QSKIP("metaflac is not installed");
+        QVERIFY(m_tmp.isValid());
+        const QString path = m_tmp.filePath("source.mp3");
+        QVERIFY(makeMp3(path));
+        m_mp3 = TestSupport::readAll(path);
+        m_audio = m_mp3.mid(leadingTagSize(m_mp3));
+        QVERIFY(m_audio.size() > 1000);
+    }
+
+    void fileTag_data()
+    {
+        QTest::addColumn<QStringList>("comments");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("all fields, others not copied")
+            << QStringList{"TITLE=Título",    "ARTIST=Ärtist 歌手", "ALBUM=Album",  "GENRE=Rock",
+                           "DATE=2001-05-17", "TRACKNUMBER=03",     "COMMENT=Nice", "EXTRA=x"}
+            << withProduct({"Ärtist 歌手", "Album", "Título", "Rock", "2001-05-17", "03", "Nice"});
+        QTest::newRow("first of two artist comments wins")
+            << QStringList{"artist=A", "ARTIST=B", "Album=C"}
+            << withProduct({"A", "C", "", "", "", "", ""});
+        QTest::newRow("no comment block")
+            << QStringList{kNoBlock} << withProduct({"", "", "", "", "", "", ""});
+        QTest::newRow("empty comment block")
+            << QStringList{} << withProduct({"", "", "", "", "", "", ""});
+    }
+    void fileTag()
+    {
+        QFETCH(QStringList, comments);
+        QFETCH(QStringList, expected);
+        const QString flac = m_tmp.filePath(QStringLiteral("in.flac"));
+        QVERIFY(makeTaggedFlac(flac, comments));
+        const QString mp3 = freshMp3(QStringLiteral("out.mp3"));
+        QVERIFY(AddTag(flac, mp3, kParams));
+        const QByteArray tagged = TestSupport::readAll(mp3);
+        const TagDump d = dumpTag(tagged);
+        QCOMPARE(d.ids, kFileIds);
+        QCOMPARE(d.texts, expected);
+        verifyLayout(tagged);
+    }
+
+    void sourceNotFlac_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("an MP3") << m_tmp.filePath("source.mp3");
+        QTest::newRow("missing") << m_tmp.filePath("missing.flac");
+        QTest::newRow("a folder") << m_tmp.path();
+    }
+    void sourceNotFlac()
+    {
+        QFETCH(QString, source);
+        const QString mp3 = freshMp3(QStringLiteral("plain.mp3"));
+        QVERIFY(AddTag(source, mp3, kParams));
+        const QByteArray tagged = TestSupport::readAll(mp3);
+        QCOMPARE(dumpTag(tagged).texts, withProduct({"", "", "", "", "", "", ""}));
+        verifyLayout(tagged);
+    }
+
+    void cueTag()
+    {
+        CueTagData data;
+        data.Performer = "Performer";
+        data.Album = "Edited album title";
+        data.Title = "Song seven";
+        data.Genre = "Jazz";
+        data.Date = "1999";
+        data.TrackCaption = "7";
+        data.TrackCount = "12";
+        data.Comment = "Disc comment";
+        data.Songwriter = "Writer";
+        const QString mp3 = freshMp3(QStringLiteral("track07.mp3"));
+        QVERIFY(AddTag_CUE(mp3, data, kParams));
+        const QByteArray tagged = TestSupport::readAll(mp3);
+        const TagDump d = dumpTag(tagged);
+        QCOMPARE(d.ids, kCueIds);
+        QCOMPARE(d.texts, withProduct({"Performer", "Edited album title", "Song seven", "Jazz",
+                                       "1999", "7/12", "Disc comment", "Writer"}));
+        verifyLayout(tagged);
+
+        // A second tag replaces the first completely.
+        QVERIFY(AddTag(m_tmp.filePath("missing.flac"), mp3, kParams));
+        const QByteArray retagged = TestSupport::readAll(mp3);
+        QCOMPARE(dumpTag(retagged).ids, kFileIds);
+        verifyLayout(retagged);
+    }
+
+    // TagLib, as a reader other programs use, sees the same tag.
+    void readableByTagLib()
+    {
+        const QString flac = m_tmp.filePath(QStringLiteral("taglib.flac"));
+        QVERIFY(makeTaggedFlac(flac, {"ARTIST=Ärtist", "GENRE=Rock", "COMMENT=Nice"}));
+        const QString mp3 = freshMp3(QStringLiteral("taglib.mp3"));
+        QVERIFY(AddTag(flac, mp3, kParams));
+        TagLib::MPEG::File file(QFile::encodeName(mp3).constData());
+        QVERIFY(file.hasID3v2Tag());
+        TagLib::ID3v2::Tag *tag = file.ID3v2Tag();
+        QCOMPARE(tag->header()->majorVersion(), 3u);
+        QCOMPARE(QString::fromStdWString(tag->artist().toWString()), QString("Ärtist"));
+        QCOMPARE(QString::fromStdWString(tag->genre().toWString()), QString("Rock"));
+        QCOMPARE(QString::fromStdWString(tag->comment().toWString()), QString("Nice"));
+        QCOMPARE(int(tag->frameList().size()), kFileIds.size());
+    }
+
+    void trailingTagsRemoved()
+    {
+        QByteArray ape("Title", 6);
+        ape.prepend(QByteArray("\x01\x00\x00\x00\x00\x00\x00\x00", 8)).append('x');
+        QByteArray footer("APETAGEX", 8);
+        for (quint32 v : {2000u, quint32(ape.size() + 32), 1u, 0u, 0u, 0u})
+            footer.append(reinterpret_cast<const char *>(&v), 4); // little-endian fields
+        const QByteArray id3v1 = "TAG" + QByteArray(125, 'v');
+        const QString mp3 = m_tmp.filePath(QStringLiteral("trailing.mp3"));
+        QVERIFY(TestSupport::writeAll(mp3, m_mp3 + ape + footer + id3v1));
+        QVERIFY(AddTag(QString(), mp3, kParams));
+        verifyLayout(TestSupport::readAll(mp3));
+    }
+
+    void nonAsciiPaths()
+    {
+        const QString dir = m_tmp.filePath(QStringLiteral("Müsik 音楽"));
+        QVERIFY(QDir().mkpath(dir));
+        const QString flac = dir + QStringLiteral("/Ünïcødé.flac");
+        QVERIFY(makeTaggedFlac(flac, {"ARTIST=Björk"}));
+        const QString mp3 = dir + QStringLiteral("/Ünïcødé.mp3");
+        QVERIFY(TestSupport::writeAll(mp3, m_mp3));
+        QVERIFY(AddTag(flac, mp3, kParams));
+        const QByteArray tagged = TestSupport::readAll(mp3);
+        QCOMPARE(dumpTag(tagged).texts.value(0), QString("Björk"));
+        verifyLayout(tagged);
+    }
+
+    void unwritableTargets()
+    {
+        const QString missing = m_tmp.filePath(QStringLiteral("none/out.mp3"));
+        QVERIFY(!AddTag_CUE(missing, {}, kParams));
+        QVERIFY(!QFile::exists(missing));
+        QVERIFY(!AddTag_CUE(m_tmp.filePath(QStringLiteral("never.mp3")), {}, kParams));
+        QVERIFY(!QFile::exists(m_tmp.filePath(QStringLiteral("never.mp3"))));
+        QVERIFY(!AddTag_CUE(m_tmp.path(), {}, kParams));
+
+        const QString readOnly = freshMp3(QStringLiteral("readonly.mp3"));
+        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup));
+        if (QFileInfo(readOnly).isWritable())
+            QSKIP("running with rights that ignore file permissions");
+        QVERIFY(!AddTag_CUE(readOnly, {}, kParams));
+        QCOMPARE(TestSupport::readAll(readOnly), m_mp3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTagTransfer)
+#include "tst_tagtransfer.moc"
