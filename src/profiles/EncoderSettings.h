@@ -29,6 +29,8 @@ struct EncoderSettings
     bool TimeEnd = false;
     int TimeEndH = 0, TimeEndM = 0, TimeEndS = 0, TimeEndMs = 0;
     int AfterConversion = 0;     // cbAfterConversion: 0 nothing, 1 close, 2 power off
+
+    bool operator==(const EncoderSettings &) const = default;
 };
 
 // The fixed entries of the panel's lists (entry 0 of bitrate, sampling and channels is the
@@ -41,3 +43,27 @@ QStringList bitrates(const QString &autoText);   // auto, "8" ... "320"
 QStringList samplingRates(const QString &autoText);
 QStringList channels(const QString &autoText);   // auto, "1 - Mono", "2 - Stereo"
 } // namespace EncoderLists
+
+// The encoder defaults ("Default encoder settings") on top of a default-constructed value;
+// `autoText` is the string table's "Auto".
+EncoderSettings DefaultEncoderSettings(const QString &autoText);
+
+// Which controls of the encoder panel are enabled. Nothing is ever hidden, and disabled
+// controls keep their values.
+struct TPanelEnableState
+{
+    bool BitrateMode = true;      // cbBitrateMode and its label
+    bool AudioBitrate = true;     // cbAudioBitrate, its label and "kbit/s"
+    bool Presets = true;          // cbPresets and its label
+    bool AudioSampling = true;    // sampling, channels and volume controls
+    bool AudioChannels = true;
+    bool Volume = true;
+    bool InfoButton = true;       // btnInfoAudioBitrates
+    bool OutDir = true;           // edOutDir, browse and explore
+    bool TimeStartCheck = true;   // chTimeStart
+    bool TimeEndCheck = true;     // chTimeEnd
+    bool TimeStartFields = true;  // the four start spinners
+    bool TimeEndFields = true;    // the four end spinners
+};
+
+TPanelEnableState PanelEnableRules(const EncoderSettings &settings, bool isCue);

@@ -1,0 +1,277 @@
+#include "engine/EncodingParams.h"
+
+#include "common/QX_DateTime.h"
+#include "common/QX_Strings.h"
+#include "lang/AppStrings.h"
+#include "preview/Preview.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// The quick seek jumps to this many milliseconds before the start; the rest is decoded.
+constexpr int SlowSeekMs = 40000;
+
+bool isAutoText(const QString &text, const QString &autoText)
+{
+    return TrimBlanks(text).toUpper() == TrimBlanks(autoText).toUpper();
+}
+
+int rangeMs(int h, int m, int s, int ms)
+{
+    return ((h * 3600 + m * 60 + s) * 1000) + ms;
+}
+
+} // namespace
+
+QString GetAudioCodecStr(const EncoderSettings &settings)
+{
+    return settings.OutputFormat == 1 ? QString() : QStringLiteral("libmp3lame");
+}
+
+QString GetExt(const EncoderSettings &settings, bool bIncludeDot)
+{
+    const QString ext = settings.OutputFormat == 1 ? QStringLiteral("wav") : QStringLiteral("mp3");
+    return bIncludeDot ? QLatin1Char('.') + ext : ext;
+}
+
+QString GetAudioParamsStr(TEncodingParams &ep, const EncoderSettings &settings,
+                          const QString &autoText)
+{
+    ep.Errors.clear();
+    ep.AudioCodec = GetAudioCodecStr(settings);
+    const bool mp3 = settings.OutputFormat == 0;
+    switch (settings.BitrateMode) {
+    case 0:
+        ep.MP3BitrateMode = bmCbr;
+        break;
+    case 1:
+        ep.MP3BitrateMode = bmAbr;
+        break;
+    default:
+        ep.MP3BitrateMode = bmPreset;
+        break;
+    }
+    const bool cbrOrAbr = ep.MP3BitrateMode == bmCbr || ep.MP3BitrateMode == bmAbr;
+
+    ep.AudioBitrate = -1;
+    if (mp3 && cbrOrAbr) {
+        if (isAutoText(settings.AudioBitrate, autoText))
+            ep.AudioBitrate = 192;
+        else if (const auto v = ParseIntegerText(TrimBlanks(settings.AudioBitrate)))
+            ep.AudioBitrate = *v;
+        else
+            ep.Errors.append({TEncodingErrorKind::AudioBitrate, settings.AudioBitrate});
+    }
+
+    ep.AudioSampling = -1;
+    if (!isAutoText(settings.AudioSampling, autoText)) {
+        if (const auto v = ParseIntegerText(TrimBlanks(settings.AudioSampling)))
+            ep.AudioSampling = *v;
+        else
+            ep.Errors.append({TEncodingErrorKind::AudioSampling, settings.AudioSampling});
+    }
+
+    ep.AudioChannels = -1;
+    if (!isAutoText(settings.AudioChannels, autoText)) {
+        // "2 - Stereo": the count is the text before the first blank.
+        const QString count = TrimBlanks(settings.AudioChannels).section(QLatin1Char(' '), 0, 0);
+        if (const auto v = ParseIntegerText(count))
+            ep.AudioChannels = *v;
+    }
+
+    ep.AudioVolume = settings.Volume;
+
+    QString s;
+    if (ep.AudioBitrate > 0 && cbrOrAbr) {
+        s += QStringLiteral(" -b:a ") + QString::number(ep.AudioBitrate) + QLatin1Char('k');
+        if (ep.MP3BitrateMode == bmAbr)
+            s += QStringLiteral(" -abr 1");
+    }
+    if (mp3 && ep.MP3BitrateMode == bmPreset) {
+        if (settings.Preset == 0)
+            s += QStringLiteral(" -b:a 320k");
+        else
+            s += QStringLiteral(" -q:a ") + QString::number(settings.Preset - 1);
+    }
+    if (ep.AudioSampling > 0)
+        s += QStringLiteral(" -ar ") + QString::number(ep.AudioSampling);
+    if (ep.AudioChannels > 0)
+        s += QStringLiteral(" -ac ") + QString::number(ep.AudioChannels);
+    if (ep.AudioVolume != 100)
+        s += QStringLiteral(" -vol ") + QString::number(qRound(ep.AudioVolume * 256.0 / 100.0));
+
+    if (!ep.AudioCodec.isEmpty())
+        s = QStringLiteral("-c:a ") + ep.AudioCodec + s;
+    s.remove(QLatin1Char('"'));
+    s = TrimBlanks(QStringLiteral("-vn -sn ") + s);
+
+    if (!ep.Errors.isEmpty())
+        return QStringLiteral("ERROR");
+    return s;
+}
+
+QString GetAdditionalParamsStr(TEncodingParams &ep, const EncoderSettings &settings, bool isCue)
+{
+    QString r;
+    ep.ArgsAdditional.clear();
+    if (!isCue) {
+        ep.DurationMs = -1;
+        ep.StartOffsetMs = -1;
+        ep.EndOffsetMs = -1;
+        if (settings.TimeStart) {
+            const int s = rangeMs(settings.TimeStartH, settings.TimeStartM, settings.TimeStartS,
+                                  settings.TimeStartMs);
+            if (s > 0)
+                ep.StartOffsetMs = s;
+        }
+        if (settings.TimeEnd) {
+            const int e = rangeMs(settings.TimeEndH, settings.TimeEndM, settings.TimeEndS,
+                                  settings.TimeEndMs);
+            ep.EndOffsetMs = e;
+            if (ep.StartOffsetMs > 0 && e < ep.StartOffsetMs)
+                ep.EndOffsetMs = 0;
+            // Without a start the range begins at 0, not at the -1 marker.
+            const int start = ep.StartOffsetMs > 0 ? ep.StartOffsetMs : 0;
+            ep.DurationMs = std::max(0, ep.EndOffsetMs - start);
+        }
+        if (ep.DurationMs >= 0) {
+            const QString t = MsToSecText(ep.DurationMs, 0);
+            r = QStringLiteral(" -t ") + t;
+            ep.ArgsAdditional << QStringLiteral("-t") << t;
+        }
+    } else if (ep.li && ep.li->SubItems.size() >= 5) {
+        const QString start = ep.li->subItem(2);
+        const QString duration = ep.li->subItem(4);
+        r = QStringLiteral(" -ss ") + start;
+        ep.ArgsAdditional << QStringLiteral("-ss") << TrimBlanks(start);
+        if (!duration.isEmpty()) {
+            r += QStringLiteral(" -t ") + duration;
+            ep.ArgsAdditional << QStringLiteral("-t") << TrimBlanks(duration);
+        }
+    }
+    return TrimBlanks(r);
+}
+
+void GetEncodingParams(TEncodingParams &ep, const EncoderSettings &settings,
+                       const TEncodingEnv &env)
+{
+    ep.ffmpeg = env.FFmpegPath;
+    ep.ffplay = env.FFplayPath;
+    QString quick;
+    QString slow;
+    ep.StartOffsetQuickMs = -1;
+    ep.StartOffsetSlowMs = -1;
+
+    ep.ParamsAudio = GetAudioParamsStr(ep, settings, env.AutoText);
+    ep.ParamsAdditional = GetAdditionalParamsStr(ep, settings, env.IsCue);
+
+    if (!env.IsCue && ep.StartOffsetMs > 0) {
+        // Jump quickly to 40 s before the start, then decode the last 40 s exactly.
+        const int q = ep.StartOffsetMs - SlowSeekMs;
+        ep.StartOffsetQuickMs = q;
+        if (q > 0) {
+            quick = QStringLiteral("-ss ") + MsToSecText(q, 0);
+            slow = QStringLiteral("-ss ") + MsToSecText(SlowSeekMs, 0) + QLatin1Char(' ');
+            ep.StartOffsetSlowMs = SlowSeekMs;
+        } else {
+            slow = QStringLiteral("-ss ") + MsToSecText(ep.StartOffsetMs, 0) + QLatin1Char(' ');
+            ep.StartOffsetSlowMs = ep.StartOffsetMs;
+        }
+    }
+
+    if (!env.IsCue && !(ep.StartOffsetMs > 0) && !(ep.EndOffsetMs > 0)) {
+        // Kept inside the signed 32-bit range of the field for absurdly long inputs.
+        const qint64 ms = qint64(env.ProbedSeconds) * 1000;
+        ep.DurationMs = int(std::min<qint64>(ms, std::numeric_limits<int>::max()));
+    }
+
+    ep.ParamsFFplay = GetFFplayParamsStr(ep, env.IsCue);
+
+    ep.Params_OnePass = QStringLiteral("-y ") + quick + QStringLiteral(" -i \"") + ep.fIn +
+                        QStringLiteral("\" ") + slow + ep.ParamsAudio + QLatin1Char(' ') +
+                        ep.ParamsAdditional + QStringLiteral(" \"") + ep.fOut + QLatin1Char('"');
+}
+
+QStringList EncodingErrorMessages(const TEncodingParams &ep, const QString &bitrateTemplate,
+                                  const QString &samplingTemplate)
+{
+    QStringList messages;
+    for (const TEncodingError &e : ep.Errors) {
+        const QString &tmpl =
+            e.Kind == TEncodingErrorKind::AudioBitrate ? bitrateTemplate : samplingTemplate;
+        messages << ExpandMessage(tmpl, e.Text);
+    }
+    return messages;
+}
+
+QStringList EncodingErrorMessages(const TEncodingParams &ep, const TAppStrings &strings)
+{
+    return EncodingErrorMessages(ep, strings.Main.AudioBitrateMustBeInteger,
+                                 strings.Main.AudioSamplingMustBeInteger);
+}
+
+QString FFmpegFileArgument(const QString &path)
+{
+    if (path.isEmpty() || QDir::isAbsolutePath(path))
+        return path;
+    return QStringLiteral("file:") + path;
+}
+
+QStringList FFmpegArguments(const TEncodingParams &ep)
+{
+    if (ep.ParamsAudio == QLatin1String("ERROR"))
+        return {};
+    QStringList args{QStringLiteral("-y")};
+    if (ep.StartOffsetQuickMs > 0)
+        args << QStringLiteral("-ss") << MsToSecText(ep.StartOffsetQuickMs, 0);
+    args << QStringLiteral("-i") << FFmpegFileArgument(ep.fIn);
+    if (ep.StartOffsetSlowMs > 0)
+        args << QStringLiteral("-ss") << MsToSecText(ep.StartOffsetSlowMs, 0);
+    // The audio options hold only numbers and fixed words.
+    args << ep.ParamsAudio.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    args << ep.ArgsAdditional;
+    args << FFmpegFileArgument(ep.fOut);
+    return args;
+}
+
+QStringList SplitParamsText(const QString &text)
+{
+    QStringList args;
+    QString current;
+    bool inQuotes = false;
+    bool hasArg = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"')) {
+            inQuotes = !inQuotes;
+            hasArg = true;
+        } else if (c == QLatin1Char(' ') && !inQuotes) {
+            if (hasArg)
+                args << current;
+            current.clear();
+            hasArg = false;
+        } else {
+            current += c;
+            hasArg = true;
+        }
+    }
+    if (hasArg)
+        args << current;
+    return args;
+}
+
+QString CmdLineWindowText(const QString &ffmpegPath, const QString &paramsOnePass,
+                          const QString &extWithDot)
+{
+    QString text = QLatin1Char('"') + ffmpegPath + QStringLiteral("\" ") + paramsOnePass;
+    text.replace(QStringLiteral("   "), QStringLiteral(" "));
+    const int at = text.indexOf(CmdLineOutputPlaceholder);
+    if (at >= 0) {
+        text.replace(at, CmdLineOutputPlaceholder.size(),
+                     QStringLiteral("<output_file") + extWithDot + QLatin1Char('>'));
+    }
+    return text;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "app/AppParams.h"
+#include "common/ListItem.h"
+#include "profiles/EncoderSettings.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <cstdint>
+#include <optional>
+
+enum TMP3BitrateMode { bmCbr = 0, bmAbr = 1, bmPreset = 2 };
+
+// A bitrate or sampling text that is neither "Auto" nor an integer.
+enum class TEncodingErrorKind { AudioBitrate, AudioSampling };
+
+struct TEncodingError
+{
+    TEncodingErrorKind Kind = TEncodingErrorKind::AudioBitrate;
+    QString Text; // the box's text as the user left it
+};
+
+// Encoder settings and the FFmpeg / FFplay parameters of one job.
+struct TEncodingParams
+{
+    std::optional<TListItem> li; // the CUE track of the job (read in CUE mode only)
+    QString AudioCodec;
+    int AudioBitrate = -1;
+    int AudioSampling = -1;
+    int AudioChannels = -1;
+    int AudioVolume = 100;
+    TMP3BitrateMode MP3BitrateMode = bmCbr;
+    QString ParamsAudio; // or exactly "ERROR"
+    QString ParamsAdditional;
+    QString ffmpeg;
+    QString ffplay;
+    QString fIn;
+    QString fOut;
+    QString Params_OnePass;
+    QString ParamsFFplay;
+    int StartOffsetMs = -1;
+    int EndOffsetMs = -1;
+    int DurationMs = -1;
+    int StartOffsetQuickMs = -1;
+    int StartOffsetSlowMs = -1;
+
+    // What made ParamsAudio "ERROR" (empty otherwise).
+    QVector<TEncodingError> Errors;
+    // ParamsAdditional as separate arguments; a CUE track's texts stay whole.
+    QStringList ArgsAdditional;
+};
+
+// What the builder reads besides the panel's settings.
+struct TEncodingEnv
+{
+    bool IsCue = false; // the CUE page is the active page
+    QString AutoText;   // the string table's "Auto" (strings.Main.Auto)
+    QString FFmpegPath;
+    QString FFplayPath;
+    uint32_t ProbedSeconds = 0; // Seconds of the probe record of the current input
+};
+
+inline TEncodingEnv MakeEncodingEnv(const TAppParams &app, bool isCue, const QString &autoText,
+                                    uint32_t probedSeconds)
+{
+    return TEncodingEnv{isCue, autoText, GetFFmpegPath(app), GetFFplayPath(app), probedSeconds};
+}
+
+QString GetAudioCodecStr(const EncoderSettings &settings); // "libmp3lame", "" for WAV
+QString GetExt(const EncoderSettings &settings, bool bIncludeDot);
+
+// The two halves of the parameters; they also fill the record's derived fields.
+QString GetAudioParamsStr(TEncodingParams &ep, const EncoderSettings &settings,
+                          const QString &autoText);
+QString GetAdditionalParamsStr(TEncodingParams &ep, const EncoderSettings &settings, bool isCue);
+
+// Builds every derived field from the settings and the record's li, fIn and fOut.
+void GetEncodingParams(TEncodingParams &ep, const EncoderSettings &settings,
+                       const TEncodingEnv &env);
+
+// The warning texts of the validation failures, from the templates
+// AudioBitrateMustBeInteger and AudioSamplingMustBeInteger of the string table.
+QStringList EncodingErrorMessages(const TEncodingParams &ep, const QString &bitrateTemplate,
+                                  const QString &samplingTemplate);
+class TAppStrings;
+QStringList EncodingErrorMessages(const TEncodingParams &ep, const TAppStrings &strings);
+
+// The arguments ffmpeg is run with (without the program), built from the same fields as
+// Params_OnePass. Every path stays one argument; a relative path (and so any path that
+// begins with "-") gets ffmpeg's "file:" prefix so it is never read as an option or protocol.
+// Empty when ParamsAudio is "ERROR".
+QStringList FFmpegArguments(const TEncodingParams &ep);
+
+// A path as an ffmpeg / ffplay file argument (see above).
+QString FFmpegFileArgument(const QString &path);
+
+// Params_OnePass-style text back into arguments: blanks separate, double quotes group.
+// Only for checking that the text and the argument list describe the same command.
+QStringList SplitParamsText(const QString &text);
+
+// The command-line window's placeholders for the input and output file.
+inline const QString CmdLineInputPlaceholder = QStringLiteral("<input_file>");
+inline const QString CmdLineOutputPlaceholder = QStringLiteral("<output_file>");
+
+// The command-line window's text: quoted ffmpeg, a blank, Params_OnePass; runs of three
+// blanks become one; the first output placeholder gets the extension (with its dot).
+QString CmdLineWindowText(const QString &ffmpegPath, const QString &paramsOnePass,
+                          const QString &extWithDot);

@@ -1,0 +1,488 @@
+#include "engine/EncodingParams.h"
+#include "lang/AppStrings.h"
+#include "preview/Preview.h"
+
+#include "TestSupport.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(EncoderSettings)
+
+namespace {
+
+const QString Auto = QStringLiteral("Auto");
+const QString WinIn = QStringLiteral("C:\\in\\a.flac");
+const QString WinOut = QStringLiteral("C:\\out\\a.mp3");
+
+// The worked examples' base: CBR, everything "Auto", volume 100, no time range.
+EncoderSettings cbrAuto()
+{
+    EncoderSettings s = DefaultEncoderSettings(Auto);
+    s.BitrateMode = 0;
+    return s;
+}
+
+TEncodingEnv env(bool isCue = false, uint32_t seconds = 0)
+{
+    return TEncodingEnv{isCue, Auto, QStringLiteral("/usr/bin/ffmpeg"),
+                        QStringLiteral("/usr/bin/ffplay"), seconds};
+}
+
+void setStart(EncoderSettings &s, int h, int m, int sec, int ms)
+{
+    s.TimeStart = true;
+    s.TimeStartH = h, s.TimeStartM = m, s.TimeStartS = sec, s.TimeStartMs = ms;
+}
+
+void setEnd(EncoderSettings &s, int h, int m, int sec, int ms)
+{
+    s.TimeEnd = true;
+    s.TimeEndH = h, s.TimeEndM = m, s.TimeEndS = sec, s.TimeEndMs = ms;
+}
+
+TListItem cueTrack(const QString &start, const QString &duration)
+{
+    TListItem li;
+    li.Caption = QStringLiteral("3");
+    li.SubItems = {QStringLiteral("Song"),
+                   QStringLiteral("Band"),
+                   start,
+                   QStringLiteral("end"),
+                   duration,
+                   QStringLiteral("/music/album.flac")};
+    return li;
+}
+
+TEncodingParams build(const EncoderSettings &s, const QString &in, const QString &out,
+                      const TEncodingEnv &e = env())
+{
+    TEncodingParams ep;
+    ep.fIn = in;
+    ep.fOut = out;
+    GetEncodingParams(ep, s, e);
+    return ep;
+}
+
+} // namespace
+
+class TstEncodingParams : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void paramsAudio_data();
+    void paramsAudio();
+    void errorMessages();
+    void paramsOnePass_data();
+    void paramsOnePass();
+    void cueMode_data();
+    void cueMode();
+    void argumentsMatchText_data();
+    void argumentsMatchText();
+    void hostilePathsStayOneArgument_data();
+    void hostilePathsStayOneArgument();
+    void realFFmpegRunWithHostileName_data();
+    void realFFmpegRunWithHostileName();
+    void ffplayParams_data();
+    void ffplayParams();
+    void cmdLineWindowText_data();
+    void cmdLineWindowText();
+    void cmdLineWindowBlankRuns_data();
+    void cmdLineWindowBlankRuns();
+};
+
+void TstEncodingParams::paramsAudio_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("bitrate");
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<QString>("sampling");
+    QTest::addColumn<QString>("channels");
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<QString>("expected");
+
+    const QString lame = QStringLiteral("-vn -sn -c:a libmp3lame");
+    QTest::newRow("CBR auto") << 0 << 0 << Auto << 3 << Auto << Auto << 100 << lame + " -b:a 192k";
+    QTest::newRow("ABR 128") << 0 << 1 << "128" << 3 << Auto << Auto << 100
+                             << lame + " -b:a 128k -abr 1";
+    QTest::newRow("preset 3") << 0 << 2 << Auto << 3 << Auto << Auto << 100 << lame + " -q:a 2";
+    QTest::newRow("preset 0") << 0 << 2 << Auto << 0 << Auto << Auto << 100 << lame + " -b:a 320k";
+    QTest::newRow("CBR 44100 stereo 150%")
+        << 0 << 0 << Auto << 3 << "44100"
+        << "2 - Stereo" << 150 << lame + " -b:a 192k -ar 44100 -ac 2 -vol 384";
+    QTest::newRow("WAV") << 1 << 0 << Auto << 3 << Auto << Auto << 100 << "-vn -sn";
+    QTest::newRow("WAV preset mode") << 1 << 2 << Auto << 0 << Auto << Auto << 100 << "-vn -sn";
+    // Without a codec the sampling option follows "-vn -sn " directly: two blanks.
+    QTest::newRow("WAV sampling") << 1 << 0 << "abc" << 3 << "22050"
+                                  << "1 - Mono" << 100 << "-vn -sn  -ar 22050 -ac 1";
+    QTest::newRow("volume 0") << 0 << 2 << Auto << 3 << Auto << Auto << 0
+                              << lame + " -q:a 2 -vol 0";
+    QTest::newRow("volume 50") << 0 << 2 << Auto << 3 << Auto << Auto << 50
+                               << lame + " -q:a 2 -vol 128";
+    QTest::newRow("auto any case, blanks")
+        << 0 << 0 << " aUTo " << 3 << "AUTO" << Auto << 100 << lame + " -b:a 192k";
+    QTest::newRow("channels not a number")
+        << 0 << 2 << Auto << 3 << Auto << "Mono" << 100 << lame + " -q:a 2";
+    QTest::newRow("preset ignores bitrate text")
+        << 0 << 2 << "abc" << 1 << Auto << Auto << 100 << lame + " -q:a 0";
+    QTest::newRow("bitrate not a number") << 0 << 0 << "12a" << 3 << Auto << Auto << 100 << "ERROR";
+    QTest::newRow("ABR bitrate empty") << 0 << 1 << "" << 3 << Auto << Auto << 100 << "ERROR";
+    QTest::newRow("sampling not a number")
+        << 1 << 0 << Auto << 3 << "44.1" << Auto << 100 << "ERROR";
+}
+
+void TstEncodingParams::paramsAudio()
+{
+    QFETCH(int, format);
+    QFETCH(int, mode);
+    QFETCH(QString, bitrate);
+    QFETCH(int, preset);
+    QFETCH(QString, sampling);
+    QFETCH(QString, channels);
+    QFETCH(int, volume);
+    QFETCH(QString, expected);
+
+    EncoderSettings s = cbrAuto();
+    s.OutputFormat = format;
+    s.BitrateMode = mode;
+    s.AudioBitrate = bitrate;
+    s.Preset = preset;
+    s.AudioSampling = sampling;
+    s.AudioChannels = channels;
+    s.Volume = volume;
+    const TEncodingParams ep = build(s, WinIn, WinOut);
+    QCOMPARE(ep.ParamsAudio, expected);
+    QCOMPARE(ep.AudioCodec, format == 1 ? QString() : QStringLiteral("libmp3lame"));
+    QCOMPARE(ep.Errors.isEmpty(), expected != QLatin1String("ERROR"));
+    // A job that failed validation is never run.
+    QCOMPARE(FFmpegArguments(ep).isEmpty(), expected == QLatin1String("ERROR"));
+}
+
+void TstEncodingParams::errorMessages()
+{
+    EncoderSettings s = cbrAuto();
+    s.AudioBitrate = QStringLiteral("fast");
+    s.AudioSampling = QStringLiteral("high");
+    const TEncodingParams ep = build(s, WinIn, WinOut);
+    QCOMPARE(ep.ParamsAudio, QStringLiteral("ERROR"));
+    const QStringList expected{
+        QStringLiteral("Audio bitrate: fast\r\nBitrate must be an integer value!"),
+        QStringLiteral("Audio sampling frequency: high\r\nFrequency must be an integer value!")};
+    QCOMPARE(EncodingErrorMessages(ep, TAppStrings()), expected);
+    // The command-line window shows "ERROR" in place of the audio parameters.
+    QVERIFY(ep.Params_OnePass.contains(QStringLiteral("\" ERROR ")));
+}
+
+void TstEncodingParams::paramsOnePass_data()
+{
+    QTest::addColumn<EncoderSettings>("settings");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("durationMs");
+
+    const QString in = QStringLiteral(" -i \"C:\\in\\a.flac\" ");
+    const QString audio = QStringLiteral("-vn -sn -c:a libmp3lame -b:a 192k");
+    const QString out = QStringLiteral(" \"C:\\out\\a.mp3\"");
+    EncoderSettings s = cbrAuto();
+
+    // The probed 205 s stand in for the length when there is no range.
+    QTest::newRow("no range") << s << "-y " + in + audio + " " + out << 205000;
+
+    s = cbrAuto();
+    setStart(s, 0, 1, 30, 500);
+    setEnd(s, 0, 3, 0, 0);
+    QTest::newRow("start and end")
+        << s << "-y -ss 50.500" + in + "-ss 40.000 " + audio + " -t 89.500" + out << 89500;
+    s = cbrAuto();
+    setEnd(s, 0, 0, 0, 0);
+    QTest::newRow("end 0 without start") << s << "-y " + in + audio + " -t 0.000" + out << 205000;
+    s = cbrAuto();
+    setEnd(s, 0, 2, 0, 0);
+    QTest::newRow("end without start") << s << "-y " + in + audio + " -t 120.000" + out << 120000;
+    s = cbrAuto();
+    setStart(s, 0, 1, 0, 0);
+    setEnd(s, 0, 0, 30, 0);
+    QTest::newRow("end before start")
+        << s << "-y -ss 20.000" + in + "-ss 40.000 " + audio + " -t 0.000" + out << 0;
+    s = cbrAuto();
+    setStart(s, 0, 0, 40, 0);
+    QTest::newRow("start 40 000 ms") << s << "-y " + in + "-ss 40.000 " + audio + " " + out << -1;
+    s = cbrAuto();
+    setStart(s, 0, 0, 0, 1);
+    QTest::newRow("start 1 ms") << s << "-y " + in + "-ss 0.001 " + audio + " " + out << -1;
+    s = cbrAuto();
+    setStart(s, 0, 0, 0, 0);
+    QTest::newRow("start checked at 0") << s << "-y " + in + audio + " " + out << 205000;
+    s = cbrAuto();
+    s.TimeStartH = 1;
+    s.TimeEndS = 5;
+    QTest::newRow("unchecked ranges ignored") << s << "-y " + in + audio + " " + out << 205000;
+}
+
+void TstEncodingParams::paramsOnePass()
+{
+    QFETCH(EncoderSettings, settings);
+    QFETCH(QString, expected);
+    QFETCH(int, durationMs);
+
+    const TEncodingParams ep = build(settings, WinIn, WinOut, env(false, 205));
+    QCOMPARE(ep.Params_OnePass, expected);
+    QCOMPARE(ep.DurationMs, durationMs);
+    QCOMPARE(ep.ffmpeg, QStringLiteral("/usr/bin/ffmpeg"));
+    QCOMPARE(ep.ffplay, QStringLiteral("/usr/bin/ffplay"));
+}
+
+void TstEncodingParams::cueMode_data()
+{
+    QTest::addColumn<bool>("hasTrack");
+    QTest::addColumn<QString>("duration");
+    QTest::addColumn<QString>("additional");
+
+    QTest::newRow("track with duration") << true << "200.000"
+                                         << "-ss 310.250 -t 200.000";
+    QTest::newRow("last track without duration") << true << ""
+                                                 << "-ss 310.250";
+    QTest::newRow("no track") << false << ""
+                              << "";
+}
+
+void TstEncodingParams::cueMode()
+{
+    QFETCH(bool, hasTrack);
+    QFETCH(QString, duration);
+    QFETCH(QString, additional);
+
+    EncoderSettings s = cbrAuto();
+    setStart(s, 0, 2, 0, 0); // the time range plays no part in CUE mode
+    setEnd(s, 0, 3, 0, 0);
+    TEncodingParams ep;
+    if (hasTrack)
+        ep.li = cueTrack(QStringLiteral("310.250"), duration);
+    ep.fIn = QStringLiteral("/music/album.flac");
+    ep.fOut = QStringLiteral("/out/03.mp3");
+    GetEncodingParams(ep, s, env(true, 900));
+    QCOMPARE(ep.ParamsAdditional, additional);
+    QCOMPARE(ep.Params_OnePass, "-y  -i \"/music/album.flac\" -vn -sn -c:a libmp3lame "
+                                "-b:a 192k " +
+                                    additional + " \"/out/03.mp3\"");
+    QCOMPARE(ep.StartOffsetQuickMs, -1);
+    QCOMPARE(ep.StartOffsetSlowMs, -1);
+    QCOMPARE(FFmpegArguments(ep), SplitParamsText(ep.Params_OnePass));
+}
+
+void TstEncodingParams::argumentsMatchText_data()
+{
+    QTest::addColumn<EncoderSettings>("settings");
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+
+    EncoderSettings s = cbrAuto();
+    QTest::newRow("plain") << s << "/music/in/a.flac"
+                           << "/music/out/a.mp3";
+    QTest::newRow("blanks in names") << s << "/music/My Album/01 - Intro.flac"
+                                     << "/out/My  Album/01 - Intro.mp3";
+    setStart(s, 0, 1, 30, 500);
+    setEnd(s, 0, 3, 0, 0);
+    s.Volume = 150;
+    s.AudioSampling = QStringLiteral("48000");
+    QTest::newRow("split seek") << s << "/music/a.flac"
+                                << "/out/a.mp3";
+    s = cbrAuto();
+    s.OutputFormat = 1;
+    s.AudioSampling = QStringLiteral("22050");
+    setStart(s, 0, 0, 12, 0);
+    QTest::newRow("WAV, slow seek only") << s << "/music/a.flac"
+                                         << "/out/a.wav";
+}
+
+void TstEncodingParams::argumentsMatchText()
+{
+    QFETCH(EncoderSettings, settings);
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+
+    const TEncodingParams ep = build(settings, in, out);
+    QCOMPARE(FFmpegArguments(ep), SplitParamsText(ep.Params_OnePass));
+    QCOMPARE(FFplayArguments(ep, false), SplitParamsText(ep.ParamsFFplay));
+}
+
+void TstEncodingParams::hostilePathsStayOneArgument_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("argument");
+
+    QTest::newRow("quote") << "/m/a\"b.flac"
+                           << "/m/a\"b.flac";
+    QTest::newRow("dollar") << "/m/$x.flac"
+                            << "/m/$x.flac";
+    QTest::newRow("percent") << "/m/100%.flac"
+                             << "/m/100%.flac";
+    QTest::newRow("newline") << "/m/line\nbreak.flac"
+                             << "/m/line\nbreak.flac";
+    QTest::newRow("leading dash, relative") << "-dash.flac"
+                                            << "file:-dash.flac";
+    QTest::newRow("leading dash, absolute") << "/m/-dash.flac"
+                                            << "/m/-dash.flac";
+    QTest::newRow("colon, relative") << "a:b.flac"
+                                     << "file:a:b.flac";
+}
+
+void TstEncodingParams::hostilePathsStayOneArgument()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, argument);
+
+    EncoderSettings s = cbrAuto();
+    setStart(s, 0, 0, 50, 0);
+    const QString out = path + QStringLiteral(".mp3");
+    const TEncodingParams ep = build(s, path, out);
+    const QStringList args = FFmpegArguments(ep);
+    const int i = args.indexOf(QStringLiteral("-i"));
+    QVERIFY(i >= 0);
+    QCOMPARE(args.at(i + 1), argument);
+    QCOMPARE(args.last(), argument + QStringLiteral(".mp3"));
+    QCOMPARE(args.count(argument), 1);
+
+    const QStringList play = FFplayArguments(ep, false);
+    QCOMPARE(play.mid(0, 2), (QStringList{QStringLiteral("-i"), argument}));
+    QVERIFY(play.last().endsWith(QStringLiteral(" - Press Q to exit!")));
+}
+
+void TstEncodingParams::realFFmpegRunWithHostileName_data()
+{
+    QTest::addColumn<bool>("relative");
+    QTest::newRow("relative to the working directory") << true;
+    QTest::newRow("absolute") << false;
+}
+
+void TstEncodingParams::realFFmpegRunWithHostileName()
+{
+    KELVARN_REQUIRE_FFMPEG();
+    QFETCH(bool, relative);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = QStringLiteral("-a\"b$c 100%");
+    QVERIFY(TestSupport::makeFlac(dir.filePath(name + QStringLiteral(".flac")), 1.0));
+
+    EncoderSettings s = cbrAuto();
+    s.AudioSampling = QStringLiteral("22050");
+    const QString in = relative ? name + QStringLiteral(".flac") : dir.filePath(name + ".flac");
+    const QString out = relative ? name + QStringLiteral(".mp3") : dir.filePath(name + ".mp3");
+    const TEncodingParams ep = build(s, in, out, env(false, 1));
+
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(TestSupport::ffmpeg(), FFmpegArguments(ep));
+    QVERIFY(p.waitForStarted());
+    QVERIFY(p.waitForFinished(120000));
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAll().constData());
+
+    const QFileInfo mp3(dir.filePath(name + QStringLiteral(".mp3")));
+    QVERIFY(mp3.exists());
+    QVERIFY(mp3.size() > 1000);
+    // Nothing else was written, e.g. a file named after a part of the path.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+void TstEncodingParams::ffplayParams_data()
+{
+    QTest::addColumn<EncoderSettings>("settings");
+    QTest::addColumn<bool>("isCue");
+    QTest::addColumn<QString>("duration");
+    QTest::addColumn<QString>("expected");
+
+#ifdef Q_OS_WIN
+    const QString in = WinIn;
+#else
+    const QString in = QStringLiteral("/in/a.flac");
+#endif
+    const QString head = " -i \"" + in + "\" ";
+    const QString title =
+        QStringLiteral(" -sn -window_title \"Ternwick FLAC to MP3 Converter - a.flac - Press Q "
+                       "to exit!\"");
+    EncoderSettings s = cbrAuto();
+    QTest::newRow("whole file") << s << false << "" << head + " -t 0205.000" + title;
+    setStart(s, 0, 0, 10, 0);
+    QTest::newRow("start only") << s << false << "" << head + "-ss 0010.000 " + title;
+    setEnd(s, 0, 2, 5, 333);
+    QTest::newRow("start and end")
+        << s << false << "" << head + "-ss 0010.000  -t 0115.333" + title;
+    const QString cueTitle = QStringLiteral(" -sn -window_title \"3. Song - Press Q to exit!\"");
+    QTest::newRow("CUE track") << s << true << "200.000"
+                               << head + "-ss 310.250 -t 200.000" + cueTitle;
+    QTest::newRow("CUE track without duration")
+        << s << true << "" << head + "-ss 310.250" + cueTitle;
+}
+
+void TstEncodingParams::ffplayParams()
+{
+    QFETCH(EncoderSettings, settings);
+    QFETCH(bool, isCue);
+    QFETCH(QString, duration);
+    QFETCH(QString, expected);
+
+    TEncodingParams ep;
+    ep.li = cueTrack(QStringLiteral("310.250"), duration);
+#ifdef Q_OS_WIN
+    ep.fIn = WinIn;
+#else
+    ep.fIn = QStringLiteral("/in/a.flac");
+#endif
+    GetEncodingParams(ep, settings, env(isCue, 205));
+    QCOMPARE(ep.ParamsFFplay, expected);
+    QCOMPARE(FFplayArguments(ep, isCue), SplitParamsText(expected));
+}
+
+void TstEncodingParams::cmdLineWindowText_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("MP3") << 0
+                         << "\"/usr/bin/ffmpeg\" -y  -i \"<input_file>\" -vn -sn -c:a libmp3lame "
+                            "-b:a 192k  \"<output_file.mp3>\"";
+    QTest::newRow("WAV") << 1
+                         << "\"/usr/bin/ffmpeg\" -y  -i \"<input_file>\" -vn -sn  "
+                            "\"<output_file.wav>\"";
+}
+
+void TstEncodingParams::cmdLineWindowText()
+{
+    QFETCH(int, format);
+    QFETCH(QString, expected);
+
+    EncoderSettings s = cbrAuto();
+    s.OutputFormat = format;
+    const TEncodingParams ep = build(s, CmdLineInputPlaceholder, CmdLineOutputPlaceholder);
+    QCOMPARE(CmdLineWindowText(ep.ffmpeg, ep.Params_OnePass, GetExt(s, true)), expected);
+}
+
+void TstEncodingParams::cmdLineWindowBlankRuns_data()
+{
+    QTest::addColumn<QString>("params");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("three") << "a   b"
+                           << "\"ff\" a b";
+    QTest::newRow("four") << "a    b"
+                          << "\"ff\" a  b";
+    QTest::newRow("six") << "a      b"
+                         << "\"ff\" a  b";
+    QTest::newRow("first placeholder only") << "\"<output_file>\" \"<output_file>\""
+                                            << "\"ff\" \"<output_file.mp3>\" \"<output_file>\"";
+}
+
+void TstEncodingParams::cmdLineWindowBlankRuns()
+{
+    QFETCH(QString, params);
+    QFETCH(QString, expected);
+    QCOMPARE(CmdLineWindowText(QStringLiteral("ff"), params, QStringLiteral(".mp3")), expected);
+}
+
+QTEST_GUILESS_MAIN(TstEncodingParams)
+#include "tst_encodingparams.moc"
