@@ -1,0 +1,371 @@
+#include "engine/BatchDriver.h"
+
+#include "app/AppParams.h"
+#include "common/QX_DateTime.h"
+#include "common/QX_FileSystem.h"
+#include "common/QX_Strings.h"
+#include "common/QX_System.h"
+#include "common/TextFile.h"
+#include "cue/CueModel.h"
+#include "cue/CueNaming.h"
+#include "cue/M3U.h"
+#include "engine/ConRun.h"
+#include "engine/EncodingParams.h"
+#include "engine/ErrorLog.h"
+#include "input/FileListModel.h"
+#include "lang/AppStrings.h"
+#include "mediainfo/Probe.h"
+#include "tags/TagTransfer.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cmath>
+
+
+QString GetUniqueFileName(const QString &fileName, const QString &separator, int digits,
+                          const std::function<bool(const QString &)> &taken)
+{
+    const auto inUse = [&](const QString &name) {
+        return taken ? taken(name) : FileExists(name);
+    };
+    if (!inUse(fileName))
+        return fileName;
+    const QString ext = ExtractFileExt(fileName);
+    const QString base = fileName.left(fileName.size() - ext.size());
+    for (int i = 1; i <= 100000; ++i) {
+        const QString name =
+            base + separator + PadLeft(QString::number(i), digits, QLatin1Char('0')) + ext;
+        if (!inUse(name))
+            return name;
+    }
+    return QString();
+}
+
+BatchDriver::BatchDriver(TAppParams &params, const TAppStrings &strings, FileListModel *files,
+                         CueModel *cue, ErrorLog *errors, QObject *parent)
+    : QObject(parent), m_params(params), m_strings(strings), m_files(files), m_cue(cue),
+      m_errors(errors)
+{
+}
+
+BatchDriver::~BatchDriver()
+{
+    for (Job *job : std::as_const(m_jobs)) {
+        if (job->process)
+            job->process->kill();
+        delete job->process;
+        delete job;
+    }
+}
+
+void BatchDriver::abort()
+{
+    if (!m_state.Converting)
+        return;
+    m_abort.abort();
+    m_state.AbortRequested = m_abort.AbortRequested();
+}
+
+void BatchDriver::waitLoop()
+{
+    QEventLoop loop;
+    QEventLoop *outer = m_loop;
+    m_loop = &loop;
+    loop.exec();
+    m_loop = outer;
+}
+
+void BatchDriver::waitMs(int ms)
+{
+    if (ms <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool BatchDriver::isReserved(const QString &path) const
+{
+    for (const Job *job : m_jobs)
+        if (!job->done && SameFileName(m_items.at(job->itemIndex).output, path))
+            return true;
+    return false;
+}
+
+void BatchDriver::waitForJobsHolding(const QString &path)
+{
+    while (isReserved(path))
+        waitLoop();
+}
+
+void BatchDriver::waitForFreeSlot()
+{
+    const int limit = qMax(1, m_req.jobLimit);
+    while (m_jobs.size() >= limit)
+        waitLoop();
+}
+
+void BatchDriver::waitForAllJobs()
+{
+    while (!m_jobs.isEmpty())
+        waitLoop();
+}
+
+RunOutcome BatchDriver::run(const ConversionRequest &request)
+{
+    RunOutcome outcome;
+    if (m_state.Converting)
+        return outcome;  // a run is under way; commands are disabled meanwhile
+
+    m_req = request;
+    m_items.clear();
+    m_state = ConversionState();
+    m_state.Converting = true;
+    m_state.BatMode = request.batMode;
+    m_state.BatFileName = request.batFileName;
+    m_abort.start();
+    m_errors->ClearErrorLog();
+
+    const bool isCue = request.isCue;
+    const bool serial = qMax(1, request.jobLimit) == 1;
+    const TRunParams &rp = m_params.RunParams;
+    const EncoderSettings &settings = request.settings;
+
+    TEncodingParams ep;
+    ep.StartOffsetMs = 0;
+    GetEncodingParams(ep, settings, MakeEncodingEnv(m_params, isCue, m_strings.Main.Auto, 0));
+    m_ffmpeg = ep.ffmpeg;
+    m_abort.setFFmpegPath(m_ffmpeg);
+    Q_EMIT runStarted();
+
+    BatchScript script(request.batDialect);
+    script.begin();
+    if (m_ffmpeg.isEmpty() || !FileExists(m_ffmpeg)) {
+        Q_EMIT ffmpegNotFound();
+        outcome.reason = RunOutcome::NoFFmpeg;
+        cleanUp();
+        Q_EMIT runEnded(outcome);
+        return outcome;
+    }
+    script.setFFmpeg(m_ffmpeg);
+
+    m_state.FilesToConvert = isCue ? (m_cue ? m_cue->GetCheckedCount() : 0)
+                                   : (m_files ? m_files->GetCheckedCount() : 0);
+    outcome.filesToConvert = m_state.FilesToConvert;
+    if (m_state.FilesToConvert == 0) {
+        outcome.reason = RunOutcome::NothingChecked;
+        cleanUp();
+        Q_EMIT runEnded(outcome);
+        return outcome;
+    }
+    if (!request.batMode && !(rp.bAutoConvert && rp.Silent >= 1))
+        Q_EMIT progressWindowRequested();
+
+    const QString ext = GetExt(settings, true);
+    const bool mp3 = settings.OutputFormat == 0;
+    const int rows = isCue ? m_cue->rowCount() : m_files->rowCount();
+    int counter = 0;
+    QString lastOutput;
+
+    for (int row = 0; row < rows; ++row) {
+        if (!(isCue ? m_cue->isChecked(row) : m_files->isChecked(row)))
+            continue;
+        if (serial)
+            waitMs(m_waitMs);
+        Item item;
+        item.row = row;
+        item.no = ++counter;
+        m_state.CurrentFileNo = item.no;
+        item.input = isCue ? m_cue->item(row).subItem(5) : m_files->fullPath(row);
+
+        // Jobs side by side read their length from their own output instead of a probe run.
+        TVideoFileInfo info;
+        if (serial || request.batMode) {
+            info = GetVideoFileInfo(item.input, m_ffmpeg, m_params.MediaInfoDll);
+            if (serial)
+                waitMs(m_waitMs);
+        }
+        Q_EMIT itemStarted(item.no, item.input);
+
+        bool cutShort = false;
+        if (!decideOutput(item, ext, &cutShort)) {
+            if (cutShort) {
+                outcome.reason = RunOutcome::CantCreateDirectory;
+                waitForAllJobs();
+                cleanUp();
+                Q_EMIT runEnded(outcome);
+                if (rp.bAutoConvert)
+                    Q_EMIT closeRequested();
+                return outcome;
+            }
+        }
+        lastOutput = item.output;
+        if (!isCue && !request.batMode)
+            m_files->setStatus(row, m_strings.Main.Converting);
+        item.result = m_strings.Main.Done;
+
+        // Existing output. A name held by a running job counts once that job has ended.
+        waitForJobsHolding(item.output);
+        if (FileExists(item.output)) {
+            const int policy = rp.bOverwriteParams ? int(rp.Overwrite) : settings.OutputExists;
+            const auto taken = [this](const QString &name) {
+                waitForJobsHolding(name);
+                return FileExists(name);
+            };
+            if (policy == opSkip) {
+                item.result = m_strings.Main.Skipped;
+                if (!isCue && !request.batMode)
+                    m_files->setStatus(row, item.result);
+                Q_EMIT outputDecided(item.no, item.output);
+                Q_EMIT statusChanged(item.no, item.result, StatusColor::WindowText);
+                Q_EMIT itemFinished(item.no, item.input, item.output, item.result, false);
+                m_items << item;
+                if (aborted())
+                    break;
+                continue;
+            }
+            if (policy == opOverwrite) {
+                item.result = m_strings.Main.OK_Overwritten;
+                if (SameFileName(item.output, item.input))
+                    item.output = GetUniqueFileName(item.output, QStringLiteral("_"), 3, taken);
+            } else {
+                item.output = GetUniqueFileName(item.output, QStringLiteral("_"), 3, taken);
+                item.result = m_strings.Main.OK_Renamed;
+            }
+            lastOutput = item.output;
+        }
+        Q_EMIT outputDecided(item.no, item.output);
+        Q_EMIT statusChanged(item.no, m_strings.Main.PleaseWait, StatusColor::WindowText);
+
+        ep.fIn = item.input;
+        ep.fOut = item.output;
+        ep.li.reset();
+        if (isCue)
+            ep.li = m_cue->item(row);
+        GetEncodingParams(ep, settings,
+                          MakeEncodingEnv(m_params, isCue, m_strings.Main.Auto, info.Seconds));
+
+        int durationSec = 0;
+        int startOffsetSec = -1;
+        if (isCue) {
+            const double d =
+                TextToFloatDef(TimeTextToSecText(ep.li->subItem(4)), -1);
+            durationSec = int(std::nearbyint(d));
+        } else if (ep.StartOffsetMs > 0 && ep.EndOffsetMs < 0) {
+            durationSec = int(info.Seconds) - ep.StartOffsetMs / 1000;
+            startOffsetSec = ep.StartOffsetMs / 1000;
+        } else {
+            durationSec = ep.DurationMs / 1000;
+        }
+        m_state.DurationSec = durationSec;
+
+        if (request.batMode)
+            script.addComment(item.no);
+        if (ep.ParamsAudio == QLatin1String("ERROR") ||
+            ep.ParamsAdditional == QLatin1String("ERROR")) {
+            outcome.reason = RunOutcome::ParamsError;
+            waitForAllJobs();
+            cleanUp();
+            Q_EMIT runEnded(outcome);
+            return outcome;
+        }
+        script.addCommand(ep.Params_OnePass, FFmpegArguments(ep));
+
+        item.paramsAudio = ep.ParamsAudio;
+        const int index = m_items.size();
+        m_items << item;
+        if (request.batMode) {
+            bool ok = true;
+            if (FileExists(item.output) && FileSizeOf(item.output, &ok) == 0 && ok)
+                ForceDeleteFile(item.output);
+            continue;
+        }
+
+        if (aborted()) {
+            finishItem(m_items[index], 0, true, {}, QString());
+        } else {
+            waitForFreeSlot();
+            QString error;
+            const bool jobDuration = !serial && !isCue && durationSec <= 0;
+            if (!startJob(m_items[index], ep, jobDuration ? 0 : durationSec, &error)) {
+                outcome.reason = RunOutcome::StartFailed;
+                outcome.message = error;
+                waitForAllJobs();
+                cleanUp();
+                Q_EMIT runEnded(outcome);
+                return outcome;
+            }
+            m_jobs.last()->startOffsetSec = jobDuration ? startOffsetSec : -1;
+            m_jobs.last()->durationFromOutput = jobDuration;
+            if (serial)
+                waitForAllJobs();
+        }
+        if (aborted())
+            break;
+    }
+    waitForAllJobs();
+
+    // The playlist of a CUE run: the converted MP3 tracks in list order.
+    if (isCue && request.cueSaveM3u && m_state.FilesToConvert > 0 && !lastOutput.isEmpty()) {
+        QStringList lines;
+        if (mp3 && !request.batMode)
+            for (const Item &item : std::as_const(m_items))
+                if (item.converted)
+                    lines << item.output;
+        const QString path = M3UPlaylistPath(m_cue->title(), lastOutput);
+        if (TextFile::writeAnsiLines(path, lines))
+            outcome.playlist = path;
+    }
+    if (request.batMode) {
+        script.finish();
+        if (script.save(request.batFileName))
+            outcome.scriptFile = request.batFileName;
+    }
+
+    outcome.aborted = m_abort.aborted();
+    outcome.forced = m_abort.ForceTerminate();
+    outcome.errorCount = m_errors->ErrorCount();
+    cleanUp();
+    Q_EMIT runEnded(outcome);
+    afterRun(outcome);
+    return outcome;
+}
+
+void BatchDriver::cleanUp()
+{
+    m_abort.stop();
+    m_state.AbortRequested = false;
+    m_state.ForceTerminate = false;
+    m_state.Converting = false;
+}
+
+void BatchDriver::afterRun(RunOutcome &outcome)
+{
+    const TRunParams &rp = m_params.RunParams;
+    const int errors = outcome.errorCount;
+    const QString caption = m_strings.Main.Errors + QStringLiteral(" (") +
+                            QString::number(errors) + QLatin1Char(')');
+    if (rp.bAutoClose) {
+        if (errors > 0 && rp.Silent != 2 && !outcome.forced)
+            Q_EMIT errorsToShow(caption, true);
+        Q_EMIT closeRequested();
+        return;
+    }
+    if (errors > 0 && !outcome.forced)
+        Q_EMIT errorsToShow(caption, false);
+    if (outcome.filesToConvert > 0 && errors == 0 && !outcome.aborted) {
+        switch (m_req.settings.AfterConversion) {
+        case 1:
+            Q_EMIT closeRequested();
+            break;
+        case 2:
+            PowerOffComputer();
+            Q_EMIT closeRequested();
+            break;
+        default:
+            break;
+        }
+    }
+}

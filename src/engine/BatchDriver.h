@@ -1,0 +1,147 @@
+#pragma once
+
+#include "engine/AbortControl.h"
+#include "engine/BatchScript.h"
+#include "engine/ConversionState.h"
+#include "engine/OutputInterpreter.h"
+#include "profiles/EncoderSettings.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct TAppParams;
+class TAppStrings;
+class FileListModel;
+class CueModel;
+class ErrorLog;
+class QEventLoop;
+class ConsoleProcess;
+
+// What one run is asked to do.
+struct ConversionRequest
+{
+    EncoderSettings settings;
+    bool isCue = false;          // convert the checked tracks of the CUE page
+    QString cueMask;             // the CUE file-name mask box's text
+    bool cueSaveM3u = true;
+    bool batMode = false;        // write a script instead of converting
+    QString batFileName;
+    BatchScript::Dialect batDialect = BatchScript::platformDefault();
+    int jobLimit = 1;            // FFmpeg jobs side by side; 1 is the serial walk
+};
+
+enum class StatusColor { WindowText, OK, Error };
+
+struct RunOutcome
+{
+    enum Reason { Finished, NoFFmpeg, NothingChecked, CantCreateDirectory, ParamsError, StartFailed };
+    Reason reason = Finished;
+    bool cutShort() const { return reason != Finished; }
+    bool aborted = false;
+    bool forced = false;
+    int filesToConvert = 0;
+    int errorCount = 0;
+    QString message;             // the system's text when a job could not start
+    QString scriptFile;          // the script written in batch-script mode
+    QString playlist;            // the M3U written after a CUE run
+};
+
+// The conversion run over the checked items of the Files page or the CUE page. It decides
+// names, policies and parameters one item at a time in list order; only the FFmpeg jobs may
+// run side by side, up to the job limit. Every job writes to a temporary file beside its
+// target that is moved into place only after FFmpeg ended with 0, so a failed or aborted job
+// never leaves a partial file nor harms an existing one. It talks to its host only through
+// signals; it never shows anything itself.
+class BatchDriver : public QObject
+{
+    Q_OBJECT
+public:
+    BatchDriver(TAppParams &params, const TAppStrings &strings, FileListModel *files,
+                CueModel *cue, ErrorLog *errors, QObject *parent = nullptr);
+    ~BatchDriver() override;
+
+    // Runs to the end while the event loop keeps turning.
+    RunOutcome run(const ConversionRequest &request);
+    // The Abort button.
+    void abort();
+    const ConversionState &state() const { return m_state; }
+    AbortControl &abortControl() { return m_abort; }
+
+    // The serial walk's pauses (150 ms before and after probing an item); tests may shorten them.
+    void setSerialWaitMs(int ms) { m_waitMs = ms; }
+
+Q_SIGNALS:
+    void runStarted();                       // the host disables its commands
+    void ffmpegNotFound();
+    void progressWindowRequested();
+    void itemStarted(int no, const QString &input);
+    void outputDecided(int no, const QString &output);
+    void statusChanged(int no, const QString &text, StatusColor color);
+    void jobProgress(int no, const ProgressView &view, int durationSec);
+    void itemFinished(int no, const QString &input, const QString &output, const QString &result,
+                      bool failed);
+    void cantCreateDirectory(const QString &dir);
+    void runEnded(const RunOutcome &outcome);  // the host enables its commands again
+    void errorsToShow(const QString &caption, bool modal);
+    void closeRequested();                   // close the main window / end the program
+
+private:
+    struct Job
+    {
+        int itemIndex = -1;
+        ConsoleProcess *process = nullptr;
+        QStringList output;
+        QString tempFile;
+        int durationSec = 0;          // 0: read from the job's own "Duration:" line
+        int startOffsetSec = -1;      // a start without an end: the duration is reduced by it
+        bool durationFromOutput = false;
+        bool done = false;
+        uint32_t exitCode = 0;
+    };
+    struct Item
+    {
+        int row = -1;
+        int no = 0;
+        QString input;
+        QString output;
+        QString result;
+        QString paramsAudio;
+        bool converted = false;
+    };
+
+    bool decideOutput(Item &item, const QString &ext, bool *cutShort);
+    bool startJob(Item &item, const struct TEncodingParams &ep, int durationSec, QString *error);
+    void onJobFinished(Job *job);
+    void finishItem(Item &item, uint32_t exitCode, bool jobAborted, const QStringList &output,
+                    const QString &tempFile);
+    void onJobLine(Job *job);
+    bool isReserved(const QString &path) const;
+    void waitForJobsHolding(const QString &path);
+    void waitForFreeSlot();
+    void waitForAllJobs();
+    void waitMs(int ms);
+    void waitLoop();
+    void cleanUp();
+    void afterRun(RunOutcome &outcome);
+    bool aborted() const { return m_abort.aborted(); }
+
+    TAppParams &m_params;
+    const TAppStrings &m_strings;
+    FileListModel *m_files;
+    CueModel *m_cue;
+    ErrorLog *m_errors;
+    ConversionState m_state;
+    AbortControl m_abort;
+    ConversionRequest m_req;
+    QString m_ffmpeg;
+    QList<Item> m_items;
+    QList<Job *> m_jobs;
+    QEventLoop *m_loop = nullptr;
+    int m_waitMs = 150;
+    int m_tempCounter = 0;
+};

@@ -1,0 +1,236 @@
+// The conversion run's per-item steps: output naming, the FFmpeg jobs and their results.
+#include "engine/BatchDriver.h"
+
+#include "app/AppParams.h"
+#include "common/QX_FileSystem.h"
+#include "common/QX_Strings.h"
+#include "cue/CueModel.h"
+#include "cue/CueNaming.h"
+#include "engine/ConRun.h"
+#include "engine/EncodingParams.h"
+#include "engine/ErrorLog.h"
+#include "input/FileListModel.h"
+#include "lang/AppStrings.h"
+#include "mediainfo/Probe.h"
+#include "tags/TagTransfer.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QRandomGenerator>
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+bool makeDir(const QString &dir)
+{
+    if (!DirExists(dir))
+        QDir().mkpath(dir);
+    return DirExists(dir);
+}
+
+// A job writes here first; the name keeps the extension so FFmpeg picks the same muxer.
+QString tempFileFor(const QString &output, int counter)
+{
+    const QString dir = ExtractFilePath(output);
+    const QString ext = ExtractFileExt(output);
+    const QString base = ExtractFileName(output);
+    const QString token = QString::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 16);
+    return dir + QStringLiteral(".~") + base + QLatin1Char('.') + token +
+           QString::number(counter) + QStringLiteral(".part") + ext;
+}
+
+// Moves the finished file over its target in one step (an existing target is replaced).
+bool moveIntoPlace(const QString &from, const QString &to, QString *error)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
+                            std::filesystem::path(to.toStdU16String()), ec);
+    if (ec && error)
+        *error = QString::fromStdString(ec.message());
+    return !ec;
+}
+
+} // namespace
+
+bool BatchDriver::decideOutput(Item &item, const QString &ext, bool *cutShort)
+{
+    const TRunParams &rp = m_params.RunParams;
+    const bool isCue = m_req.isCue;
+    const QString inputDir = ExtractFileDir(item.input);
+    const auto cueName = [&](const QString &dir) {
+        return GetCueOutFileName(*m_cue, item.row, ext, dir, m_req.cueMask);
+    };
+
+    if (rp.bAutoConvert && !rp.OutFile.isEmpty()) {
+        if (isCue) {
+            item.output = cueName(inputDir);
+        } else if (HasDirectoryPart(rp.OutFile)) {
+            item.output = rp.OutFile;
+        } else if (!rp.OutDir.isEmpty()) {
+            item.output = NormalizeDir(rp.OutDir) + PathDelim + rp.OutFile;
+        } else {
+            item.output = NormalizeDir(inputDir) + PathDelim + rp.OutFile;
+        }
+        return true;
+    }
+    if (rp.bAutoConvert && !rp.OutDir.isEmpty()) {
+        if (!makeDir(rp.OutDir) && rp.Silent < 2) {
+            Q_EMIT cantCreateDirectory(rp.OutDir);
+            *cutShort = true;
+            return false;
+        }
+        item.output = isCue ? cueName(rp.OutDir)
+                            : NormalizeDir(rp.OutDir) + PathDelim +
+                                  ChangeFileExt(ExtractFileName(item.input), ext);
+        return true;
+    }
+    if (m_req.settings.OutDirIsInDir) {
+        item.output = isCue ? cueName(inputDir) : item.input;
+        item.output = ChangeFileExt(item.output, ext);
+        return true;
+    }
+    const QString dir = m_req.settings.OutDir;
+    if (!makeDir(dir)) {
+        Q_EMIT cantCreateDirectory(dir);
+        *cutShort = true;
+        return false;
+    }
+    item.output = isCue ? cueName(dir)
+                        : NormalizeDir(dir) + PathDelim + ExtractFileName(item.input);
+    item.output = ChangeFileExt(item.output, ext);
+    return true;
+}
+
+bool BatchDriver::startJob(Item &item, const TEncodingParams &ep, int durationSec, QString *error)
+{
+    auto *job = new Job;
+    job->itemIndex = int(&item - m_items.data());
+    job->durationSec = durationSec;
+    job->tempFile = tempFileFor(item.output, ++m_tempCounter);
+
+    TEncodingParams runEp = ep;
+    runEp.fOut = job->tempFile;
+    const QStringList args = FFmpegArguments(runEp);
+
+    job->process = new ConsoleProcess(this);
+    job->process->setOutputList(&job->output);
+    job->process->setLineHandler([this, job](const QString &) { onJobLine(job); });
+    connect(job->process, &ConsoleProcess::finished, this, [this, job](uint32_t code) {
+        job->exitCode = code;
+        onJobFinished(job);
+    });
+    RunError runError;
+    m_jobs << job;
+    if (!job->process->start(m_ffmpeg, args, QString(), &runError)) {
+        m_jobs.removeOne(job);
+        delete job->process;
+        delete job;
+        if (error)
+            *error = runError.message;
+        return false;
+    }
+    return true;
+}
+
+void BatchDriver::onJobLine(Job *job)
+{
+    m_abort.onOutputLine();
+    m_state.AbortRequested = m_abort.AbortRequested();
+    m_state.ForceTerminate = m_abort.ForceTerminate();
+    const Item &item = m_items.at(job->itemIndex);
+    if (job->durationFromOutput && job->durationSec <= 0) {
+        // The same "Duration:" line the probe reads; the job prints it before any progress.
+        for (const QString &line : std::as_const(job->output)) {
+            const int at = line.indexOf(QLatin1String("Duration:"));
+            const int comma = line.indexOf(QLatin1Char(','), at);
+            if (at < 0 || comma < 0)
+                continue;
+            const double d = TimeStrToSeconds(TrimBlanks(line.mid(at + 9, comma - at - 9)));
+            int sec = int(std::nearbyint(d));
+            if (job->startOffsetSec > 0)
+                sec -= job->startOffsetSec;
+            job->durationSec = qMax(0, sec);
+            break;
+        }
+    }
+    ProgressCounters counters;
+    counters.DurationSec = job->durationSec;
+    counters.CurrentFileNo = item.no;
+    counters.FilesToConvert = m_state.FilesToConvert;
+    Q_EMIT jobProgress(item.no, InterpretOutput(job->output, counters, m_strings),
+                       job->durationSec);
+}
+
+void BatchDriver::onJobFinished(Job *job)
+{
+    job->done = true;
+    m_jobs.removeOne(job);
+    finishItem(m_items[job->itemIndex], job->exitCode, aborted(), job->output, job->tempFile);
+    job->process->deleteLater();
+    delete job;
+    if (m_loop)
+        m_loop->quit();
+}
+
+void BatchDriver::finishItem(Item &item, uint32_t exitCode, bool jobAborted,
+                             const QStringList &output, const QString &tempFile)
+{
+    const bool isCue = m_req.isCue;
+    bool failed = false;
+    if (exitCode != 0) {
+        item.result = m_strings.Main.Error + QStringLiteral(" (") + QString::number(exitCode) +
+                      QLatin1Char(')');
+        m_errors->addFailedJob(exitCode, output);
+        failed = true;
+    }
+    if (jobAborted) {
+        item.result = m_strings.Main.Aborted;
+        failed = true;
+    }
+
+    bool sizeOk = true;
+    const bool haveFile = !tempFile.isEmpty() && FileExists(tempFile) &&
+                          FileSizeOf(tempFile, &sizeOk) > 0 && sizeOk;
+    if (!failed && haveFile) {
+        // Tags go into the new file before it replaces anything.
+        if (m_req.settings.OutputFormat == 0) {
+            if (isCue) {
+                const TListItem row = m_cue->item(item.row);
+                CueTagData data;
+                data.Performer = row.subItem(1);
+                data.Album = m_cue->title();
+                data.Title = row.subItem(0);
+                data.Genre = m_cue->genre();
+                data.Date = m_cue->date();
+                data.TrackCaption = row.Caption;
+                data.TrackCount = m_cue->tracksText();
+                data.Comment = m_cue->comment();
+                data.Songwriter = m_cue->songwriter();
+                AddTag_CUE(tempFile, data, item.paramsAudio);
+            } else {
+                AddTag(item.input, tempFile, item.paramsAudio);
+            }
+        }
+        QString error;
+        if (moveIntoPlace(tempFile, item.output, &error)) {
+            item.converted = true;
+        } else {
+            item.result = m_strings.Main.Error;
+            m_errors->addFailedJob(0, QStringList{item.output + QStringLiteral(": ") + error});
+            failed = true;
+        }
+    }
+    if (!tempFile.isEmpty() && FileExists(tempFile))
+        ForceDeleteFile(tempFile);
+    bool ok = true;
+    if (FileExists(item.output) && FileSizeOf(item.output, &ok) == 0 && ok)
+        ForceDeleteFile(item.output);
+
+    const StatusColor color = failed ? StatusColor::Error : StatusColor::OK;
+    if (!isCue && !m_req.batMode)
+        m_files->setStatus(item.row, item.result);
+    Q_EMIT statusChanged(item.no, item.result, color);
+    Q_EMIT itemFinished(item.no, item.input, item.output, item.result, failed);
+}

@@ -1,0 +1,244 @@
+#include "DriverFixture.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestBatchDriver : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_tmp;
+    QString m_src;  // three tagged FLAC files a, b, c made once
+
+    QString copySources(const QString &dir)
+    {
+        QDir().mkpath(dir);
+        for (const char *n : {"a", "b", "c"}) {
+            const QString name = QString::fromLatin1(n) + QStringLiteral(".flac");
+            QFile::copy(m_src + QLatin1Char('/') + name, dir + QLatin1Char('/') + name);
+        }
+        return dir;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        QVERIFY(m_tmp.isValid());
+        m_src = m_tmp.filePath(QStringLiteral("src"));
+        QDir().mkpath(m_src);
+        for (const char *n : {"a", "b", "c"}) {
+            const QString t = QString::fromLatin1(n);
+            QVERIFY(TestSupport::makeFlac(m_src + QLatin1Char('/') + t + QStringLiteral(".flac"),
+                                          1.5,
+                                          {QStringLiteral("TITLE=Title ") + t,
+                                           QStringLiteral("ARTIST=Artist ") + t}));
+        }
+    }
+
+    void policies_data()
+    {
+        QTest::addColumn<int>("policy");
+        QTest::addColumn<int>("jobs");
+        QTest::addColumn<QString>("statusB");
+        QTest::addColumn<QString>("newFile");  // where b's conversion went, "" when skipped
+        QTest::newRow("rename") << 0 << 1 << "OK - Renamed" << "b_001.mp3";
+        QTest::newRow("overwrite") << 1 << 1 << "OK - Overwritten" << "b.mp3";
+        QTest::newRow("skip") << 2 << 1 << "Skipped" << "";
+        QTest::newRow("rename, two jobs") << 0 << 2 << "OK - Renamed" << "b_001.mp3";
+        QTest::newRow("overwrite, two jobs") << 1 << 2 << "OK - Overwritten" << "b.mp3";
+        QTest::newRow("skip, two jobs") << 2 << 2 << "Skipped" << "";
+    }
+
+    void policies()
+    {
+        QFETCH(int, policy);
+        QFETCH(int, jobs);
+        QFETCH(QString, statusB);
+        QFETCH(QString, newFile);
+        const QString dir = copySources(m_tmp.filePath(QStringLiteral("pol%1_%2").arg(policy).arg(jobs)));
+        const QString old = dir + QStringLiteral("/b.mp3");
+        QVERIFY(TestSupport::writeAll(old, "OLD"));
+        const QDateTime oldTime = QFileInfo(old).lastModified();
+
+        DriverFixture fx;
+        for (const char *n : {"a", "b", "c"})
+            QVERIFY(fx.files.AddToList(dir + QLatin1Char('/') + QLatin1String(n) + QStringLiteral(".flac")));
+        fx.request.settings.OutputExists = policy;
+        fx.request.jobLimit = jobs;
+        QSignalSpy finished(&fx.driver, &BatchDriver::itemFinished);
+
+        const RunOutcome out = fx.run();
+        QCOMPARE(out.reason, RunOutcome::Finished);
+        QCOMPARE(out.errorCount, 0);
+        QCOMPARE(finished.size(), 3);  // a skipped item still counts
+        QCOMPARE(fx.status(0), QStringLiteral("Done"));
+        QCOMPARE(fx.status(1), statusB);
+        QCOMPARE(fx.status(2), QStringLiteral("Done"));
+        QCOMPARE(id3Frame(dir + QStringLiteral("/a.mp3"), "TIT2"), QStringLiteral("Title a"));
+        QCOMPARE(id3Frame(dir + QStringLiteral("/c.mp3"), "TPE1"), QStringLiteral("Artist c"));
+        if (newFile.isEmpty()) {
+            QCOMPARE(TestSupport::readAll(old), QByteArray("OLD"));
+            QCOMPARE(QFileInfo(old).lastModified(), oldTime);
+        } else {
+            QCOMPARE(id3Frame(dir + QLatin1Char('/') + newFile, "TIT2"), QStringLiteral("Title b"));
+            if (policy == 0)
+                QCOMPARE(TestSupport::readAll(old), QByteArray("OLD"));
+        }
+        QVERIFY(leftovers(dir).isEmpty());
+    }
+
+    void outFileRenamesEachInput_data()
+    {
+        QTest::addColumn<int>("jobs");
+        QTest::newRow("serial") << 1;
+        QTest::newRow("two jobs") << 2;
+    }
+
+    void outFileRenamesEachInput()
+    {
+        QFETCH(int, jobs);
+        const QString dir = copySources(m_tmp.filePath(QStringLiteral("outfile%1").arg(jobs)));
+        const QString outDir = dir + QStringLiteral("/out");
+        DriverFixture fx;
+        for (const char *n : {"a", "b", "c"})
+            fx.files.AddToList(dir + QLatin1Char('/') + QLatin1String(n) + QStringLiteral(".flac"));
+        fx.params.RunParams.bAutoConvert = true;
+        fx.params.RunParams.OutFile = QStringLiteral("name.mp3");
+        fx.params.RunParams.OutDir = outDir;
+        fx.params.RunParams.bOverwriteParams = true;
+        fx.params.RunParams.Overwrite = opRename;
+        fx.request.jobLimit = jobs;
+        QSignalSpy close(&fx.driver, &BatchDriver::closeRequested);
+        QDir().mkpath(outDir);  // an output file name never creates its directory
+
+        QCOMPARE(fx.run().reason, RunOutcome::Finished);
+        QCOMPARE(QDir(outDir).entryList(QDir::Files),
+                 (QStringList{"name.mp3", "name_001.mp3", "name_002.mp3"}));
+        // In list order, as the serial walk names them.
+        QCOMPARE(id3Frame(outDir + QStringLiteral("/name.mp3"), "TIT2"), QStringLiteral("Title a"));
+        QCOMPARE(id3Frame(outDir + QStringLiteral("/name_002.mp3"), "TIT2"), QStringLiteral("Title c"));
+        QCOMPARE(fx.status(1), QStringLiteral("OK - Renamed"));
+        QCOMPARE(close.size(), 0);  // no automatic close was asked for
+    }
+
+    void overwriteNeverReplacesTheInput()
+    {
+        const QString dir = m_tmp.filePath(QStringLiteral("wav"));
+        QDir().mkpath(dir);
+        const QString in = dir + QStringLiteral("/a.wav");
+        QVERIFY(TestSupport::run(TestSupport::ffmpeg(),
+                                 {"-v", "error", "-f", "lavfi", "-i", "sine=duration=1", in}) == 0);
+        const QByteArray before = TestSupport::readAll(in);
+        DriverFixture fx;
+        fx.params.AcceptAllMediaFiles = true;
+        fx.files.setAcceptAllMediaFiles(true);
+        QVERIFY(fx.files.AddToList(in));
+        fx.request.settings.OutputFormat = 1;
+        fx.request.settings.OutputExists = 1;
+        QCOMPARE(fx.run().reason, RunOutcome::Finished);
+        QCOMPARE(fx.status(0), QStringLiteral("OK - Overwritten"));
+        QCOMPARE(TestSupport::readAll(in), before);
+        QVERIFY(QFileInfo(dir + QStringLiteral("/a_001.wav")).size() > 0);
+    }
+
+    void failingJobLeavesNoPartialFile()
+    {
+        const QString dir = copySources(m_tmp.filePath(QStringLiteral("fail")));
+        const QString kept = dir + QStringLiteral("/a.mp3");
+        QVERIFY(TestSupport::writeAll(kept, "KEEP ME"));
+        DriverFixture fx;
+        fx.params.ffmpeg = writeFailingFFmpeg(dir, 1);
+        fx.files.AddToList(dir + QStringLiteral("/a.flac"));
+        fx.files.AddToList(dir + QStringLiteral("/b.flac"));
+        fx.request.settings.OutputExists = 1;  // overwrite: the old a.mp3 must survive
+        QSignalSpy errors(&fx.driver, &BatchDriver::errorsToShow);
+
+        const RunOutcome out = fx.run();
+        QCOMPARE(out.errorCount, 2);
+        QCOMPARE(fx.status(0), QStringLiteral("Error (1)"));
+        QCOMPARE(fx.status(1), QStringLiteral("Error (1)"));
+        QCOMPARE(TestSupport::readAll(kept), QByteArray("KEEP ME"));
+        QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/b.mp3")));
+        QVERIFY(leftovers(dir).isEmpty());
+        const QStringList lines = fx.log.lines();
+        QCOMPARE(lines.value(0), QStringLiteral("Error # 1"));
+        QVERIFY(lines.contains(QStringLiteral("ExitCode: 1")));
+        QVERIFY(lines.contains(QStringLiteral("Error # 2")));
+        // The banner is known noise; the error line stays.
+        QVERIFY(!fx.log.text().contains(QLatin1String("Press [q] to stop")));
+        QVERIFY2(fx.log.text().contains(QLatin1String("Invalid argument")), qPrintable(fx.log.text()));
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Errors (2)"));
+    }
+
+    void abortMidJobKeepsTheEarlierFile()
+    {
+        const QString dir = m_tmp.filePath(QStringLiteral("abort"));
+        QDir().mkpath(dir);
+        const QString longIn = dir + QStringLiteral("/long.flac");
+        QVERIFY(TestSupport::makeFlac(longIn, 900, {}, 2, 44100));
+        copySources(dir);
+        const QString old = dir + QStringLiteral("/long.mp3");
+        QVERIFY(TestSupport::writeAll(old, "EARLIER"));
+
+        DriverFixture fx;
+        fx.files.AddToList(dir + QStringLiteral("/a.flac"));
+        fx.files.AddToList(longIn);
+        fx.files.AddToList(dir + QStringLiteral("/c.flac"));
+        fx.request.settings.OutputExists = 1;
+        fx.request.settings.AfterConversion = 1;
+        QSignalSpy close(&fx.driver, &BatchDriver::closeRequested);
+        connect(&fx.driver, &BatchDriver::jobProgress, &fx.driver,
+                [&](int no, const ProgressView &view, int) {
+                    if (no == 2 && view.position > 0)
+                        fx.driver.abort();
+                });
+
+        const RunOutcome out = fx.run();
+        QVERIFY(out.aborted);
+        QCOMPARE(fx.status(0), QStringLiteral("Done"));
+        QCOMPARE(fx.status(1), QStringLiteral("Aborted"));
+        QCOMPARE(fx.status(2), QStringLiteral("Ready"));  // never reached
+        QCOMPARE(TestSupport::readAll(old), QByteArray("EARLIER"));
+        QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/c.mp3")));
+        QVERIFY(leftovers(dir).isEmpty());
+        QCOMPARE(close.size(), 0);  // no after-conversion action after an abort
+    }
+
+    void nothingCheckedAndMissingFFmpeg()
+    {
+        DriverFixture fx;
+        fx.files.AddToList(m_src + QStringLiteral("/a.flac"));
+        fx.files.setChecked(0, false);
+        QCOMPARE(fx.run().reason, RunOutcome::NothingChecked);
+
+        DriverFixture noTool;
+        noTool.params.ffmpeg = m_tmp.filePath(QStringLiteral("missing/ffmpeg"));
+        noTool.params.ToolsDir = m_tmp.filePath(QStringLiteral("missing"));
+        noTool.files.AddToList(m_src + QStringLiteral("/a.flac"));
+        QSignalSpy notFound(&noTool.driver, &BatchDriver::ffmpegNotFound);
+        const QString savedPath = qEnvironmentVariable("PATH");
+        qputenv("PATH", QByteArray("/nonexistent"));
+        const RunOutcome out = noTool.run();
+        qputenv("PATH", savedPath.toLocal8Bit());
+        QCOMPARE(out.reason, RunOutcome::NoFFmpeg);
+        QCOMPARE(notFound.size(), 1);
+        QCOMPARE(noTool.status(0), QStringLiteral("Ready"));
+    }
+
+    void parameterErrorEndsTheRun()
+    {
+        DriverFixture fx;
+        fx.files.AddToList(m_src + QStringLiteral("/a.flac"));
+        fx.request.settings.BitrateMode = 0;
+        fx.request.settings.AudioBitrate = QStringLiteral("fast");
+        QCOMPARE(fx.run().reason, RunOutcome::ParamsError);
+        QCOMPARE(fx.status(0), QStringLiteral("Converting"));
+        QVERIFY(!QFileInfo::exists(m_src + QStringLiteral("/a.mp3")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBatchDriver)
+#include "tst_batchdriver.moc"
