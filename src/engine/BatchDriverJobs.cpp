@@ -193,6 +193,14 @@ void BatchDriver::finishItem(Item &item, uint32_t exitCode, bool jobAborted,
     bool sizeOk = true;
     const bool haveFile = !tempFile.isEmpty() && FileExists(tempFile) &&
                           FileSizeOf(tempFile, &sizeOk) > 0 && sizeOk;
+    if (!failed && !haveFile) {
+        // An exit code of 0 without a file is still a failed job.
+        item.result = m_strings.Main.Error + QStringLiteral(" (0)");
+        m_errors->addFailedJob(0, QStringList(output)
+                                      << QStringLiteral("No output file was written: ") +
+                                             item.output);
+        failed = true;
+    }
     if (!failed && haveFile) {
         // Tags go into the new file before it replaces anything.
         if (m_req.settings.OutputFormat == 0) {

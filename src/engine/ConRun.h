@@ -10,7 +10,7 @@
 #include <functional>
 
 // Cuts a child's byte stream into lines by the runner's rules: CR delivers the current line,
-// LF only marks that the next delivery starts a new entry, a line reaching 20 480 bytes is
+// LF after CR only marks that the next delivery starts a new entry (a lone LF delivers first), a line reaching 20 480 bytes is
 // delivered at once (and starts a new entry), and finish() delivers what is left, even empty.
 // A delivery either appends to the caller's list or replaces its last entry.
 class LineSplitter
@@ -40,6 +40,7 @@ private:
     char m_line[MaxLineBytes + 1];
     int m_length = 0;
     bool m_newLine = true;
+    bool m_lastWasCR = false;
 };
 
 // Why a child could not be run.

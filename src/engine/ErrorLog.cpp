@@ -1,0 +1,76 @@
+#include "engine/ErrorLog.h"
+
+#include "common/TextFile.h"
+#include "engine/OutputInterpreter.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace {
+const QString LineBreak = QStringLiteral("\r\n");
+
+// Every line break starts a line; a text ending in one ends with an empty line.
+QStringList splitKeepingLast(const QString &text)
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    return text.split(breaks);
+}
+} // namespace
+
+ErrorLog::ErrorLog(QObject *parent) : QObject(parent) {}
+
+void ErrorLog::ClearErrorLog()
+{
+    m_errorCount = 0;
+    m_lines.clear();
+    Q_EMIT changed();
+}
+
+void ErrorLog::clearText()
+{
+    m_lines.clear();
+    Q_EMIT changed();
+}
+
+void ErrorLog::AddErrorRecord(const QString &text, int number)
+{
+    if (number > 0) {
+        m_lines << QStringLiteral("Error # ") + QString::number(number);
+        m_lines << QString(10, QLatin1Char('-'));
+    }
+    const QLocale locale = QLocale::system();
+    const QDateTime now = QDateTime::currentDateTime();
+    m_lines << QStringLiteral("Date & Time: ") + locale.toString(now.date(), QLocale::ShortFormat) +
+                   QStringLiteral(" / ") + locale.toString(now.time(), QLocale::LongFormat);
+    m_lines << splitKeepingLast(text);
+    m_lines << QString(69, QLatin1Char('-'));
+    Q_EMIT changed();
+}
+
+void ErrorLog::addFailedJob(uint32_t exitCode, const QStringList &outputLines)
+{
+    ++m_errorCount;
+    QStringList output = outputLines;
+    RemoveIgnoredLines(output);
+    QString text = QStringLiteral("ExitCode: ") + QString::number(exitCode) + LineBreak;
+    for (const QString &line : output)
+        text += line + LineBreak;
+    AddErrorRecord(text, m_errorCount);
+}
+
+QString ErrorLog::text() const
+{
+    return m_lines.join(LineBreak);
+}
+
+void ErrorLog::setText(const QString &text)
+{
+    m_lines = text.isEmpty() ? QStringList() : TextFile::splitLines(text);
+    Q_EMIT changed();
+}
+
+bool ErrorLog::save(const QString &fileName) const
+{
+    return TextFile::writeAnsiLines(fileName, m_lines);
+}
