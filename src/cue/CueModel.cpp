@@ -1,0 +1,260 @@
+#include "cue/CueModel.h"
+
+#include "common/QX_FileSystem.h"
+#include "common/QX_Strings.h"
+#include "cue/CUEFiles.h"
+#include "lang/AppStrings.h"
+#include "mediainfo/Probe.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int SubItemCount = CueModel::ColumnCount - 1;
+
+TListItem normalized(TListItem item)
+{
+    while (item.SubItems.size() < SubItemCount)
+        item.SubItems << QString();
+    return item;
+}
+} // namespace
+
+QString CueAudioFileInfoText(const TVideoFileInfo &info)
+{
+    const TAudioStreamInfo &a = info.AudioStreams.at(0);
+    return a.Codec + QStringLiteral(" / Channels: ") + QString::number(a.Channels) +
+           QStringLiteral(" / ") + QString::number(a.SamplingRate) +
+           QStringLiteral(" Hz / Size: ") + SizeToText(info.FileSize) + QStringLiteral(" / ") +
+           a.EncodedLibrary;
+}
+
+QString CueSheetPath(const QString &fName, const QString &appDir)
+{
+    if (fName.isEmpty() || HasDirectoryPart(fName))
+        return fName;
+    return NormalizeDir(appDir) + PathDelim + fName;
+}
+
+CueModel::CueModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void CueModel::setStrings(const TAppStrings *strings)
+{
+    m_strings = strings;
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+int CueModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int CueModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(ColumnCount);
+}
+
+QVariant CueModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !validRow(index.row()))
+        return QVariant();
+    const TListItem &row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return index.column() == ColNo ? row.Caption : row.subItem(index.column() - 1);
+    case Qt::CheckStateRole:
+        if (index.column() == ColNo)
+            return row.Checked ? Qt::Checked : Qt::Unchecked;
+        break;
+    case Qt::TextAlignmentRole:
+        if (index.column() >= ColStart && index.column() <= ColDuration)
+            return int(Qt::AlignCenter);
+        break;
+    default:
+        break;
+    }
+    return QVariant();
+}
+
+bool CueModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || !validRow(index.row()))
+        return false;
+    if (role == Qt::CheckStateRole) {
+        if (index.column() != ColNo)
+            return false;
+        setChecked(index.row(), value.toInt() == Qt::Checked);
+        return true;
+    }
+    if (role != Qt::EditRole)
+        return false;
+    TListItem &row = m_rows[index.row()];
+    if (index.column() == ColNo)
+        row.Caption = value.toString();
+    else
+        row.SubItems[index.column() - 1] = value.toString();
+    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+Qt::ItemFlags CueModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == ColNo)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant CueModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const TAppStrings english;
+    const auto &m = (m_strings ? *m_strings : english).Main;
+    switch (section) {
+    case ColNo:
+        return m.lvCueColumn_No;
+    case ColTitle:
+        return m.lvCueColumn_Title;
+    case ColPerformer:
+        return m.lvCueColumn_Performer;
+    case ColStart:
+        return m.lvCueColumn_Start;
+    case ColEnd:
+        return m.lvCueColumn_End;
+    case ColDuration:
+        return m.lvCueColumn_Duration;
+    case ColAudioFile:
+        return m.lvCueColumn_AudioFile;
+    default:
+        return QVariant();
+    }
+}
+
+QString CueModel::discField(DiscField field) const
+{
+    return field >= 0 && field < DiscFieldCount ? m_disc[field] : QString();
+}
+
+void CueModel::setDiscField(DiscField field, const QString &text)
+{
+    if (field < 0 || field >= DiscFieldCount || m_disc[field] == text)
+        return;
+    m_disc[field] = text;
+    Q_EMIT discFieldChanged(field, text);
+}
+
+void CueModel::ClearCueInfo()
+{
+    for (int f = 0; f < DiscFieldCount; ++f)
+        setDiscField(DiscField(f), QString());
+    if (!m_rows.isEmpty()) {
+        beginResetModel();
+        m_rows.clear();
+        endResetModel();
+        Q_EMIT checksChanged();
+    }
+}
+
+void CueModel::fillFromCue(const TCUE &cue)
+{
+    ClearCueInfo();
+    const TDiscInfo &d = cue.DiscInfo;
+    setDiscField(CueFile, cue.CueFileName);
+    setDiscField(AudioFile, d.FileName);
+    setDiscField(Performer, d.Performer);
+    setDiscField(Title, d.Title);
+    setDiscField(Songwriter, d.Songwriter);
+    setDiscField(Genre, d.Rem_Genre);
+    setDiscField(Date, d.Rem_Date);
+    setDiscField(DiscID, d.Rem_DiscID);
+    setDiscField(Comment, d.Rem_Comment);
+    setDiscField(Tracks, QString::number(d.TrackCount));
+    setDiscField(Duration, d.DurationSecStr);
+    if (!d.FileName.isEmpty() && FileExists(d.FileName))
+        setDiscField(AudioInfo, CueAudioFileInfoText(cue.FileInfo));
+
+    if (d.Tracks.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), 0, int(d.Tracks.size()) - 1);
+    for (const TTrackInfo &t : d.Tracks) {
+        TListItem item;
+        item.Caption = QString::number(m_rows.size() + 1);
+        item.SubItems = {t.Title,           t.Performer,       t.TrackStartTimeStr,
+                         t.TrackEndTimeStr, t.DurationTimeStr, t.FileName};
+        // A track without any INDEX has no audio of its own to convert.
+        item.Checked = t.HasAudio;
+        m_rows.append(item);
+    }
+    endInsertRows();
+    Q_EMIT checksChanged();
+}
+
+void CueModel::openCue(TCUE &cue, const QString &fName, const QString &appDir)
+{
+    ClearCueInfo();
+    cue.ClearAll();
+    cue.CueFileName = CueSheetPath(fName, appDir);
+    cue.GetInfo();
+    fillFromCue(cue);
+}
+
+TListItem CueModel::item(int row) const
+{
+    return validRow(row) ? m_rows.at(row) : TListItem();
+}
+
+void CueModel::setRow(int row, const TListItem &item)
+{
+    if (!validRow(row))
+        return;
+    const bool checkChanged = m_rows.at(row).Checked != item.Checked;
+    m_rows[row] = normalized(item);
+    Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    if (checkChanged)
+        Q_EMIT checksChanged();
+}
+
+void CueModel::appendRow(const TListItem &item)
+{
+    const int at = int(m_rows.size());
+    beginInsertRows(QModelIndex(), at, at);
+    m_rows.append(normalized(item));
+    endInsertRows();
+    Q_EMIT checksChanged();
+}
+
+bool CueModel::isChecked(int row) const
+{
+    return validRow(row) && m_rows.at(row).Checked;
+}
+
+void CueModel::setChecked(int row, bool checked)
+{
+    if (!validRow(row) || m_rows.at(row).Checked == checked)
+        return;
+    m_rows[row].Checked = checked;
+    const QModelIndex i = index(row, ColNo);
+    Q_EMIT dataChanged(i, i, {Qt::CheckStateRole});
+    Q_EMIT checksChanged();
+}
+
+int CueModel::GetCheckedCount() const
+{
+    return int(std::count_if(m_rows.cbegin(), m_rows.cend(),
+                             [](const TListItem &r) { return r.Checked; }));
+}
+
+void CueModel::checkAll()
+{
+    for (int i = 0; i < m_rows.size(); ++i)
+        setChecked(i, true);
+}
+
+void CueModel::invertChecks()
+{
+    for (int i = 0; i < m_rows.size(); ++i)
+        setChecked(i, !m_rows.at(i).Checked);
+}

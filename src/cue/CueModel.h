@@ -1,0 +1,113 @@
+#pragma once
+
+#include "common/ListItem.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+
+class TAppStrings;
+class TCUE;
+struct TVideoFileInfo;
+
+// The audio-file line of the CUE page: codec, channels, rate, size and encoding library of
+// the first audio stream.
+QString CueAudioFileInfoText(const TVideoFileInfo &info);
+
+// A sheet named without a directory is taken from the application directory.
+QString CueSheetPath(const QString &fName, const QString &appDir);
+
+// The CUE page's data: the disc fields (editable; naming and tags read them as edited) and
+// one checkable row per track. Naming, tags, the track editor and the driver read this model.
+class CueModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column {
+        ColNo,
+        ColTitle,
+        ColPerformer,
+        ColStart,
+        ColEnd,
+        ColDuration,
+        ColAudioFile,
+        ColumnCount
+    };
+    enum DiscField {
+        CueFile,
+        AudioFile,
+        Performer,
+        Title,
+        Songwriter,
+        Genre,
+        Date,
+        DiscID,
+        Comment,
+        Tracks,    // the track count as text
+        Duration,  // the probe's duration text
+        AudioInfo, // CueAudioFileInfoText of the disc's audio file
+        DiscFieldCount
+    };
+    Q_ENUM(DiscField)
+
+    explicit CueModel(QObject *parent = nullptr);
+
+    // The string table used for the headings; English defaults when never set.
+    void setStrings(const TAppStrings *strings);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Check marks (column 0) and, for the track editor, the texts of every column.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    QString discField(DiscField field) const;
+    void setDiscField(DiscField field, const QString &text);
+
+    QString cueFile() const { return discField(CueFile); }
+    QString audioFile() const { return discField(AudioFile); }
+    QString performer() const { return discField(Performer); }
+    QString title() const { return discField(Title); }
+    QString songwriter() const { return discField(Songwriter); }
+    QString genre() const { return discField(Genre); }
+    QString date() const { return discField(Date); }
+    QString discId() const { return discField(DiscID); }
+    QString comment() const { return discField(Comment); }
+    QString tracksText() const { return discField(Tracks); }
+    QString durationText() const { return discField(Duration); }
+    QString audioInfo() const { return discField(AudioInfo); }
+    void setTitle(const QString &text) { setDiscField(Title, text); }
+    void setPerformer(const QString &text) { setDiscField(Performer, text); }
+
+    // Empties every field and removes all rows.
+    void ClearCueInfo();
+    // Fills the fields and rows from a parsed sheet; tracks without audio are unchecked.
+    void fillFromCue(const TCUE &cue);
+    // Parses `fName` (see CueSheetPath) into `cue` and shows the result.
+    void openCue(TCUE &cue, const QString &fName, const QString &appDir);
+
+    // Sub-items: 0 title, 1 performer, 2 start, 3 end, 4 duration, 5 audio file.
+    TListItem item(int row) const;
+    void setRow(int row, const TListItem &item);
+    void appendRow(const TListItem &item);
+    bool isChecked(int row) const;
+    void setChecked(int row, bool checked);
+    int GetCheckedCount() const;
+    void checkAll();
+    void invertChecks();
+
+Q_SIGNALS:
+    void discFieldChanged(CueModel::DiscField field, const QString &text);
+    void checksChanged();
+
+private:
+    bool validRow(int row) const { return row >= 0 && row < m_rows.size(); }
+
+    QString m_disc[DiscFieldCount];
+    QList<TListItem> m_rows;
+    const TAppStrings *m_strings = nullptr;
+};

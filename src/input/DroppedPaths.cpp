@@ -1,0 +1,38 @@
+#include "input/DroppedPaths.h"
+
+#include "common/QX_FileSystem.h"
+
+#include <QCollator>
+
+#include <algorithm>
+
+QList<TDropAction> PlanDroppedPaths(const QStringList &paths, bool acceptDirectories,
+                                    const std::function<bool(const QString &)> &isDirectory)
+{
+    QStringList sorted;
+    for (const QString &p : paths) {
+        if (!p.isEmpty())
+            sorted << p;
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(sorted.begin(), sorted.end(), [&collator](const QString &a, const QString &b) {
+        return collator.compare(a, b) < 0;
+    });
+
+    QList<TDropAction> actions;
+    for (const QString &p : std::as_const(sorted)) {
+        const QString ext = ExtractFileExt(p);
+        if (ext.compare(QLatin1String(".lst"), Qt::CaseInsensitive) == 0) {
+            actions.append({TDropAction::LoadFileList, p});
+        } else if (ext.compare(QLatin1String(".cue"), Qt::CaseInsensitive) == 0) {
+            actions.append({TDropAction::OpenCue, p});
+            break;
+        } else if (acceptDirectories && (isDirectory ? isDirectory(p) : DirExists(p))) {
+            actions.append({TDropAction::AddFolder, p});
+        } else {
+            actions.append({TDropAction::AddFile, p});
+        }
+    }
+    return actions;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// What the main window does with one path dropped on it.
+struct TDropAction
+{
+    enum Kind {
+        LoadFileList, // a ".lst" file: its files are appended
+        OpenCue,      // a ".cue" sheet: opened; no later path is handled
+        AddFolder,    // a directory, when dropped directories are accepted
+        AddFile       // anything else, left to AddToList's extension test
+    };
+    Kind kind = AddFile;
+    QString path;
+};
+
+// The actions for the dropped paths: empty paths left out, the rest sorted case-insensitively
+// in the user's locale, and nothing after the first CUE sheet. `isDirectory` defaults to
+// DirExists.
+QList<TDropAction> PlanDroppedPaths(const QStringList &paths, bool acceptDirectories,
+                                    const std::function<bool(const QString &)> &isDirectory = {});

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "common/QX_FileSystem.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TAppStrings;
+
+// The texts of one row of the Files list (columns 1 to 4); the check mark is the row's own.
+struct TLiRec
+{
+    QString FileName;
+    QString Directory;
+    QString Size;
+    QString Status;
+};
+
+// The full path of a row's file as the conversion rebuilds it. A row without a directory
+// gives the name alone; a file in the root ("/") keeps its leading delimiter.
+QString LiRecFullPath(const TLiRec &rec);
+
+// The 71 extensions accepted when all media files are allowed, upper case, in order.
+const QStringList &MediaFileExtensions();
+// The extension test with all media files allowed (FLA is not among them).
+bool IsMediaFile(const QString &fileName);
+// The test AddToList applies: FLAC and FLA only, or the media list when acceptAll is set.
+bool IsAcceptedFile(const QString &fileName, bool acceptAll);
+// The Add files dialog's filter: "<dlgOpen_Filter1>|*.flac;*.fla" or the media list.
+QString OpenDialogFilter(bool acceptAll, const TAppStrings &strings);
+
+// A FindFiles callback that calls `pump` on every fourth call and always answers true, so
+// the window stays responsive during a long folder search.
+FindFilesCallback FolderSearchCallback(std::function<void()> pump);
+
+// The rows of the Files page: No, File, Directory, Size, Status, each row checkable.
+class FileListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column { ColNo, ColFile, ColDirectory, ColSize, ColStatus, ColumnCount };
+
+    explicit FileListModel(QObject *parent = nullptr);
+
+    // The string table used for statuses and headings; English defaults when never set.
+    void setStrings(const TAppStrings *strings);
+    void setAcceptAllMediaFiles(bool on) { m_acceptAll = on; }
+    bool acceptAllMediaFiles() const { return m_acceptAll; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // Appends a checked "Ready" row when the extension is accepted; false when refused.
+    bool AddToList(const QString &fName);
+    // Every file below `dir` (depth 20) through AddToList, in the order FindFiles gives.
+    // `pump` runs on every fourth step of the search (the event loop by default).
+    int addFolder(const QString &dir, std::function<void()> pump = {});
+
+    void RenumLv();
+    // Swaps the texts of two rows; the check marks stay in place. Invalid rows do nothing.
+    void ReplaceLvItems(int ind1, int ind2);
+    int GetCheckedCount() const;
+    void checkAll();
+    void invertChecks();
+    // Deletes every checked row, last to first, then renumbers; returns how many went.
+    int removeChecked();
+    void clear();
+
+    TLiRec rec(int row) const;
+    QString caption(int row) const;
+    bool isChecked(int row) const;
+    void setChecked(int row, bool checked);
+    void setStatus(int row, const QString &status);
+    QString fullPath(int row) const;
+
+Q_SIGNALS:
+    // A file was added; its directory becomes the initial folder of the dialogs.
+    void fileAdded(const QString &directory);
+    void checksChanged();
+
+private:
+    struct Row
+    {
+        QString Caption;
+        TLiRec Rec;
+        bool Checked = true;
+    };
+
+    bool validRow(int row) const { return row >= 0 && row < m_rows.size(); }
+    QString columnText(const Row &row, int column) const;
+    const TAppStrings &strings() const;
+
+    QList<Row> m_rows;
+    const TAppStrings *m_strings = nullptr;
+    bool m_acceptAll = false;
+};

@@ -1,0 +1,33 @@
+#include "input/ListFiles.h"
+
+#include "common/QX_FileSystem.h"
+#include "common/TextFile.h"
+#include "input/FileListModel.h"
+
+#include <QStringList>
+
+bool SaveFileList(const QString &lstFile, const FileListModel &model)
+{
+    QStringList lines;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const TLiRec rec = model.rec(i);
+        lines << NormalizeDir(rec.Directory) + PathDelim + rec.FileName;
+    }
+    return TextFile::writeAnsiLines(lstFile, lines);
+}
+
+int LoadFileList(const QString &lstFile, FileListModel &model)
+{
+    bool ok = false;
+    const QStringList lines = TextFile::readLines(lstFile, &ok);
+    if (!ok)
+        return 0;
+    int added = 0;
+    for (const QString &line : lines) {
+        const QString name = ExtractFileName(line);
+        const QString path =
+            HasDirectoryPart(line) ? NormalizeDir(ExtractFilePath(line)) + PathDelim + name : name;
+        added += model.AddToList(path) ? 1 : 0;
+    }
+    return added;
+}
