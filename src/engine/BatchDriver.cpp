@@ -361,7 +361,7 @@ void BatchDriver::afterRun(RunOutcome &outcome)
             Q_EMIT closeRequested();
             break;
         case 2:
-            PowerOffComputer();
+            Q_EMIT powerOffRequested();
             Q_EMIT closeRequested();
             break;
         default:

@@ -89,6 +89,7 @@ Q_SIGNALS:
     void runEnded(const RunOutcome &outcome);  // the host enables its commands again
     void errorsToShow(const QString &caption, bool modal);
     void closeRequested();                   // close the main window / end the program
+    void powerOffRequested();                // "Close Windows": power off, then close
 
 private:
     struct Job

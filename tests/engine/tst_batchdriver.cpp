@@ -207,6 +207,36 @@ private Q_SLOTS:
         QCOMPARE(close.size(), 0);  // no after-conversion action after an abort
     }
 
+    void afterConversionChoice_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("autoClose");
+        QTest::addColumn<int>("closes");
+        QTest::addColumn<int>("powerOffs");
+        QTest::newRow("do nothing") << 0 << false << 0 << 0;
+        QTest::newRow("close application") << 1 << false << 1 << 0;
+        QTest::newRow("power off") << 2 << false << 1 << 1;
+        QTest::newRow("unattended close wins") << 2 << true << 1 << 0;
+    }
+
+    void afterConversionChoice()
+    {
+        QFETCH(int, choice);
+        QFETCH(bool, autoClose);
+        QFETCH(int, closes);
+        QFETCH(int, powerOffs);
+        const QString dir = copySources(m_tmp.filePath(QStringLiteral("after%1%2").arg(choice).arg(autoClose)));
+        DriverFixture fx;
+        fx.files.AddToList(dir + QStringLiteral("/a.flac"));
+        fx.request.settings.AfterConversion = choice;
+        fx.params.RunParams.bAutoClose = autoClose;
+        QSignalSpy close(&fx.driver, &BatchDriver::closeRequested);
+        QSignalSpy powerOff(&fx.driver, &BatchDriver::powerOffRequested);
+        QCOMPARE(fx.run().reason, RunOutcome::Finished);
+        QCOMPARE(close.size(), closes);
+        QCOMPARE(powerOff.size(), powerOffs);
+    }
+
     void nothingCheckedAndMissingFFmpeg()
     {
         DriverFixture fx;

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "mediainfo/Probe.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// A parsed CUE sheet: one disc record with its tracks, their start, end and duration.
+// Counts and times are plain ints: sheets with more than 255 tracks or INDEX minutes above
+// 255 are read as written.
+
+// A CUE time: minutes, seconds and frames (75 per second).
+struct TMSF
+{
+    int M = 0;
+    int S = 0;
+    int F = 0;
+};
+
+// One INDEX line of a track.
+struct TIndexInfo
+{
+    int Number = 0; // as written: 0 for "00", 1 for "01"
+    TMSF MSF;
+    int Ms = 0; // M*60000 + S*1000 + round(F*1000/75), saturated to the int range
+};
+
+struct TTrackInfo
+{
+    QString FileName; // the audio file that holds the track
+    QString FileType; // type word of that file's FILE line when the track has a file of its own
+    QString Performer;
+    QString Title;
+    QString Songwriter;
+    QString Text; // left empty by the parser
+    int DurationMsSec = 0;
+    QString DurationSecStr;  // MsToSecText(ms, 4), e.g. "0245.333"; empty when unknown
+    QString DurationTimeStr; // MsToTimeText(ms), e.g. "00:04:05.333"; empty when unknown
+    int TrackStartMs = 0;    // position in FileName
+    QString TrackStartSecMs;
+    QString TrackStartTimeStr;
+    int TrackEndMs = 0;
+    QString TrackEndSecMs;
+    QString TrackEndTimeStr;
+    QList<TIndexInfo> Indexes; // in sheet order
+    int No = 0;                // 1-based position in the sheet (the number after TRACK is unused)
+    // False for a track without any INDEX: it has no audio of its own, and its start, end
+    // and duration are empty.
+    bool HasAudio = false;
+};
+
+struct TDiscInfo
+{
+    QString FileName; // from the FILE line before the first track
+    QString FileType;
+    QString Performer;
+    QString Title;
+    QString Songwriter;
+    QString Text; // the header lines joined with CR LF, trimmed
+    QString Rem_Genre;
+    QString Rem_Date;
+    QString Rem_DiscID;
+    QString Rem_Comment;
+    int DurationMs = 0;     // probed duration of FileName, 0 when unknown
+    QString DurationSecStr; // the probe's duration text as ffmpeg printed it
+    QList<TTrackInfo> Tracks;
+    int TrackCount = 0;
+};
+
+// The line rules of the parser, exposed for tests and for callers that read single lines.
+namespace CueArguments {
+
+// True when the line starts with the keyword, ASCII letters compared without case; no blank
+// needs to follow the keyword.
+bool hasKeyword(const QString &line, const char *keyword);
+// The rest of the line after the keyword, trimmed, case kept.
+QString argumentAfter(const QString &line, const char *keyword);
+// TITLE, PERFORMER, SONGWRITER, REM ...: quotes and trailing "; remark" removed.
+QString textArgument(const QString &argument);
+// FILE: the name (quotes removed) and the type word after it.
+void splitFileArgument(const QString &argument, QString *name, QString *type);
+// A name without a directory part is placed in the sheet's directory (`sheetPath` is the
+// directory part of the sheet's path, delimiter included); others stay as written.
+QString placeInSheetDir(const QString &name, const QString &sheetPath);
+// INDEX: "<number> <mm:ss:ff>"; malformed parts read as 0.
+TIndexInfo indexArgument(const QString &argument);
+// M*60000 + S*1000 + round(F*1000/75), saturated to the int range.
+int msfToMs(const TMSF &msf);
+
+} // namespace CueArguments
+
+class TCUE
+{
+public:
+    // Returns what the probe found out about one audio file (only Duration, in ms, and
+    // DurationStr are used for the times).
+    using ProbeFunction = std::function<TVideoFileInfo(const QString &file)>;
+
+    TCUE();
+    virtual ~TCUE();
+
+    QString Src;         // the sheet as read, every line ending in CR LF
+    QString CueFileName; // set by the caller before GetInfo
+    QStringList slText;  // the sheet's lines, each trimmed of characters <= 32
+    TDiscInfo DiscInfo;
+    TVideoFileInfo FileInfo; // probe result of the disc's audio file
+
+    // Parses the sheet named by CueFileName; never reports an error (a sheet that cannot
+    // be read leaves TrackCount at 0).
+    void GetInfo();
+    // Empties Src, slText, DiscInfo (tracks included) and FileInfo.
+    void ClearAll();
+
+    // Readable dump of the disc and all tracks, one entry per line.
+    QStringList dumpLines() const;
+    // Writes dumpLines() in the ANSI code page with CR LF; false when writing fails.
+    bool SaveToTextFile(const QString &fileName) const;
+
+    // The default probe runs GetVideoFileInfo with these paths.
+    void setFfmpegPath(const QString &path) { m_ffmpegPath = path; }
+    void setMediaInfoLibrary(const QString &path) { m_mediaInfoLibrary = path; }
+    // Replaces the probe (tests use a table of durations); an empty function restores the
+    // default.
+    void setProbe(ProbeFunction probe) { m_probe = std::move(probe); }
+
+private:
+    TVideoFileInfo probe(const QString &file) const;
+
+    QString m_ffmpegPath;
+    QString m_mediaInfoLibrary;
+    ProbeFunction m_probe;
+};

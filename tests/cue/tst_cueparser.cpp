@@ -1,0 +1,432 @@
+#include "common/TextFile.h"
+#include "cue/CUEFiles.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <climits>
+
+// Golden files: tests/cue/golden/<name>.cue beside <name>.dump. Corpus sheets are listed in
+// golden/corpus/corpus.list (path below the corpus, expected dump, audio durations) and
+// their dumps lie beside the list. Each sheet is parsed from a temporary folder that also
+// holds empty audio files for the listed durations; the fake probe answers from the list.
+// In the dumps the temporary folder is written as <DIR>.
+
+namespace {
+
+const QString DirToken = QStringLiteral("<DIR>");
+
+// "a.flac=1000.4;b.wav=2000" -> {a.flac: 1000.4, b.wav: 2000}
+QHash<QString, double> parseDurations(const QString &text)
+{
+    QHash<QString, double> out;
+    for (const QString &entry : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = entry.lastIndexOf(QLatin1Char('='));
+        out.insert(entry.left(eq), entry.mid(eq + 1).toDouble());
+    }
+    return out;
+}
+
+struct FakeProbe
+{
+    QHash<QString, double> Durations; // by file name without directory
+    QStringList Calls;
+
+    TVideoFileInfo operator()(const QString &file)
+    {
+        Calls << file;
+        TVideoFileInfo info;
+        info.FileName = file;
+        info.Duration = Durations.value(QFileInfo(file).fileName());
+        info.DurationStr = QStringLiteral("probed:") + QString::number(info.Duration, 'f', 1);
+        return info;
+    }
+};
+
+// Copies the sheet into `dir`, creates the audio files and parses it with the fake probe.
+QStringList parseInDir(const QString &sheet, const QTemporaryDir &dir,
+                       const QHash<QString, double> &durations, QStringList *probeCalls)
+{
+    const QString copy = dir.filePath(QFileInfo(sheet).fileName());
+    if (!TestSupport::writeAll(copy, TestSupport::readAll(sheet)))
+        return {QStringLiteral("cannot copy ") + sheet};
+    for (auto it = durations.cbegin(); it != durations.cend(); ++it)
+        TestSupport::writeAll(dir.filePath(it.key()), QByteArray());
+    FakeProbe fake{durations, {}};
+    TCUE cue;
+    cue.setProbe([&fake](const QString &f) { return fake(f); });
+    cue.CueFileName = copy;
+    cue.GetInfo();
+    if (probeCalls)
+        *probeCalls = fake.Calls;
+    QStringList lines = cue.dumpLines();
+    for (QString &l : lines)
+        l.replace(dir.path(), DirToken);
+    return lines;
+}
+
+void compareDumps(const QStringList &actual, const QString &expectedFile)
+{
+    bool ok = false;
+    const QStringList expected = TextFile::readLines(expectedFile, &ok);
+    QVERIFY2(ok, qPrintable(expectedFile));
+    for (int i = 0; i < qMin(actual.size(), expected.size()); ++i)
+        QCOMPARE(actual[i], expected[i]);
+    QCOMPARE(actual.size(), expected.size());
+}
+
+QString goldenDir()
+{
+    return TestSupport::testSourceDir() + QStringLiteral("/golden");
+}
+
+} // namespace
+
+class TestCueParser : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void textArgument_data();
+    void textArgument();
+    void fileArgument_data();
+    void fileArgument();
+    void indexArgument_data();
+    void indexArgument();
+    void golden_data();
+    void golden();
+    void manyTracks();
+    void missingSheet();
+    void secondParseStartsClean();
+    void dumpFile();
+    void corpusGolden_data();
+    void corpusGolden();
+    void everyCorpusSheet();
+};
+
+void TestCueParser::textArgument_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("quoted") << "\"Title\""
+                            << "Title";
+    QTest::newRow("quoted, remark") << "\"Title\" ; remark"
+                                    << "Title";
+    QTest::newRow("unquoted semicolon") << "Live; 1972"
+                                        << "Live";
+    QTest::newRow("quoted semicolon") << "\"Live; 1972\""
+                                      << "Live; 1972";
+    QTest::newRow("unquoted two semicolons") << "a;b;c"
+                                             << "a";
+    QTest::newRow("opening quote only") << "\""
+                                        << "";
+    QTest::newRow("inner quote") << "\"Quoted\" Trailing\""
+                                 << "Quoted";
+    QTest::newRow("unclosed quote") << "\"Open ended"
+                                    << "Open ended";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestCueParser::textArgument()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, expected);
+    QCOMPARE(CueArguments::textArgument(argument), expected);
+}
+
+void TestCueParser::fileArgument_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("quoted with type") << "\"My Album.flac\" WAVE"
+                                      << "My Album.flac"
+                                      << "WAVE";
+    QTest::newRow("unquoted with type") << "My Album.flac WAVE"
+                                        << "My Album.flac"
+                                        << "WAVE";
+    QTest::newRow("quoted without type") << "\"My Album.flac\""
+                                         << "My Album.flac"
+                                         << "";
+    QTest::newRow("unquoted single word") << "album.flac"
+                                          << "album.flac"
+                                          << "";
+    QTest::newRow("remarks after type") << "\"a.wav\" WAVE ; x ; y"
+                                        << "a.wav"
+                                        << "WAVE";
+    QTest::newRow("semicolon in quoted name") << "\"a;b.wav\" WAVE"
+                                              << "a;b.wav"
+                                              << "WAVE";
+    QTest::newRow("type glued to quote") << "\"a.wav\"WAVE"
+                                         << "a.wav"
+                                         << "";
+    QTest::newRow("directory kept") << "\"sub/a b.flac\" FLAC"
+                                    << "sub/a b.flac"
+                                    << "FLAC";
+}
+
+void TestCueParser::fileArgument()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QString n, t;
+    CueArguments::splitFileArgument(argument, &n, &t);
+    QCOMPARE(n, name);
+    QCOMPARE(t, type);
+}
+
+void TestCueParser::indexArgument_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("m");
+    QTest::addColumn<int>("s");
+    QTest::addColumn<int>("f");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("usual") << "01 03:25:37" << 1 << 3 << 25 << 37 << 205493;
+    QTest::newRow("one frame") << "00 00:00:01" << 0 << 0 << 0 << 1 << 13;
+    QTest::newRow("two frames") << "00 00:00:02" << 0 << 0 << 0 << 2 << 27;
+    QTest::newRow("74 frames") << "00 00:00:74" << 0 << 0 << 0 << 74 << 987;
+    QTest::newRow("no blank") << "01" << 0 << 0 << 0 << 0 << 0;
+    QTest::newRow("bad number") << "x1 00:10:00" << 0 << 0 << 10 << 0 << 10000;
+    QTest::newRow("one colon") << "01 01:30" << 1 << 1 << 0 << 0 << 60000;
+    QTest::newRow("no colon") << "01 0130" << 1 << 0 << 0 << 0 << 0;
+    QTest::newRow("junk frames") << "01 01:02:03:04" << 1 << 1 << 2 << 0 << 62000;
+    QTest::newRow("minutes above 255") << "01 300:00:00" << 1 << 300 << 0 << 0 << 18000000;
+    QTest::newRow("saturated") << "01 2147483647:00:00" << 1 << INT_MAX << 0 << 0 << INT_MAX;
+    QTest::newRow("saturated negative")
+        << "01 -2147483647:00:00" << 1 << -INT_MAX << 0 << 0 << INT_MIN;
+}
+
+void TestCueParser::indexArgument()
+{
+    QFETCH(QString, argument);
+    QFETCH(int, number);
+    QFETCH(int, m);
+    QFETCH(int, s);
+    QFETCH(int, f);
+    QFETCH(int, ms);
+    const TIndexInfo x = CueArguments::indexArgument(argument);
+    QCOMPARE(x.Number, number);
+    QCOMPARE(x.MSF.M, m);
+    QCOMPARE(x.MSF.S, s);
+    QCOMPARE(x.MSF.F, f);
+    QCOMPARE(x.Ms, ms);
+}
+
+void TestCueParser::golden_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("durations");
+    QTest::addColumn<int>("probes");
+    QTest::newRow("single file") << "basic"
+                                 << "Album Image.flac=600000.4" << 1;
+    QTest::newRow("first line is TRACK") << "no_header"
+                                         << "" << 0;
+    QTest::newRow("lower case, no audio file") << "lower_case"
+                                               << "" << 0;
+    QTest::newRow("text and file quirks") << "quirks"
+                                          << "disc.flac=1000" << 0;
+    QTest::newRow("file per track") << "per_track"
+                                    << "01 One.flac=100000;02 Two.flac=200500.6;04.flac=5000" << 2;
+    QTest::newRow("file per side") << "per_side"
+                                   << "Side A.flac=612000.4;Side B.flac=540000" << 2;
+    QTest::newRow("EAC gaps appended")
+        << "eac_gaps"
+        << "Track01.wav=240000;Track02.wav=132000;Track03.wav=90000" << 2;
+    QTest::newRow("tracks without INDEX") << "no_index"
+                                          << "image.flac=150000" << 1;
+    QTest::newRow("minutes above 255") << "long_minutes"
+                                       << "" << 0;
+}
+
+void TestCueParser::golden()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, durations);
+    QFETCH(int, probes);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList calls;
+    const QStringList lines =
+        parseInDir(goldenDir() + QLatin1Char('/') + name + QStringLiteral(".cue"), dir,
+                   parseDurations(durations), &calls);
+    compareDumps(lines, goldenDir() + QLatin1Char('/') + name + QStringLiteral(".dump"));
+    // Each existing audio file is probed once at most, and only when a time needs it.
+    QCOMPARE(calls.size(), probes);
+    QCOMPARE(QSet<QString>(calls.cbegin(), calls.cend()).size(), calls.size());
+}
+
+void TestCueParser::manyTracks()
+{
+    // 300 tracks, one minute each; minutes pass 255 on the way.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray sheet = "FILE \"long.flac\" WAVE\r\n";
+    for (int k = 0; k < 300; ++k)
+        sheet += QStringLiteral("  TRACK %1 AUDIO\r\n    INDEX 01 %2:00:00\r\n")
+                     .arg(k + 1, 3, 10, QLatin1Char('0'))
+                     .arg(k, 2, 10, QLatin1Char('0'))
+                     .toLatin1();
+    QVERIFY(TestSupport::writeAll(dir.filePath("long.cue"), sheet));
+    QVERIFY(TestSupport::writeAll(dir.filePath("long.flac"), QByteArray()));
+    TCUE cue;
+    cue.setProbe([](const QString &) {
+        TVideoFileInfo info;
+        info.Duration = 300 * 60000.0;
+        return info;
+    });
+    cue.CueFileName = dir.filePath("long.cue");
+    cue.GetInfo();
+    QCOMPARE(cue.DiscInfo.TrackCount, 300);
+    QCOMPARE(cue.DiscInfo.Tracks.size(), 300);
+    for (int k = 0; k < 300; ++k) {
+        const TTrackInfo &t = cue.DiscInfo.Tracks[k];
+        QCOMPARE(t.No, k + 1);
+        QCOMPARE(t.TrackStartMs, k * 60000);
+        QCOMPARE(t.TrackEndMs, (k + 1) * 60000);
+        QCOMPARE(t.DurationMsSec, 60000);
+    }
+    QCOMPARE(cue.DiscInfo.Tracks[256].Indexes[0].MSF.M, 256);
+    QCOMPARE(cue.DiscInfo.Tracks[299].TrackStartTimeStr, QStringLiteral("04:59:00.000"));
+    QCOMPARE(cue.DiscInfo.Tracks[299].TrackEndSecMs, QStringLiteral("18000.000"));
+    QCOMPARE(cue.dumpLines().at(11 + 299 * 11), QStringLiteral("TRACK 300"));
+}
+
+void TestCueParser::missingSheet()
+{
+    QTemporaryDir dir;
+    TCUE cue;
+    int probes = 0;
+    cue.setProbe([&probes](const QString &) {
+        ++probes;
+        return TVideoFileInfo();
+    });
+    cue.CueFileName = dir.filePath("absent.cue");
+    cue.GetInfo();
+    QCOMPARE(cue.DiscInfo.TrackCount, 0);
+    QVERIFY(cue.Src.isEmpty());
+    QVERIFY(cue.slText.isEmpty());
+    QCOMPARE(probes, 0);
+}
+
+void TestCueParser::secondParseStartsClean()
+{
+    // Reading a sheet again must not add its tracks a second time or keep an old probe.
+    QTemporaryDir dir;
+    QVERIFY(TestSupport::writeAll(dir.filePath("a.cue"),
+                                  "FILE \"a.flac\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"));
+    QVERIFY(TestSupport::writeAll(dir.filePath("a.flac"), QByteArray()));
+    TCUE cue;
+    cue.setProbe([](const QString &f) {
+        TVideoFileInfo info;
+        info.FileName = f;
+        info.Duration = 1000;
+        return info;
+    });
+    cue.CueFileName = dir.filePath("a.cue");
+    cue.GetInfo();
+    QCOMPARE(cue.Src,
+             QStringLiteral("FILE \"a.flac\" WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n"));
+    cue.GetInfo();
+    QCOMPARE(cue.DiscInfo.Tracks.size(), 1);
+    QCOMPARE(cue.DiscInfo.TrackCount, 1);
+    QVERIFY(QFile::remove(dir.filePath("a.flac")));
+    cue.GetInfo();
+    QVERIFY(cue.FileInfo.FileName.isEmpty());
+    QCOMPARE(cue.DiscInfo.DurationMs, 0);
+}
+
+void TestCueParser::dumpFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(TestSupport::writeAll(dir.filePath("d.cue"),
+                                  "\n  CATALOG 1\t\nTITLE \"T\"\n\nTRACK 01 AUDIO\n"));
+    TCUE cue;
+    cue.CueFileName = dir.filePath("d.cue");
+    cue.GetInfo();
+    QCOMPARE(cue.DiscInfo.Text, QStringLiteral("CATALOG 1\r\nTITLE \"T\""));
+    QVERIFY(cue.SaveToTextFile(dir.filePath("dump.txt")));
+    const QByteArray bytes = TestSupport::readAll(dir.filePath("dump.txt"));
+    QVERIFY(bytes.startsWith("FILE: \r\nFILE TYPE: \r\nPERFORMER: \r\nTITLE: T\r\n"));
+    const QByteArray tail = "    DURATION:  |  s | 0 ms\r\n" + QByteArray(53, '-') + "\r\n";
+    QVERIFY(bytes.endsWith(tail));
+}
+
+void TestCueParser::corpusGolden_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("dump");
+    QTest::addColumn<QString>("durations");
+    const QString list = goldenDir() + QStringLiteral("/corpus/corpus.list");
+    bool ok = false;
+    const QStringList lines = TextFile::readLines(list, &ok);
+    QVERIFY2(ok, qPrintable(list));
+    for (const QString &line : lines) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList f = line.split(QLatin1Char('\t'));
+        QCOMPARE(f.size(), 3);
+        QTest::newRow(qPrintable(f[1])) << f[0] << f[1] << f[2];
+    }
+}
+
+void TestCueParser::corpusGolden()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, dump);
+    QFETCH(QString, durations);
+    KELVARN_REQUIRE_CORPUS();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QStringList lines = parseInDir(TestSupport::corpusDir() + QStringLiteral("/cue/") + sheet,
+                                         dir, parseDurations(durations), nullptr);
+    compareDumps(lines, goldenDir() + QStringLiteral("/corpus/") + dump);
+}
+
+void TestCueParser::everyCorpusSheet()
+{
+    KELVARN_REQUIRE_CORPUS();
+    int sheets = 0;
+    QDirIterator it(TestSupport::corpusDir(), {QStringLiteral("*.cue")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        TCUE cue;
+        int probes = 0;
+        cue.setProbe([&probes](const QString &) {
+            ++probes;
+            TVideoFileInfo info;
+            info.Duration = 3600000;
+            return info;
+        });
+        cue.CueFileName = path;
+        cue.GetInfo();
+        const TDiscInfo &d = cue.DiscInfo;
+        QVERIFY2(d.TrackCount == d.Tracks.size(), qPrintable(path));
+        QVERIFY2(!cue.Src.isEmpty() || cue.slText.isEmpty(), qPrintable(path));
+        QVERIFY2(probes <= d.TrackCount + 1, qPrintable(path));
+        for (int k = 0; k < d.Tracks.size(); ++k) {
+            const TTrackInfo &t = d.Tracks[k];
+            QVERIFY2(t.No == k + 1, qPrintable(path));
+            QVERIFY2(t.HasAudio == !t.Indexes.isEmpty(), qPrintable(path));
+            QVERIFY2(t.HasAudio || t.TrackStartTimeStr.isEmpty(), qPrintable(path));
+            QVERIFY2(t.TrackEndTimeStr.isEmpty() == t.DurationTimeStr.isEmpty(), qPrintable(path));
+        }
+        QVERIFY(!cue.dumpLines().isEmpty());
+        ++sheets;
+    }
+    QVERIFY(sheets > 0);
+}
+
+QTEST_GUILESS_MAIN(TestCueParser)
+#include "tst_cueparser.moc"
