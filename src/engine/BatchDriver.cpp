@@ -283,10 +283,11 @@ RunOutcome BatchDriver::run(const ConversionRequest &request)
             continue;
         }
 
+        if (!aborted())
+            waitForFreeSlot();  // an abort may come while waiting for a slot
         if (aborted()) {
             finishItem(m_items[index], 0, true, {}, QString());
         } else {
-            waitForFreeSlot();
             QString error;
             const bool jobDuration = !serial && !isCue && durationSec <= 0;
             if (!startJob(m_items[index], ep, jobDuration ? 0 : durationSec, &error)) {

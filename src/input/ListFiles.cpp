@@ -11,7 +11,12 @@ bool SaveFileList(const QString &lstFile, const FileListModel &model)
     QStringList lines;
     for (int i = 0; i < model.rowCount(); ++i) {
         const TLiRec rec = model.rec(i);
-        lines << NormalizeDir(rec.Directory) + PathDelim + rec.FileName;
+        const QString path = NormalizeDir(rec.Directory) + PathDelim + rec.FileName;
+        // A line break in a name cannot be written as one line; its pieces would load back
+        // as other files.
+        if (path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')))
+            continue;
+        lines << path;
     }
     return TextFile::writeAnsiLines(lstFile, lines);
 }
