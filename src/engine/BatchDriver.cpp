@@ -167,7 +167,6 @@ RunOutcome BatchDriver::run(const ConversionRequest &request)
     const bool mp3 = settings.OutputFormat == 0;
     const int rows = isCue ? m_cue->rowCount() : m_files->rowCount();
     int counter = 0;
-    QString lastOutput;
 
     for (int row = 0; row < rows; ++row) {
         if (!(isCue ? m_cue->isChecked(row) : m_files->isChecked(row)))
@@ -201,7 +200,6 @@ RunOutcome BatchDriver::run(const ConversionRequest &request)
                 return outcome;
             }
         }
-        lastOutput = item.output;
         if (!isCue && !request.batMode)
             m_files->setStatus(row, m_strings.Main.Converting);
         item.result = m_strings.Main.Done;
@@ -234,8 +232,7 @@ RunOutcome BatchDriver::run(const ConversionRequest &request)
                 item.output = GetUniqueFileName(item.output, QStringLiteral("_"), 3, taken);
                 item.result = m_strings.Main.OK_Renamed;
             }
-            lastOutput = item.output;
-        }
+            }
         Q_EMIT outputDecided(item.no, item.output);
         Q_EMIT statusChanged(item.no, m_strings.Main.PleaseWait, StatusColor::WindowText);
 
@@ -308,16 +305,17 @@ RunOutcome BatchDriver::run(const ConversionRequest &request)
     }
     waitForAllJobs();
 
-    // The playlist of a CUE run: the converted MP3 tracks in list order.
-    if (isCue && request.cueSaveM3u && m_state.FilesToConvert > 0 && !lastOutput.isEmpty()) {
-        QStringList lines;
-        if (mp3 && !request.batMode)
-            for (const Item &item : std::as_const(m_items))
-                if (item.converted)
-                    lines << item.output;
-        const QString path = M3UPlaylistPath(m_cue->title(), lastOutput);
-        if (TextFile::writeAnsiLines(path, lines))
-            outcome.playlist = path;
+    // The playlist of a CUE run: the converted MP3 tracks in list order, beside the last
+    // track handled.
+    if (isCue && request.cueSaveM3u && m_state.FilesToConvert > 0) {
+        TM3UList m3u;
+        for (const Item &item : std::as_const(m_items)) {
+            if (item.converted)
+                m3u.trackConverted(item.output, mp3);
+            else
+                m3u.trackHandled(item.output);
+        }
+        outcome.playlist = m3u.save(m_cue->title());
     }
     if (request.batMode) {
         script.finish();
