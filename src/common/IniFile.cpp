@@ -45,6 +45,7 @@ bool IniFile::load(const QString &fileName)
 
 void IniFile::loadFromBytes(const QByteArray &bytes)
 {
+    m_indexValid = false;
     m_sections.clear();
     m_sections.append(Section{});
     const QStringList lines = TextFile::splitLines(TextFile::decode(bytes));
@@ -94,17 +95,37 @@ bool IniFile::saveAs(const QString &fileName) const
     return WriteFileAtomic(fileName, toBytes());
 }
 
+void IniFile::buildIndex() const
+{
+    m_sectionIndex.clear();
+    m_keyIndex.clear();
+    for (qsizetype i = 1; i < m_sections.size(); ++i) {
+        const QString name = m_sections.at(i).name.toCaseFolded();
+        if (m_sectionIndex.contains(name))
+            continue;
+        m_sectionIndex.insert(name, i);
+        QHash<QString, qsizetype> &keys = m_keyIndex[i];
+        const QVector<Line> &lines = m_sections.at(i).lines;
+        for (qsizetype j = 0; j < lines.size(); ++j) {
+            if (!lines.at(j).key.isEmpty())
+                keys.insert(lines.at(j).key.toCaseFolded(), keys.value(lines.at(j).key.toCaseFolded(), j));
+        }
+    }
+    m_indexValid = true;
+}
+
 const IniFile::Section *IniFile::findSection(const QString &name) const
 {
-    for (qsizetype i = 1; i < m_sections.size(); ++i) {
-        if (sameName(m_sections.at(i).name, name))
-            return &m_sections.at(i);
-    }
-    return nullptr;
+    if (!m_indexValid)
+        buildIndex();
+    const auto it = m_sectionIndex.constFind(name.toCaseFolded());
+    return it == m_sectionIndex.constEnd() ? nullptr : &m_sections.at(it.value());
 }
 
 IniFile::Section *IniFile::findSection(const QString &name)
 {
+    // Only writers ask for a changeable section: the index must be rebuilt after them.
+    m_indexValid = false;
     for (qsizetype i = 1; i < m_sections.size(); ++i) {
         if (sameName(m_sections.at(i).name, name))
             return &m_sections[i];
@@ -114,14 +135,16 @@ IniFile::Section *IniFile::findSection(const QString &name)
 
 const IniFile::Line *IniFile::findLine(const QString &section, const QString &key) const
 {
-    const Section *s = findSection(section);
-    if (!s || key.isEmpty())
+    if (key.isEmpty())
         return nullptr;
-    for (const Line &line : s->lines) {
-        if (!line.key.isEmpty() && sameName(line.key, key))
-            return &line;
-    }
-    return nullptr;
+    if (!m_indexValid)
+        buildIndex();
+    const auto sec = m_sectionIndex.constFind(section.toCaseFolded());
+    if (sec == m_sectionIndex.constEnd())
+        return nullptr;
+    const QHash<QString, qsizetype> &keys = m_keyIndex[sec.value()];
+    const auto line = keys.constFind(key.toCaseFolded());
+    return line == keys.constEnd() ? nullptr : &m_sections.at(sec.value()).lines.at(line.value());
 }
 
 bool IniFile::sectionExists(const QString &section) const

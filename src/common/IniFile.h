@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -58,7 +59,13 @@ private:
     const Section *findSection(const QString &name) const;
     Section *findSection(const QString &name);
     const Line *findLine(const QString &section, const QString &key) const;
+    void buildIndex() const;
 
     QString m_fileName;
     QVector<Section> m_sections;
+    // Case-folded section name -> its first section; per section, folded key -> first line.
+    // Rebuilt after any change, so reading a huge file stays linear.
+    mutable QHash<QString, qsizetype> m_sectionIndex;
+    mutable QHash<qsizetype, QHash<QString, qsizetype>> m_keyIndex;
+    mutable bool m_indexValid = false;
 };
