@@ -177,7 +177,8 @@ RunOutcome BatchDriver::run(const ConversionRequest &request)
         item.row = row;
         item.no = ++counter;
         m_state.CurrentFileNo = item.no;
-        item.input = isCue ? m_cue->item(row).subItem(5) : m_files->fullPath(row);
+        // Children run in the program's directory: every path they get is absolute.
+        item.input = ExpandFileName(isCue ? m_cue->item(row).subItem(5) : m_files->fullPath(row));
 
         // Jobs side by side read their length from their own output instead of a probe run.
         TVideoFileInfo info;
@@ -189,7 +190,10 @@ RunOutcome BatchDriver::run(const ConversionRequest &request)
         Q_EMIT itemStarted(item.no, item.input);
 
         bool cutShort = false;
-        if (!decideOutput(item, ext, &cutShort)) {
+        const bool decided = decideOutput(item, ext, &cutShort);
+        if (decided)
+            item.output = ExpandFileName(item.output);
+        if (!decided) {
             if (cutShort) {
                 outcome.reason = RunOutcome::CantCreateDirectory;
                 waitForAllJobs();

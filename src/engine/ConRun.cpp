@@ -10,6 +10,10 @@
 
 #include <cstring>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 // ---------------------------------------------------------------------------------------------
 // LineSplitter
 
@@ -110,6 +114,11 @@ bool ConsoleProcess::start(const QString &program, const QStringList &args, cons
     m_process->setWorkingDirectory(dir);
     connect(m_process, &QProcess::readyRead, this, &ConsoleProcess::onReadyRead);
     connect(m_process, &QProcess::finished, this, &ConsoleProcess::onFinished);
+#ifdef Q_OS_UNIX
+    // A child of its own process group does not get the terminal's Ctrl+C: the program stops
+    // it politely with "q" instead of it dying half-way through a file.
+    m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
+#endif
     m_process->start(program, args, QIODevice::ReadWrite);
     if (!m_process->waitForStarted(-1)) {
         if (error) {

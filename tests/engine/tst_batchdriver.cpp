@@ -123,6 +123,24 @@ private Q_SLOTS:
         QCOMPARE(close.size(), 0);  // no automatic close was asked for
     }
 
+    void relativeOutputDirectoryFollowsTheCurrentDirectory()
+    {
+        // FFmpeg runs in the program's directory; a relative output directory still means
+        // the one below the current directory, where the run creates it.
+        const QString dir = copySources(m_tmp.filePath(QStringLiteral("relative")));
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir));
+        DriverFixture fx;
+        fx.files.AddToList(QStringLiteral("a.flac"));
+        fx.request.settings.OutDirIsInDir = false;
+        fx.request.settings.OutDir = QStringLiteral("out/mp3");
+        const RunOutcome out = fx.run();
+        QDir::setCurrent(saved);
+        QCOMPARE(out.reason, RunOutcome::Finished);
+        QCOMPARE(fx.status(0), QStringLiteral("Done"));
+        QVERIFY(QFileInfo(dir + QStringLiteral("/out/mp3/a.mp3")).size() > 0);
+    }
+
     void overwriteNeverReplacesTheInput()
     {
         const QString dir = m_tmp.filePath(QStringLiteral("wav"));

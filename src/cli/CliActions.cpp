@@ -1,0 +1,243 @@
+// The actions of the headless program: the conversion run, the script export, the printed
+// commands, the CUE dump and the media report.
+#include "cli/CliApp.h"
+
+#include "cli/CliConsole.h"
+#include "cli/SignalAbort.h"
+#include "cli/TerminalProgress.h"
+#include "common/QX_DateTime.h"
+#include "common/QX_FileSystem.h"
+#include "common/QX_Strings.h"
+#include "common/TextFile.h"
+#include "cue/CueNaming.h"
+#include "engine/BatchDriver.h"
+#include "engine/EncodingParams.h"
+#include "mediainfo/FileInfoReport.h"
+#include "mediainfo/Probe.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <taglib/audioproperties.h>
+#include <taglib/fileref.h>
+
+namespace {
+
+// Message texts carry CR LF for message boxes; a terminal wants plain line breaks.
+QString forTerminal(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The playing time from the file's stream header, without running anything.
+double taggedSeconds(const QString &path)
+{
+#ifdef Q_OS_WIN
+    const TagLib::FileRef file(reinterpret_cast<const wchar_t *>(path.utf16()), true,
+                               TagLib::AudioProperties::Fast);
+#else
+    const TagLib::FileRef file(QFile::encodeName(path).constData(), true,
+                               TagLib::AudioProperties::Fast);
+#endif
+    if (file.isNull() || !file.audioProperties())
+        return 0;
+    return file.audioProperties()->lengthInMilliseconds() / 1000.0;
+}
+
+} // namespace
+
+QList<CliApp::CheckedItem> CliApp::checkedItems() const
+{
+    QList<CheckedItem> items;
+    const int rows = m_isCue ? m_cueModel.rowCount() : m_files.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (m_isCue ? m_cueModel.isChecked(row) : m_files.isChecked(row))
+            items << CheckedItem{row,
+                                 m_isCue ? m_cueModel.item(row).subItem(5) : m_files.fullPath(row)};
+    }
+    return items;
+}
+
+QList<double> CliApp::expectedSeconds(const QList<CheckedItem> &items) const
+{
+    QList<double> seconds;
+    for (const CheckedItem &item : items) {
+        if (m_isCue)
+            seconds << TextToFloatDef(TimeTextToSecText(m_cueModel.item(item.row).subItem(4)), 0);
+        else
+            seconds << taggedSeconds(item.input);
+    }
+    return seconds;
+}
+
+QString CliApp::cueMask() const
+{
+    return m_main.CueFileMask.isEmpty() ? LoadCueFileMasks(m_params.CueFileMaskFile).value(0)
+                                        : m_main.CueFileMask;
+}
+
+int CliApp::runConversion(bool batMode)
+{
+    if (SignalAbort::requested())
+        return ExitFailed;
+    const QList<CheckedItem> items = checkedItems();
+    if (items.isEmpty()) {
+        PrintErr(QStringLiteral("kelvarn-cli: nothing to convert"));
+        return ExitUsage;
+    }
+    const int silent = m_params.RunParams.Silent;
+
+    ConversionRequest request;
+    request.settings = m_settings;
+    request.isCue = m_isCue;
+    request.cueMask = cueMask();
+    request.cueSaveM3u = m_main.CueSaveM3u;
+    request.batMode = batMode;
+    request.batFileName = m_saveBat;
+    request.batDialect = BatchScript::dialectForFileName(m_saveBat);
+    request.jobLimit = m_jobLimit;
+
+    BatchDriver driver(m_params, m_strings, &m_files, &m_cueModel, &m_errors);
+    TerminalProgress progress(stdout, StdoutIsTerminal(), silent < 1);
+    SignalAbort interrupts;
+    connect(&interrupts, &SignalAbort::abortRequested, &driver, &BatchDriver::abort);
+
+    QString missingDir;
+    int failedItems = 0;
+    connect(&driver, &BatchDriver::progressWindowRequested, &progress,
+            [&] { progress.begin(expectedSeconds(items)); });
+    connect(&driver, &BatchDriver::jobProgress, &progress,
+            [&](int no, const ProgressView &view, int durationSec) {
+                if (view.position >= 0)
+                    progress.jobPosition(no, view.position, durationSec);
+            });
+    connect(
+        &driver, &BatchDriver::itemFinished, &progress,
+        [&](int no, const QString &, const QString &output, const QString &result, bool failed) {
+            failedItems += failed ? 1 : 0;
+            progress.itemFinished(no, QStringLiteral("%1/%2  %3  %4")
+                                          .arg(no)
+                                          .arg(items.size())
+                                          .arg(result, QDir::toNativeSeparators(output)));
+        });
+    connect(&driver, &BatchDriver::cantCreateDirectory, this,
+            [&](const QString &dir) { missingDir = dir; });
+
+    const RunOutcome outcome = driver.run(request);
+    progress.end();
+
+    switch (outcome.reason) {
+    case RunOutcome::NoFFmpeg:
+        PrintErr(forTerminal(FFmpegNotFoundText(m_strings)));
+        return ExitFailed;
+    case RunOutcome::NothingChecked:
+        PrintErr(QStringLiteral("kelvarn-cli: nothing to convert"));
+        return ExitUsage;
+    case RunOutcome::CantCreateDirectory:
+        PrintErr(forTerminal(ExpandMessage(m_strings.Main.CantCreateDirectory,
+                                           QDir::toNativeSeparators(missingDir))));
+        return ExitFailed;
+    case RunOutcome::ParamsError: {
+        TEncodingParams ep;
+        GetEncodingParams(ep, m_settings,
+                          MakeEncodingEnv(m_params, m_isCue, m_strings.Main.Auto, 0));
+        PrintErr(forTerminal(EncodingErrorMessages(ep, m_strings).join(QLatin1Char('\n'))));
+        return ExitFailed;
+    }
+    case RunOutcome::StartFailed:
+        PrintErr(QStringLiteral("kelvarn-cli: FFmpeg could not be started: ") + outcome.message);
+        return ExitFailed;
+    case RunOutcome::Finished:
+        break;
+    }
+
+    if (outcome.errorCount > 0 && silent < 2)
+        PrintErr(forTerminal(m_errors.text()));
+    if (outcome.aborted)
+        PrintErr(m_strings.Main.Aborted);
+    if (batMode && outcome.scriptFile.isEmpty()) {
+        PrintErr(QStringLiteral("kelvarn-cli: the script could not be written: ") + m_saveBat);
+        return ExitFailed;
+    }
+    const bool failed = outcome.aborted || outcome.errorCount > 0 || failedItems > 0;
+    return failed ? ExitFailed : ExitOk;
+}
+
+int CliApp::printCommands()
+{
+    const QList<CheckedItem> items = checkedItems();
+    if (items.isEmpty()) {
+        PrintErr(QStringLiteral("kelvarn-cli: nothing to print"));
+        return ExitUsage;
+    }
+    const QString ffmpeg = GetFFmpegPath(m_params);
+    int code = ExitOk;
+    for (const CheckedItem &item : items) {
+        TEncodingParams ep;
+        ep.fIn = item.input;
+        ep.fOut = CmdLineOutputPlaceholder;
+        if (m_isCue)
+            ep.li = m_cueModel.item(item.row);
+        const TVideoFileInfo info = GetVideoFileInfo(item.input, ffmpeg, m_params.MediaInfoDll);
+        GetEncodingParams(ep, m_settings,
+                          MakeEncodingEnv(m_params, m_isCue, m_strings.Main.Auto, info.Seconds));
+        PrintOut(CmdLineWindowText(ep.ffmpeg, ep.Params_OnePass, GetExt(m_settings, true)));
+        if (!ep.Errors.isEmpty()) {
+            PrintErr(forTerminal(EncodingErrorMessages(ep, m_strings).join(QLatin1Char('\n'))));
+            code = ExitFailed;
+        }
+    }
+    return code;
+}
+
+int CliApp::writeCueDump()
+{
+    if (!m_isCue) {
+        PrintErr(QStringLiteral("kelvarn-cli: -CUEDUMP needs a CUE sheet (a .cue argument)"));
+        return ExitUsage;
+    }
+    if (!m_cue.SaveToTextFile(m_cueDump)) {
+        PrintErr(QStringLiteral("kelvarn-cli: could not write ") + m_cueDump);
+        return ExitFailed;
+    }
+    return ExitOk;
+}
+
+int CliApp::writeInfo()
+{
+    QString source;
+    if (m_files.rowCount() > 0)
+        source = m_files.fullPath(0);
+    else if (m_isCue)
+        source = m_cueModel.audioFile();
+    if (source.isEmpty()) {
+        PrintErr(QStringLiteral("kelvarn-cli: -INFO needs an input file"));
+        return ExitUsage;
+    }
+    const QString ffmpeg = GetFFmpegPath(m_params);
+    if (ffmpeg.isEmpty() || !FileExists(ffmpeg)) {
+        PrintErr(forTerminal(FFmpegNotFoundText(m_strings)));
+        return ExitFailed;
+    }
+    const TVideoFileInfo info = GetVideoFileInfo(source, ffmpeg, m_params.MediaInfoDll);
+    const TFileInfoLabels labels = FileInfoLabelTexts(info, 1);
+    const QString path = ReportSourcePath(labels.lblDirectory, labels.lblFileName);
+    const QStringList lines =
+        BuildFileInfoReport(m_strings, path, labels, info, StreamTableRows(info));
+    if (!TextFile::writeAnsiLines(m_info, lines)) {
+        PrintErr(QStringLiteral("kelvarn-cli: could not write ") + m_info);
+        return ExitFailed;
+    }
+    return ExitOk;
+}
+
+int CliApp::saveErrorLog(int code)
+{
+    if (m_errorLog.isEmpty())
+        return code;
+    if (!m_errors.save(m_errorLog)) {
+        PrintErr(QStringLiteral("kelvarn-cli: could not write ") + m_errorLog);
+        return qMax(code, int(ExitFailed));
+    }
+    return code;
+}

@@ -1,0 +1,300 @@
+#include "cli/CliApp.h"
+
+#include "app/Product.h"
+#include "cli/CliConsole.h"
+#include "common/IniFile.h"
+#include "common/QX_FileSystem.h"
+#include "common/QX_Strings.h"
+#include "cue/CueNaming.h"
+#include "input/ListFiles.h"
+#include "profiles/Profiles.h"
+
+#include <QFileInfo>
+#include <QSize>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+// The value of a CLI switch "NAME=value" (name compared without case), or a null string.
+QString switchValue(const QString &arg, QLatin1StringView name)
+{
+    if (!arg.startsWith(name, Qt::CaseInsensitive))
+        return QString();
+    const QString value = arg.mid(name.size());
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+bool isSwitch(const QString &arg, QLatin1StringView name)
+{
+    return arg.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+QString absolutePath(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+// FFmpeg runs in the program's own directory, so a relative output directory or output file
+// would land there instead of where the caller stands: anchor them to the current directory.
+// A bare -OUTFILE name keeps its meaning (beside the input or in -OUTDIR).
+QString anchorOutputPath(const QString &arg)
+{
+    using L = QLatin1StringView;
+    for (const L name : {L("-OUTDIR="), L("-OUTFILE=")}) {
+        QString value = switchValue(arg, name);
+        if (value.isNull())
+            continue;
+        value.remove(QLatin1Char('"'));
+        if (value.isEmpty() || (name == L("-OUTFILE=") && !HasDirectoryPart(value)))
+            return arg;
+        return arg.left(name.size()) + absolutePath(value);
+    }
+    return arg;
+}
+
+} // namespace
+
+CliApp::CliApp(const QString &appDir, QObject *parent)
+    : QObject(parent), m_appDir(NormalizeDir(appDir)),
+      m_jobLimit(qMax(1, QThread::idealThreadCount()))
+{
+}
+
+CliApp::~CliApp() = default;
+
+QString CliApp::usageText()
+{
+    return QStringLiteral(
+        "Usage: kelvarn-cli [options] [-PROFILE=name] [-OUTDIR=dir] <file.flac | folder | "
+        "list.lst | sheet.cue> ...\n"
+        "Try 'kelvarn-cli --help' for more information.");
+}
+
+QString CliApp::helpText()
+{
+    return Product::NameAndVersion +
+           QStringLiteral(
+               " - command line\n\n"
+               "Usage: kelvarn-cli [switches] <inputs> ...\n\n"
+               "Inputs, taken in order:\n"
+               "  file.flac           a file for the list (other media files with "
+               "AcceptAllMediaFiles=1)\n"
+               "  folder              every accepted file below it\n"
+               "  list.lst            the files of a list file\n"
+               "  sheet.cue           the tracks of a CUE sheet (the last sheet given wins; the "
+               "run then\n"
+               "                      converts its tracks instead of the files)\n\n"
+               "Switches of the desktop program (case does not matter):\n"
+               "  -PROFILE=name|DEFAULT   load a profile (from the profiles folder) or the "
+               "defaults\n"
+               "  -OUTDIR=dir             write the outputs into dir (created when missing)\n"
+               "  -OUTFILE=file           write every output to this one name\n"
+               "  -OVERWRITE=RENAME|OVERWRITE|SKIP (or 0|1|2)   policy for existing outputs\n"
+               "  -SILENT[=0|1|2]         1: no progress bar; 2: no error output either\n"
+               "  -FFMPEG=path  -FFPLAY=path  -MEDIAINFO=path  -TOOLS=dir\n"
+               "  -AUTOCLOSE              accepted; the program always ends after its work\n\n"
+               "Switches of the command line only:\n"
+               "  -JOBS=N                 FFmpeg jobs side by side (default: the number of CPUs)\n"
+               "  -SAVEBAT=file           write the job as a script instead of converting\n"
+               "                          (\".bat\" gives a Windows batch file, anything else sh)\n"
+               "  -PRINT                  print the FFmpeg command of every item, convert nothing\n"
+               "  -CUEDUMP=file           write a dump of the CUE sheet given, convert nothing\n"
+               "  -INFO=file              write the media report of the first input, convert "
+               "nothing\n"
+               "  -ERRORLOG=file          save the error log at the end (also when empty)\n"
+               "  -h, --help              this text\n"
+               "  --version               the program's name and version\n\n"
+               "The settings file Kelvarn.ini and profiles/__Last.ini beside the program are "
+               "read,\n"
+               "never written.\n\n"
+               "Exit codes: 0 every item succeeded; 1 an item failed, the run was aborted "
+               "(Ctrl+C)\n"
+               "or could not start; 2 nothing to do or wrong usage.");
+}
+
+void CliApp::startUp()
+{
+    InitAppParams(m_params, m_appDir);
+    m_strings.SetEN();
+
+    // The language named by the settings file, before the encoder defaults take its "Auto".
+    // (The first-run flag only picks a language from the locale, which is left out here.)
+    if (FileExists(m_params.IniName)) {
+        const IniFile ini(m_params.IniName);
+        const QString language =
+            ini.readString(QStringLiteral("MAIN"), QStringLiteral("LanguageIni"), QString());
+        if (!language.isEmpty()) {
+            m_params.LanguageIni = language;
+            m_strings.SetEN();
+            m_strings.LoadFromFile(m_params.LangDir + PathDelim + language);
+        }
+    }
+
+    SetDefaultParams(m_settings, m_strings.Main.Auto);
+    m_settings.OutDir = DesktopDir();
+    if (FileExists(m_params.LastProfileFile))
+        LoadProfile(m_params.LastProfileFile, m_settings, m_strings.Main.Auto);
+
+    // Every read of the settings file defaults to what the controls hold now.
+    m_main.takeFrom(m_params);
+    m_main.CueFileMask = LoadCueFileMasks(m_params.CueFileMaskFile).value(0);
+    m_main.OutIn = m_settings.OutDirIsInDir;
+    m_main.OutDir = m_settings.OutDir;
+    m_main.cbOutputExists = m_settings.OutputExists;
+    m_main.cbAfterConversion = m_settings.AfterConversion;
+    m_main.LastDir = m_appDir;
+    LoadSettingsFromIni(m_params, QSize(1920, 1080), m_strings, m_main);
+    m_main.applyTo(m_params);
+    m_settings.OutDirIsInDir = m_main.OutIn;
+    m_settings.OutDir = m_main.OutDir;
+    m_settings.OutputExists = m_main.cbOutputExists;
+    m_settings.AfterConversion = m_main.cbAfterConversion;
+
+    m_files.setStrings(&m_strings);
+    m_files.setAcceptAllMediaFiles(m_params.AcceptAllMediaFiles);
+    m_cueModel.setStrings(&m_strings);
+    m_params.RunParams.bAutoConvert = true;
+}
+
+int CliApp::exec(const QStringList &arguments)
+{
+    startUp();
+    for (const QString &arg : arguments) {
+        switch (handleArgument(arg)) {
+        case Next::Continue:
+            break;
+        case Next::ExitOk:
+            return ExitOk;
+        case Next::UsageError:
+            PrintErr(usageText());
+            return ExitUsage;
+        }
+    }
+
+    int code = ExitOk;
+    const bool query = m_print || !m_cueDump.isEmpty() || !m_info.isEmpty();
+    if (!m_cueDump.isEmpty())
+        code = std::max(code, writeCueDump());
+    if (!m_info.isEmpty())
+        code = std::max(code, writeInfo());
+    if (m_print)
+        code = std::max(code, printCommands());
+    if (!m_saveBat.isEmpty())
+        code = std::max(code, runConversion(true));
+    else if (!query)
+        code = runConversion(false);
+    return saveErrorLog(code);
+}
+
+CliApp::Next CliApp::handleCliSwitch(const QString &arg, bool *handled)
+{
+    using L = QLatin1StringView;
+    *handled = true;
+    if (isSwitch(arg, L("--help")) || isSwitch(arg, L("-h"))) {
+        PrintOut(helpText());
+        return Next::ExitOk;
+    }
+    if (isSwitch(arg, L("--version"))) {
+        PrintOut(Product::NameAndVersion);
+        return Next::ExitOk;
+    }
+    if (isSwitch(arg, L("-PRINT"))) {
+        m_print = true;
+        return Next::Continue;
+    }
+    if (const QString v = switchValue(arg, L("-JOBS=")); !v.isNull()) {
+        bool ok = false;
+        const int jobs = v.toInt(&ok);
+        if (!ok || jobs < 1) {
+            PrintErr(QStringLiteral("kelvarn-cli: -JOBS needs a whole number of at least 1: ") +
+                     arg);
+            return Next::UsageError;
+        }
+        m_jobLimit = jobs;
+        return Next::Continue;
+    }
+    const struct
+    {
+        L name;
+        QString *target;
+    } fileSwitches[] = {{L("-SAVEBAT="), &m_saveBat},
+                        {L("-CUEDUMP="), &m_cueDump},
+                        {L("-INFO="), &m_info},
+                        {L("-ERRORLOG="), &m_errorLog}};
+    for (const auto &s : fileSwitches) {
+        const QString v = switchValue(arg, s.name);
+        if (v.isNull())
+            continue;
+        if (v.isEmpty()) {
+            PrintErr(QStringLiteral("kelvarn-cli: a file name is missing: ") + arg);
+            return Next::UsageError;
+        }
+        *s.target = absolutePath(v);
+        return Next::Continue;
+    }
+    *handled = false;
+    return Next::Continue;
+}
+
+CliApp::Next CliApp::handleArgument(const QString &raw)
+{
+    const QString arg = TrimBlanks(raw);
+    if (arg.isEmpty())
+        return Next::Continue;
+    bool handled = false;
+    const Next next = handleCliSwitch(arg, &handled);
+    if (handled)
+        return next;
+
+    if (DirExists(arg)) {
+        if (m_files.addFolder(absolutePath(arg)) == 0)
+            PrintErr(QStringLiteral("kelvarn-cli: warning: no files to convert in ") + arg);
+        return Next::Continue;
+    }
+    if (ExtractFileExt(arg).compare(QLatin1StringView(".cue"), Qt::CaseInsensitive) == 0 &&
+        FileExists(arg)) {
+        openCueSheet(absolutePath(arg));
+        return Next::Continue;
+    }
+    if (ParseRunParams({anchorOutputPath(arg)}, m_params, *this).isEmpty())
+        return Next::Continue;
+    if (arg.startsWith(QLatin1Char('-'))) {
+        PrintErr(QStringLiteral("kelvarn-cli: unknown switch: ") + arg);
+        return Next::UsageError;
+    }
+    PrintErr(QStringLiteral("kelvarn-cli: warning: no such file or folder: ") + arg);
+    return Next::Continue;
+}
+
+void CliApp::openCueSheet(const QString &path)
+{
+    m_cue.setFfmpegPath(GetFFmpegPath(m_params));
+    m_cue.setMediaInfoLibrary(m_params.MediaInfoDll);
+    m_cueModel.openCue(m_cue, path, m_appDir);
+    m_isCue = true;
+    if (m_cue.DiscInfo.TrackCount == 0)
+        PrintErr(QStringLiteral("kelvarn-cli: warning: no tracks in ") + path);
+}
+
+void CliApp::addFile(const QString &path)
+{
+    if (!m_files.AddToList(path))
+        PrintErr(QStringLiteral("kelvarn-cli: warning: not a file type to convert: ") + path);
+}
+
+void CliApp::loadFileList(const QString &path)
+{
+    LoadFileList(path, m_files);
+}
+
+void CliApp::loadDefaultProfile()
+{
+    SetDefaultParams(m_settings, m_strings.Main.Auto);
+}
+
+void CliApp::loadProfile(const QString &path)
+{
+    LoadProfile(path, m_settings, m_strings.Main.Auto);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/AppParams.h"
+#include "app/RunParams.h"
+#include "app/SettingsFile.h"
+#include "cue/CUEFiles.h"
+#include "cue/CueModel.h"
+#include "engine/ErrorLog.h"
+#include "input/FileListModel.h"
+#include "lang/AppStrings.h"
+#include "profiles/EncoderSettings.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// The headless program: the desktop program's start-up (settings file, language, encoder
+// defaults, last-session profile), then the command line, then one action: a conversion
+// run, a script export, the printed commands, a CUE dump or a media report. It reads the
+// settings file and the last-session profile but never writes them.
+class CliApp : public QObject, public TRunParamsHost
+{
+    Q_OBJECT
+public:
+    explicit CliApp(const QString &appDir, QObject *parent = nullptr);
+    ~CliApp() override;
+
+    // The whole program after QCoreApplication exists; returns the exit code.
+    int exec(const QStringList &arguments);
+
+    void addFile(const QString &path) override;
+    void loadFileList(const QString &path) override;
+    void loadDefaultProfile() override;
+    void loadProfile(const QString &path) override;
+
+    static QString usageText();
+    static QString helpText();
+
+private:
+    enum class Next { Continue, ExitOk, UsageError };
+
+    void startUp();
+    Next handleArgument(const QString &arg);
+    Next handleCliSwitch(const QString &arg, bool *handled);
+    void openCueSheet(const QString &path);
+
+    // The actions (CliActions.cpp).
+    struct CheckedItem
+    {
+        int row = -1;
+        QString input;
+    };
+    QList<CheckedItem> checkedItems() const;
+    QList<double> expectedSeconds(const QList<CheckedItem> &items) const;
+    QString cueMask() const;
+    int runConversion(bool batMode);
+    int printCommands();
+    int writeCueDump();
+    int writeInfo();
+    int saveErrorLog(int code);
+
+    QString m_appDir;
+    TAppParams m_params;
+    TAppStrings m_strings;
+    EncoderSettings m_settings;
+    MainSettings m_main;
+    FileListModel m_files;
+    CueModel m_cueModel;
+    TCUE m_cue;
+    ErrorLog m_errors;
+    bool m_isCue = false;
+    bool m_print = false;
+    int m_jobLimit = 1;
+    QString m_saveBat;
+    QString m_cueDump;
+    QString m_info;
+    QString m_errorLog;
+};

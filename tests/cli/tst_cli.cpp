@@ -1,0 +1,416 @@
+// End-to-end tests of the headless program: each test runs a copy of the built binary in its
+// own folder (bin/), so the settings file and profiles beside it belong to the test. The
+// program is started from the folder above, so relative paths are not the program's folder.
+#include "TestSupport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+struct CliResult
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+// A fake ffmpeg: the body of a shell script.
+const QByteArray FailingFFmpeg = "#!/bin/sh\necho 'fake encoder failure' >&2\nexit 1\n";
+// As an encoder (the last argument an MP3) writes part of its output, then hangs until it
+// is killed; as a probe it fails at once.
+const QByteArray HangingFFmpeg = "#!/bin/sh\nfor a; do last=$a; done\n"
+                                 "case \"$last\" in *.mp3) printf partial > \"$last\"; "
+                                 "exec sleep 120;; esac\nexit 1\n";
+
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_inputs;
+    QString m_a, m_b;
+    std::unique_ptr<QTemporaryDir> m_work;
+    QString m_bin;
+
+    QString path(const QString &name) const { return m_work->filePath(name); }
+    QString outDir() const { return path(QStringLiteral("out")); }
+    // Beside the program.
+    QString appPath(const QString &name) const { return path(QStringLiteral("bin/") + name); }
+
+    QString writeScript(const QString &name, const QByteArray &body)
+    {
+        const QString file = path(name);
+        if (!TestSupport::writeAll(file, body))
+            return {};
+        QFile::setPermissions(file, QFile::permissions(file) | QFile::ExeOwner);
+        return file;
+    }
+
+    void start(QProcess &p, const QStringList &args)
+    {
+        p.setWorkingDirectory(m_work->path());
+        p.start(m_bin, args);
+    }
+
+    CliResult runCli(const QStringList &args, const QProcessEnvironment &env = {})
+    {
+        QProcess p;
+        if (!env.isEmpty())
+            p.setProcessEnvironment(env);
+        start(p, args);
+        CliResult r;
+        if (!p.waitForFinished(300000))
+            return r;
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+
+    // The sheet cuts a 6-second file into three tracks of 2 seconds.
+    QString writeSheet()
+    {
+        const QString flac = path(QStringLiteral("album.flac"));
+        if (!TestSupport::makeFlac(flac, 6))
+            return {};
+        const QByteArray sheet =
+            "PERFORMER \"Band\"\r\nTITLE \"Album X\"\r\n"
+            "FILE \"album.flac\" WAVE\r\n"
+            "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
+            "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 01 00:02:00\r\n"
+            "  TRACK 03 AUDIO\r\n    TITLE \"Three\"\r\n    INDEX 01 00:04:00\r\n";
+        const QString cue = path(QStringLiteral("album.cue"));
+        return TestSupport::writeAll(cue, sheet) ? cue : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(QFileInfo(QStringLiteral(KELVARN_CLI_BINARY)).isExecutable());
+        QVERIFY(m_inputs.isValid());
+        if (TestSupport::ffmpeg().isEmpty())
+            return;
+        m_a = m_inputs.filePath(QStringLiteral("a.flac"));
+        m_b = m_inputs.filePath(QStringLiteral("b b.flac"));
+        QVERIFY(TestSupport::makeFlac(m_a, 2, {QStringLiteral("TITLE=Song A")}));
+        QVERIFY(TestSupport::makeFlac(m_b, 3));
+    }
+
+    void init()
+    {
+        m_work = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_work->isValid());
+        QVERIFY(QDir().mkpath(path(QStringLiteral("bin"))));
+        m_bin = appPath(QStringLiteral("kelvarn-cli"));
+        QVERIFY(QFile::copy(QStringLiteral(KELVARN_CLI_BINARY), m_bin));
+        QFile::setPermissions(m_bin, QFile::permissions(m_bin) | QFile::ExeOwner);
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("stderrHas");
+        QTest::newRow("no inputs") << QStringList() << "nothing to convert";
+        QTest::newRow("unknown switch") << QStringList{QStringLiteral("-NOPE")} << "-NOPE";
+        QTest::newRow("bad policy value")
+            << QStringList{QStringLiteral("-OVERWRITE=YES")} << "-OVERWRITE=YES";
+        QTest::newRow("zero jobs") << QStringList{QStringLiteral("-jobs=0")} << "-jobs=0";
+        QTest::newRow("script without name")
+            << QStringList{QStringLiteral("-SAVEBAT=")} << "-SAVEBAT=";
+    }
+
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, stderrHas);
+        const CliResult r = runCli(args);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
+    }
+
+    void convertsFiles()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        const CliResult r = runCli({QStringLiteral("-OUTDIR=out"), m_a, m_b});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(filesIn(outDir()),
+                 (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b b.mp3")}));
+        QVERIFY(QFileInfo(path(QStringLiteral("out/b b.mp3"))).size() > 1000);
+        // One plain line per item when stdout is not a terminal: no bar, no escapes.
+        QVERIFY2(r.out.contains(QStringLiteral("Done  ") + path(QStringLiteral("out/a.mp3"))),
+                 qPrintable(r.out));
+        QCOMPARE(r.out.count(QLatin1Char('\n')), 2);
+        QVERIFY(!r.out.contains(QLatin1Char('\r')));
+        // Nothing appears beside the program: no settings, no profiles folder.
+        QCOMPARE(QDir(appPath(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("kelvarn-cli")});
+    }
+
+    void failingJob_data()
+    {
+        QTest::addColumn<QString>("silent");
+        QTest::addColumn<bool>("errorsShown");
+        QTest::newRow("errors shown") << "-SILENT=1" << true;
+        QTest::newRow("errors hidden") << "-SILENT=2" << false;
+    }
+
+    void failingJob()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        QFETCH(QString, silent);
+        QFETCH(bool, errorsShown);
+        const QString fake = writeScript(QStringLiteral("fake-ffmpeg"), FailingFFmpeg);
+        const QString log = path(QStringLiteral("errors.log"));
+        const CliResult r =
+            runCli({QStringLiteral("-FFMPEG=") + fake, silent, QStringLiteral("-ERRORLOG=") + log,
+                    QStringLiteral("-OUTDIR=out"), m_a});
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.out.contains(QStringLiteral("Error (1)")));
+        QVERIFY(filesIn(outDir()).isEmpty());
+        QCOMPARE(r.err.contains(QStringLiteral("ExitCode: 1")), errorsShown);
+        const QByteArray saved = TestSupport::readAll(log);
+        QVERIFY(saved.contains("ExitCode: 1\r\n"));
+        QVERIFY(saved.contains("fake encoder failure"));
+    }
+
+    // A run that cannot begin says why and fails.
+    void runCannotStart_data()
+    {
+        QTest::addColumn<bool>("withoutFFmpeg");
+        QTest::addColumn<QString>("outDir");
+        QTest::addColumn<QString>("stderrHas");
+        QTest::newRow("no ffmpeg anywhere") << true << "out"
+                                            << "Could not find FFmpeg encoder!";
+        QTest::newRow("output folder under a file") << false << "blocker/out"
+                                                    << "Couldn't create directory \"";
+    }
+
+    void runCannotStart()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        QFETCH(bool, withoutFFmpeg);
+        QFETCH(QString, outDir);
+        QFETCH(QString, stderrHas);
+        QVERIFY(TestSupport::writeAll(path(QStringLiteral("blocker")), "a file"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (withoutFFmpeg)
+            env.insert(QStringLiteral("PATH"), path(QStringLiteral("empty")));
+        const CliResult r = runCli({QStringLiteral("-OUTDIR=") + outDir, m_a}, env);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("out"))));
+    }
+
+    void errorLogSavedWhenEmpty()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        const QString log = path(QStringLiteral("errors.log"));
+        TestSupport::writeAll(log, "old text");
+        const CliResult r =
+            runCli({QStringLiteral("-ERRORLOG=errors.log"), QStringLiteral("-OUTDIR=out"), m_a});
+        QCOMPARE(r.code, 0);
+        QVERIFY(QFileInfo::exists(log));
+        QCOMPARE(QFileInfo(log).size(), 0);
+    }
+
+    void saveScript_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("command");
+        QTest::newRow("batch") << "job.BAT" << QByteArray("@echo off\r\nset ffmpeg=\"")
+                               << QByteArray("%ffmpeg% -y  -i \"") + m_a.toUtf8();
+        QTest::newRow("shell") << "job.sh" << QByteArray("#!/bin/sh\nffmpeg='")
+                               << QByteArray("\"$ffmpeg\" '-y' '-i' '") + m_a.toUtf8();
+    }
+
+    void saveScript()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        QFETCH(QString, name);
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, command);
+        const CliResult r =
+            runCli({QStringLiteral("-SAVEBAT=") + name, QStringLiteral("-OUTDIR=out"), m_a, m_b});
+        QCOMPARE(r.code, 0);
+        const QByteArray script = TestSupport::readAll(path(name));
+        QVERIFY2(script.startsWith(start), script.constData());
+        QVERIFY2(script.contains(command), script.constData());
+        QCOMPARE(script.count("file 2 "), 1);
+        QVERIFY(filesIn(outDir()).isEmpty()); // nothing converted
+    }
+
+    // The last-session profile and the settings file feed the run; the command line, read
+    // left to right, overrides them.
+    void printShowsCommands_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("audio");
+        QTest::newRow("last session") << QStringList() << "-b:a 192k";
+        QTest::newRow("defaults later")
+            << QStringList{QStringLiteral("-PROFILE=DEFAULT")} << "-q:a 2";
+        QTest::newRow("named profile")
+            << QStringList{QStringLiteral("-profile=Phone")} << "-b:a 64k";
+    }
+
+    void printShowsCommands()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        QFETCH(QStringList, args);
+        QFETCH(QString, audio);
+        QVERIFY(QDir().mkpath(appPath(QStringLiteral("profiles"))));
+        QVERIFY(TestSupport::writeAll(appPath(QStringLiteral("profiles/__Last.ini")),
+                                      "[AUDIO]\r\nAudioBitrateMode=0\r\nAudioBitrate=192\r\n"));
+        QVERIFY(TestSupport::writeAll(appPath(QStringLiteral("profiles/Phone.ini")),
+                                      "[AUDIO]\r\nAudioBitrateMode=0\r\nAudioBitrate=64\r\n"));
+        const CliResult r = runCli(QStringList{QStringLiteral("-PRINT"), m_a} + args);
+        QCOMPARE(r.code, 0);
+        const QString expected = QLatin1Char('"') + TestSupport::ffmpeg() +
+                                 QStringLiteral("\" -y  -i \"") + m_a +
+                                 QStringLiteral("\" -vn -sn -c:a libmp3lame ") + audio +
+                                 QStringLiteral("  \"<output_file.mp3>\"\n");
+        QCOMPARE(r.out, expected);
+        QVERIFY(filesIn(m_inputs.path()).filter(QStringLiteral(".mp3")).isEmpty());
+    }
+
+    void settingsFileFeedsPolicy()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        // Skip existing outputs, outputs into a fixed folder.
+        QVERIFY(TestSupport::writeAll(
+            appPath(QStringLiteral("Kelvarn.ini")),
+            "[MAIN]\r\ncbOutputExists=2\r\nOutIn=0\r\nOutDir=" + outDir().toUtf8() + "\r\n"));
+        QVERIFY(QDir().mkpath(outDir()));
+        QVERIFY(TestSupport::writeAll(path(QStringLiteral("out/a.mp3")), "keep"));
+        const CliResult r = runCli({m_a, m_b});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("Skipped")), qPrintable(r.out));
+        QCOMPARE(TestSupport::readAll(path(QStringLiteral("out/a.mp3"))), QByteArray("keep"));
+        QVERIFY(QFileInfo(path(QStringLiteral("out/b b.mp3"))).size() > 1000);
+    }
+
+    void settingsStayUnchanged()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        const QString ini = appPath(QStringLiteral("Kelvarn.ini"));
+        const QString last = appPath(QStringLiteral("profiles/__Last.ini"));
+        QVERIFY(QDir().mkpath(appPath(QStringLiteral("profiles"))));
+        const QByteArray iniBytes = "[MAIN]\r\nLeft=0\r\ncbAfterConversion=0\r\n";
+        const QByteArray lastBytes = "[AUDIO]\r\nVolume=90\r\n";
+        QVERIFY(TestSupport::writeAll(ini, iniBytes));
+        QVERIFY(TestSupport::writeAll(last, lastBytes));
+        const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-3);
+        for (const QString &f : {ini, last}) {
+            QFile file(f);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        const QStringList before =
+            filesIn(appPath(QString())) + filesIn(appPath(QStringLiteral("profiles")));
+
+        const CliResult r =
+            runCli({QStringLiteral("-OUTDIR=out"), QStringLiteral("-AUTOCLOSE"), m_a});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(TestSupport::readAll(ini), iniBytes);
+        QCOMPARE(TestSupport::readAll(last), lastBytes);
+        QCOMPARE(QFileInfo(ini).lastModified().toUTC(), old);
+        QCOMPARE(QFileInfo(last).lastModified().toUTC(), old);
+        QCOMPARE(filesIn(appPath(QString())) + filesIn(appPath(QStringLiteral("profiles"))),
+                 before);
+    }
+
+    void cueSheetCutsTracks()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        const QString cue = writeSheet();
+        QVERIFY(!cue.isEmpty());
+        const CliResult r = runCli({QStringLiteral("-OUTDIR=out"), cue});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(filesIn(outDir()),
+                 (QStringList{QStringLiteral("01. One.mp3"), QStringLiteral("02. Two.mp3"),
+                              QStringLiteral("03. Three.mp3"), QStringLiteral("Album X.m3u")}));
+        QByteArray probe;
+        TestSupport::run(TestSupport::ffmpeg(),
+                         {QStringLiteral("-i"), path(QStringLiteral("out/02. Two.mp3"))}, &probe);
+        QVERIFY2(probe.contains("Duration: 00:00:02.0"), probe.constData());
+        QCOMPARE(
+            QString::fromLocal8Bit(TestSupport::readAll(path(QStringLiteral("out/Album X.m3u"))))
+                .count(QStringLiteral("\r\n")),
+            3);
+    }
+
+    void cueDumpAndInfo()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        const QString cue = writeSheet();
+        QVERIFY(!cue.isEmpty());
+        const CliResult r =
+            runCli({QStringLiteral("-CUEDUMP=dump.txt"), QStringLiteral("-INFO=info.txt"),
+                    QStringLiteral("-OUTDIR=out"), m_a, cue});
+        QCOMPARE(r.code, 0);
+        const QByteArray dump = TestSupport::readAll(path(QStringLiteral("dump.txt")));
+        QVERIFY2(dump.contains("TITLE: Album X\r\n"), dump.constData());
+        QVERIFY(dump.contains("TRACKS: 3\r\n"));
+        const QByteArray info = TestSupport::readAll(path(QStringLiteral("info.txt")));
+        QVERIFY2(info.startsWith(
+                     "Ternwick FLAC to MP3 Converter 1.1 - Video file information report\r\n"),
+                 info.constData());
+        QVERIFY(info.contains(QByteArray("File: " + m_a.toUtf8() + "\r\n")));
+        QVERIFY(info.contains("Sampling rate: 44 100 Hz\r\n"));
+        QVERIFY(!QFileInfo::exists(outDir())); // a query converts nothing
+    }
+
+    void abortLeavesNoPartialFile_data()
+    {
+        QTest::addColumn<bool>("realEncoder");
+        QTest::addColumn<int>("signalNo");
+        QTest::newRow("ffmpeg, Ctrl+C") << true << int(SIGINT);
+        QTest::newRow("hanging encoder, SIGTERM") << false << int(SIGTERM);
+    }
+
+    void abortLeavesNoPartialFile()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        QFETCH(bool, realEncoder);
+        QFETCH(int, signalNo);
+        QStringList args{QStringLiteral("-OUTDIR=") + outDir(), QStringLiteral("-JOBS=1")};
+        if (realEncoder) {
+            const QString longFlac = path(QStringLiteral("long.flac"));
+            QVERIFY(TestSupport::makeFlac(longFlac, 600));
+            args << longFlac;
+        } else {
+            args << QStringLiteral("-FFMPEG=") + writeScript(QStringLiteral("hang"), HangingFFmpeg)
+                 << m_a;
+        }
+        QProcess p;
+        start(p, args);
+        QVERIFY(p.waitForStarted());
+        // The job has begun once its temporary output exists.
+        QVERIFY(QTest::qWaitFor([&] { return !filesIn(outDir()).isEmpty(); }, 120000));
+        ::kill(p.processId(), signalNo);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY(
+            QString::fromLocal8Bit(p.readAllStandardOutput()).contains(QStringLiteral("Aborted")));
+        QCOMPARE(filesIn(outDir()), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
