@@ -20,18 +20,14 @@ cd "${KELVARN_BUILD_DIR:-$root/build}"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 900
 stage_done normal
 
-# A sanitizer report must fail the test that caused it. Leaks count too; the suppressions
-# name Qt's and the system's own allocations only.
+# A sanitizer report must fail the test that caused it. Leaks count too (Qt itself reports
+# none here, so nothing is suppressed).
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 
 asan=$root/build-asan
-# The core's archives reference each other in a cycle that two passes do not always resolve
-# at -O1; one linker group rescans them until every symbol is found.
-group_link='<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> -Wl,--start-group <LINK_LIBRARIES> -Wl,--end-group'
 CC=clang CXX=clang++ cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_FLAGS=-O1 -DKELVARN_SANITIZE=ON "-DCMAKE_CXX_LINK_EXECUTABLE=$group_link" >/dev/null
+      -DCMAKE_CXX_FLAGS=-O1 -DKELVARN_SANITIZE=ON >/dev/null
 cmake --build "$asan" --parallel "$(nproc)"
 (cd "$asan" && ctest --output-on-failure --parallel "$(nproc)" --timeout 1800)
 stage_done sanitizers

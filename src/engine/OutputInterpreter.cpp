@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -18,7 +19,13 @@ const QString MultipleFrames = QStringLiteral("Multiple frames in a packet from 
 // Rounds to the nearest integer, halves to even (the default floating-point rounding mode).
 int roundHalfEven(double value)
 {
-    return int(std::nearbyint(value));
+    // A time text can hold any number of digits: keep the result inside int.
+    const double r = std::nearbyint(value);
+    if (!(r > double(std::numeric_limits<int>::min())))
+        return std::numeric_limits<int>::min();
+    if (r >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return int(r);
 }
 
 QString sizeText(const QString &value)

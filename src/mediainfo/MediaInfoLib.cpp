@@ -9,6 +9,9 @@
 #include <QLibrary>
 #include <QMutex>
 
+#include <memory>
+#include <vector>
+
 #include <cstddef>
 #include <string>
 
@@ -80,10 +83,11 @@ const MediaInfoApi *apiFor(const QString &libraryPath)
     }
     auto it = bound.find(key);
     if (it == bound.end()) {
-        // Deliberately leaked: QLibrary would not unload on destruction either.
-        auto *lib =
-            system ? new QLibrary(QStringLiteral("mediainfo"), 0) : new QLibrary(libraryPath);
-        it = bound.insert(key, bind(*lib));
+        // Kept for the whole run: the bound functions live as long as their library.
+        static std::vector<std::unique_ptr<QLibrary>> libraries;
+        libraries.push_back(system ? std::make_unique<QLibrary>(QStringLiteral("mediainfo"), 0)
+                                   : std::make_unique<QLibrary>(libraryPath));
+        it = bound.insert(key, bind(*libraries.back()));
     }
     return it->usable() ? &*it : nullptr;
 }

@@ -275,7 +275,7 @@ private Q_SLOTS:
             << QStringList{"<NO> <TITLE>", "(<NO>) <ARTIST>"};
         QTest::newRow("empty file") << QByteArray() << QStringList();
         QTest::newRow("utf-16 with mark")
-            << QByteArray("\xFF\xFE<\0N\0O\0>\0\r\0\n\0;\0x\0", 20) << QStringList{"<NO>"};
+            << QByteArray("\xFF\xFE<\0N\0O\0>\0\r\0\n\0;\0x\0", 18) << QStringList{"<NO>"};
     }
     void maskList()
     {

@@ -46,6 +46,12 @@ void TestOutputInterpreter::progress_data()
         << "1.21 MB"
         << "121.8 kbits/s";
 
+    QTest::newRow("a time too large for a position is held at the limit")
+        << QStringList{"size=1kB time=00:00:99999999999.00"} << 5 << 100 << 2147483647
+        << "00:00:99999999999.00 / 00:00:05"
+        << "1.00 KB"
+        << "";
+
     // Captured from this machine's ffmpeg 5.1 (libmp3lame, then the null muxer).
     QTest::newRow("ffmpeg 5.1 mp3 report")
         << QStringList{"Stream mapping:", "size=    1280kB time=00:01:24.69 bitrate= 123.8kbits/s "

@@ -44,7 +44,6 @@ class TestHostileNames : public QObject
 private:
     QTemporaryDir m_tmp;
     QString m_src; // one FLAC file per stem
-    int m_runNo = 0;
 
     QString copyInputs(const QString &dir)
     {

@@ -1,0 +1,33 @@
+// Text of unknown encoding (CUE sheets, list files): byte-order marks, UTF-8, uchardet.
+#include "FuzzSupport.h"
+
+#include "common/TextFile.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    FuzzSupport::init();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    QByteArray bytes;
+    if (!FuzzSupport::take(data, size, &bytes))
+        return -1;
+    const QString text = TextFile::decode(bytes);
+    const QByteArray encoding = TextFile::detectEncoding(bytes);
+    if (encoding.isEmpty())
+        std::abort();
+    QString again;
+    (void)TextFile::decodeWith(bytes, encoding, &again);
+
+    const QStringList lines = TextFile::splitLines(text);
+    for (const QString &line : lines) {
+        if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n')))
+            std::abort();
+    }
+    (void)TextFile::encodeAnsiLines(lines);
+    return 0;
+}
