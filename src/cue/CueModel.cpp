@@ -35,7 +35,7 @@ QString CueSheetPath(const QString &fName, const QString &appDir)
     return NormalizeDir(appDir) + PathDelim + fName;
 }
 
-CueModel::CueModel(QObject *parent) : QAbstractTableModel(parent) {}
+CueModel::CueModel(QObject *parent) : CheckableRowsModel(parent) {}
 
 void CueModel::setStrings(const TAppStrings *strings)
 {
@@ -80,12 +80,8 @@ bool CueModel::setData(const QModelIndex &index, const QVariant &value, int role
 {
     if (!index.isValid() || !validRow(index.row()))
         return false;
-    if (role == Qt::CheckStateRole) {
-        if (index.column() != ColNo)
-            return false;
-        setChecked(index.row(), value.toInt() == Qt::Checked);
-        return true;
-    }
+    if (role == Qt::CheckStateRole)
+        return setCheckData(index, value, role);
     if (role != Qt::EditRole)
         return false;
     TListItem &row = m_rows[index.row()];
@@ -95,16 +91,6 @@ bool CueModel::setData(const QModelIndex &index, const QVariant &value, int role
         row.SubItems[index.column() - 1] = value.toString();
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
-}
-
-Qt::ItemFlags CueModel::flags(const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (index.column() == ColNo)
-        f |= Qt::ItemIsUserCheckable;
-    return f;
 }
 
 QVariant CueModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -226,35 +212,3 @@ void CueModel::appendRow(const TListItem &item)
     Q_EMIT checksChanged();
 }
 
-bool CueModel::isChecked(int row) const
-{
-    return validRow(row) && m_rows.at(row).Checked;
-}
-
-void CueModel::setChecked(int row, bool checked)
-{
-    if (!validRow(row) || m_rows.at(row).Checked == checked)
-        return;
-    m_rows[row].Checked = checked;
-    const QModelIndex i = index(row, ColNo);
-    Q_EMIT dataChanged(i, i, {Qt::CheckStateRole});
-    Q_EMIT checksChanged();
-}
-
-int CueModel::GetCheckedCount() const
-{
-    return int(std::count_if(m_rows.cbegin(), m_rows.cend(),
-                             [](const TListItem &r) { return r.Checked; }));
-}
-
-void CueModel::checkAll()
-{
-    for (int i = 0; i < m_rows.size(); ++i)
-        setChecked(i, true);
-}
-
-void CueModel::invertChecks()
-{
-    for (int i = 0; i < m_rows.size(); ++i)
-        setChecked(i, !m_rows.at(i).Checked);
-}

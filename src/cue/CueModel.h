@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/CheckableRowsModel.h"
 #include "common/ListItem.h"
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 
@@ -19,7 +19,7 @@ QString CueSheetPath(const QString &fName, const QString &appDir);
 
 // The CUE page's data: the disc fields (editable; naming and tags read them as edited) and
 // one checkable row per track. Naming, tags, the track editor and the driver read this model.
-class CueModel : public QAbstractTableModel
+class CueModel : public CheckableRowsModel
 {
     Q_OBJECT
 
@@ -61,7 +61,6 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     // Check marks (column 0) and, for the track editor, the texts of every column.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
@@ -94,18 +93,13 @@ public:
     TListItem item(int row) const;
     void setRow(int row, const TListItem &item);
     void appendRow(const TListItem &item);
-    bool isChecked(int row) const;
-    void setChecked(int row, bool checked);
-    int GetCheckedCount() const;
-    void checkAll();
-    void invertChecks();
 
 Q_SIGNALS:
     void discFieldChanged(CueModel::DiscField field, const QString &text);
-    void checksChanged();
 
 private:
-    bool validRow(int row) const { return row >= 0 && row < m_rows.size(); }
+    bool rowChecked(int row) const override { return m_rows.at(row).Checked; }
+    void storeRowChecked(int row, bool checked) override { m_rows[row].Checked = checked; }
 
     QString m_disc[DiscFieldCount];
     QList<TListItem> m_rows;

@@ -71,7 +71,7 @@ FindFilesCallback FolderSearchCallback(std::function<void()> pump)
     };
 }
 
-FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent) {}
+FileListModel::FileListModel(QObject *parent) : CheckableRowsModel(parent) {}
 
 void FileListModel::setStrings(const TAppStrings *strings)
 {
@@ -134,21 +134,7 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
 
 bool FileListModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || !validRow(index.row()) || index.column() != ColNo ||
-        role != Qt::CheckStateRole)
-        return false;
-    setChecked(index.row(), value.toInt() == Qt::Checked);
-    return true;
-}
-
-Qt::ItemFlags FileListModel::flags(const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (index.column() == ColNo)
-        f |= Qt::ItemIsUserCheckable;
-    return f;
+    return setCheckData(index, value, role);
 }
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -227,24 +213,6 @@ void FileListModel::ReplaceLvItems(int ind1, int ind2)
     RenumLv();
 }
 
-int FileListModel::GetCheckedCount() const
-{
-    return int(
-        std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Row &r) { return r.Checked; }));
-}
-
-void FileListModel::checkAll()
-{
-    for (int i = 0; i < m_rows.size(); ++i)
-        setChecked(i, true);
-}
-
-void FileListModel::invertChecks()
-{
-    for (int i = 0; i < m_rows.size(); ++i)
-        setChecked(i, !m_rows.at(i).Checked);
-}
-
 int FileListModel::removeChecked()
 {
     int removed = 0;
@@ -278,21 +246,6 @@ TLiRec FileListModel::rec(int row) const
 QString FileListModel::caption(int row) const
 {
     return validRow(row) ? m_rows.at(row).Caption : QString();
-}
-
-bool FileListModel::isChecked(int row) const
-{
-    return validRow(row) && m_rows.at(row).Checked;
-}
-
-void FileListModel::setChecked(int row, bool checked)
-{
-    if (!validRow(row) || m_rows.at(row).Checked == checked)
-        return;
-    m_rows[row].Checked = checked;
-    const QModelIndex i = index(row, ColNo);
-    Q_EMIT dataChanged(i, i, {Qt::CheckStateRole});
-    Q_EMIT checksChanged();
 }
 
 void FileListModel::setStatus(int row, const QString &status)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/CheckableRowsModel.h"
 #include "common/QX_FileSystem.h"
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,7 +38,7 @@ QString OpenDialogFilter(bool acceptAll, const TAppStrings &strings);
 FindFilesCallback FolderSearchCallback(std::function<void()> pump);
 
 // The rows of the Files page: No, File, Directory, Size, Status, each row checkable.
-class FileListModel : public QAbstractTableModel
+class FileListModel : public CheckableRowsModel
 {
     Q_OBJECT
 
@@ -56,7 +56,6 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
@@ -69,24 +68,18 @@ public:
     void RenumLv();
     // Swaps the texts of two rows; the check marks stay in place. Invalid rows do nothing.
     void ReplaceLvItems(int ind1, int ind2);
-    int GetCheckedCount() const;
-    void checkAll();
-    void invertChecks();
     // Deletes every checked row, last to first, then renumbers; returns how many went.
     int removeChecked();
     void clear();
 
     TLiRec rec(int row) const;
     QString caption(int row) const;
-    bool isChecked(int row) const;
-    void setChecked(int row, bool checked);
     void setStatus(int row, const QString &status);
     QString fullPath(int row) const;
 
 Q_SIGNALS:
     // A file was added; its directory becomes the initial folder of the dialogs.
     void fileAdded(const QString &directory);
-    void checksChanged();
 
 private:
     struct Row
@@ -96,7 +89,8 @@ private:
         bool Checked = true;
     };
 
-    bool validRow(int row) const { return row >= 0 && row < m_rows.size(); }
+    bool rowChecked(int row) const override { return m_rows.at(row).Checked; }
+    void storeRowChecked(int row, bool checked) override { m_rows[row].Checked = checked; }
     QString columnText(const Row &row, int column) const;
     const TAppStrings &strings() const;
 

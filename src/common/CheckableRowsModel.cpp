@@ -1,0 +1,55 @@
+#include "common/CheckableRowsModel.h"
+
+bool CheckableRowsModel::isChecked(int row) const
+{
+    return validRow(row) && rowChecked(row);
+}
+
+void CheckableRowsModel::setChecked(int row, bool checked)
+{
+    if (!validRow(row) || rowChecked(row) == checked)
+        return;
+    storeRowChecked(row, checked);
+    const QModelIndex i = index(row, 0);
+    Q_EMIT dataChanged(i, i, {Qt::CheckStateRole});
+    Q_EMIT checksChanged();
+}
+
+int CheckableRowsModel::GetCheckedCount() const
+{
+    int count = 0;
+    for (int i = 0; i < rowCount(); ++i)
+        count += rowChecked(i) ? 1 : 0;
+    return count;
+}
+
+void CheckableRowsModel::checkAll()
+{
+    for (int i = 0; i < rowCount(); ++i)
+        setChecked(i, true);
+}
+
+void CheckableRowsModel::invertChecks()
+{
+    for (int i = 0; i < rowCount(); ++i)
+        setChecked(i, !rowChecked(i));
+}
+
+Qt::ItemFlags CheckableRowsModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == 0)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool CheckableRowsModel::setCheckData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::CheckStateRole || !index.isValid() || index.column() != 0 ||
+        !validRow(index.row()))
+        return false;
+    setChecked(index.row(), value.toInt() == Qt::Checked);
+    return true;
+}
