@@ -4,10 +4,7 @@
 #include "common/QX_DateTime.h"
 #include "common/QX_FileSystem.h"
 #include "common/QX_Strings.h"
-#include "common/QX_System.h"
-#include "common/TextFile.h"
 #include "cue/CueModel.h"
-#include "cue/CueNaming.h"
 #include "cue/M3U.h"
 #include "engine/ConRun.h"
 #include "engine/EncodingParams.h"
@@ -15,14 +12,11 @@
 #include "input/FileListModel.h"
 #include "lang/AppStrings.h"
 #include "mediainfo/Probe.h"
-#include "tags/TagTransfer.h"
 
-#include <QDir>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <cmath>
-
 
 QString GetUniqueFileName(const QString &fileName, const QString &separator, int digits,
                           const std::function<bool(const QString &)> &taken)

@@ -1,5 +1,8 @@
 #include "DriverFixture.h"
 
+#include "common/QX_FileSystem.h"
+#include "common/QX_Strings.h"
+
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -35,6 +38,36 @@ private Q_SLOTS:
                                           {QStringLiteral("TITLE=Title ") + t,
                                            QStringLiteral("ARTIST=Artist ") + t}));
         }
+    }
+
+    void uniqueFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("taken");  // the name itself, then _001 ... of them
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("free name stays") << "a.mp3" << 0 << "a.mp3";
+        QTest::newRow("first number") << "a.mp3" << 1 << "a_001.mp3";
+        QTest::newRow("next number") << "a.mp3" << 3 << "a_003.mp3";
+        QTest::newRow("never cut to three digits") << "a.mp3" << 1000 << "a_1000.mp3";
+        QTest::newRow("no extension") << "noext" << 1 << "noext_001";
+    }
+
+    void uniqueFileName()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, taken);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        const QString ext = ExtractFileExt(path);
+        const QString base = path.left(path.size() - ext.size());
+        for (int i = 0; i < taken; ++i) {
+            const QString n = i == 0 ? path
+                                     : base + QStringLiteral("_") +
+                                           PadLeft(QString::number(i), 3, QLatin1Char('0')) + ext;
+            QVERIFY(TestSupport::writeAll(n, "x"));
+        }
+        QCOMPARE(GetUniqueFileName(path, QStringLiteral("_"), 3), dir.filePath(expected));
     }
 
     void policies_data()
