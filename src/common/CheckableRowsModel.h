@@ -23,7 +23,7 @@ Q_SIGNALS:
     void checksChanged();
 
 protected:
-    virtual bool rowChecked(int row) const = 0;  // row is valid
+    virtual bool rowChecked(int row) const = 0; // row is valid
     virtual void storeRowChecked(int row, bool checked) = 0;
     bool validRow(int row) const { return row >= 0 && row < rowCount(); }
     // setData's part for the check mark; false when the index or role is not a check mark.

@@ -21,9 +21,7 @@
 QString GetUniqueFileName(const QString &fileName, const QString &separator, int digits,
                           const std::function<bool(const QString &)> &taken)
 {
-    const auto inUse = [&](const QString &name) {
-        return taken ? taken(name) : FileExists(name);
-    };
+    const auto inUse = [&](const QString &name) { return taken ? taken(name) : FileExists(name); };
     if (!inUse(fileName))
         return fileName;
     const QString ext = ExtractFileExt(fileName);
@@ -111,7 +109,7 @@ RunOutcome BatchDriver::run(const ConversionRequest &request)
 {
     RunOutcome outcome;
     if (m_state.Converting)
-        return outcome;  // a run is under way; commands are disabled meanwhile
+        return outcome; // a run is under way; commands are disabled meanwhile
 
     m_req = request;
     m_items.clear();
@@ -145,8 +143,8 @@ RunOutcome BatchDriver::run(const ConversionRequest &request)
     }
     script.setFFmpeg(m_ffmpeg);
 
-    m_state.FilesToConvert = isCue ? (m_cue ? m_cue->GetCheckedCount() : 0)
-                                   : (m_files ? m_files->GetCheckedCount() : 0);
+    m_state.FilesToConvert =
+        isCue ? (m_cue ? m_cue->GetCheckedCount() : 0) : (m_files ? m_files->GetCheckedCount() : 0);
     outcome.filesToConvert = m_state.FilesToConvert;
     if (m_state.FilesToConvert == 0) {
         outcome.reason = RunOutcome::NothingChecked;
@@ -183,21 +181,16 @@ RunOutcome BatchDriver::run(const ConversionRequest &request)
         }
         Q_EMIT itemStarted(item.no, item.input);
 
-        bool cutShort = false;
-        const bool decided = decideOutput(item, ext, &cutShort);
-        if (decided)
-            item.output = ExpandFileName(item.output);
-        if (!decided) {
-            if (cutShort) {
-                outcome.reason = RunOutcome::CantCreateDirectory;
-                waitForAllJobs();
-                cleanUp();
-                Q_EMIT runEnded(outcome);
-                if (rp.bAutoConvert)
-                    Q_EMIT closeRequested();
-                return outcome;
-            }
+        if (!decideOutput(item, ext)) {
+            outcome.reason = RunOutcome::CantCreateDirectory;
+            waitForAllJobs();
+            cleanUp();
+            Q_EMIT runEnded(outcome);
+            if (rp.bAutoConvert)
+                Q_EMIT closeRequested();
+            return outcome;
         }
+        item.output = ExpandFileName(item.output);
         if (!isCue && !request.batMode)
             m_files->setStatus(row, m_strings.Main.Converting);
         item.result = m_strings.Main.Done;
@@ -230,7 +223,7 @@ RunOutcome BatchDriver::run(const ConversionRequest &request)
                 item.output = GetUniqueFileName(item.output, QStringLiteral("_"), 3, taken);
                 item.result = m_strings.Main.OK_Renamed;
             }
-            }
+        }
         Q_EMIT outputDecided(item.no, item.output);
         Q_EMIT statusChanged(item.no, m_strings.Main.PleaseWait, StatusColor::WindowText);
 
@@ -245,8 +238,7 @@ RunOutcome BatchDriver::run(const ConversionRequest &request)
         int durationSec = 0;
         int startOffsetSec = -1;
         if (isCue) {
-            const double d =
-                TextToFloatDef(TimeTextToSecText(ep.li->subItem(4)), -1);
+            const double d = TextToFloatDef(TimeTextToSecText(ep.li->subItem(4)), -1);
             durationSec = int(std::nearbyint(d));
         } else if (ep.StartOffsetMs > 0 && ep.EndOffsetMs < 0) {
             durationSec = int(info.Seconds) - ep.StartOffsetMs / 1000;
@@ -279,7 +271,7 @@ RunOutcome BatchDriver::run(const ConversionRequest &request)
         }
 
         if (!aborted())
-            waitForFreeSlot();  // an abort may come while waiting for a slot
+            waitForFreeSlot(); // an abort may come while waiting for a slot
         if (aborted()) {
             finishItem(m_items[index], 0, true, {}, QString());
         } else {
@@ -342,8 +334,8 @@ void BatchDriver::afterRun(RunOutcome &outcome)
 {
     const TRunParams &rp = m_params.RunParams;
     const int errors = outcome.errorCount;
-    const QString caption = m_strings.Main.Errors + QStringLiteral(" (") +
-                            QString::number(errors) + QLatin1Char(')');
+    const QString caption =
+        m_strings.Main.Errors + QStringLiteral(" (") + QString::number(errors) + QLatin1Char(')');
     if (rp.bAutoClose) {
         if (errors > 0 && rp.Silent != 2 && !outcome.forced)
             Q_EMIT errorsToShow(caption, true);

@@ -26,29 +26,36 @@ class ConsoleProcess;
 struct ConversionRequest
 {
     EncoderSettings settings;
-    bool isCue = false;          // convert the checked tracks of the CUE page
-    QString cueMask;             // the CUE file-name mask box's text
+    bool isCue = false; // convert the checked tracks of the CUE page
+    QString cueMask;    // the CUE file-name mask box's text
     bool cueSaveM3u = true;
-    bool batMode = false;        // write a script instead of converting
+    bool batMode = false; // write a script instead of converting
     QString batFileName;
     BatchScript::Dialect batDialect = BatchScript::platformDefault();
-    int jobLimit = 1;            // FFmpeg jobs side by side; 1 is the serial walk
+    int jobLimit = 1; // FFmpeg jobs side by side; 1 is the serial walk
 };
 
 enum class StatusColor { WindowText, OK, Error };
 
 struct RunOutcome
 {
-    enum Reason { Finished, NoFFmpeg, NothingChecked, CantCreateDirectory, ParamsError, StartFailed };
+    enum Reason {
+        Finished,
+        NoFFmpeg,
+        NothingChecked,
+        CantCreateDirectory,
+        ParamsError,
+        StartFailed
+    };
     Reason reason = Finished;
     bool cutShort() const { return reason != Finished; }
     bool aborted = false;
     bool forced = false;
     int filesToConvert = 0;
     int errorCount = 0;
-    QString message;             // the system's text when a job could not start
-    QString scriptFile;          // the script written in batch-script mode
-    QString playlist;            // the M3U written after a CUE run
+    QString message;    // the system's text when a job could not start
+    QString scriptFile; // the script written in batch-script mode
+    QString playlist;   // the M3U written after a CUE run
 };
 
 // The conversion run over the checked items of the Files page or the CUE page. It decides
@@ -61,8 +68,8 @@ class BatchDriver : public QObject
 {
     Q_OBJECT
 public:
-    BatchDriver(TAppParams &params, const TAppStrings &strings, FileListModel *files,
-                CueModel *cue, ErrorLog *errors, QObject *parent = nullptr);
+    BatchDriver(TAppParams &params, const TAppStrings &strings, FileListModel *files, CueModel *cue,
+                ErrorLog *errors, QObject *parent = nullptr);
     ~BatchDriver() override;
 
     // Runs to the end while the event loop keeps turning.
@@ -76,7 +83,7 @@ public:
     void setSerialWaitMs(int ms) { m_waitMs = ms; }
 
 Q_SIGNALS:
-    void runStarted();                       // the host disables its commands
+    void runStarted(); // the host disables its commands
     void ffmpegNotFound();
     void progressWindowRequested();
     void itemStarted(int no, const QString &input);
@@ -86,10 +93,10 @@ Q_SIGNALS:
     void itemFinished(int no, const QString &input, const QString &output, const QString &result,
                       bool failed);
     void cantCreateDirectory(const QString &dir);
-    void runEnded(const RunOutcome &outcome);  // the host enables its commands again
+    void runEnded(const RunOutcome &outcome); // the host enables its commands again
     void errorsToShow(const QString &caption, bool modal);
-    void closeRequested();                   // close the main window / end the program
-    void powerOffRequested();                // "Close Windows": power off, then close
+    void closeRequested();    // close the main window / end the program
+    void powerOffRequested(); // "Close Windows": power off, then close
 
 private:
     struct Job
@@ -98,8 +105,8 @@ private:
         ConsoleProcess *process = nullptr;
         QStringList output;
         QString tempFile;
-        int durationSec = 0;          // 0: read from the job's own "Duration:" line
-        int startOffsetSec = -1;      // a start without an end: the duration is reduced by it
+        int durationSec = 0;     // 0: read from the job's own "Duration:" line
+        int startOffsetSec = -1; // a start without an end: the duration is reduced by it
         bool durationFromOutput = false;
         bool done = false;
         uint32_t exitCode = 0;
@@ -115,7 +122,8 @@ private:
         bool converted = false;
     };
 
-    bool decideOutput(Item &item, const QString &ext, bool *cutShort);
+    // The output path of an item; false when its directory cannot be created (the run ends).
+    bool decideOutput(Item &item, const QString &ext);
     bool startJob(Item &item, const struct TEncodingParams &ep, int durationSec, QString *error);
     void onJobFinished(Job *job);
     void finishItem(Item &item, uint32_t exitCode, bool jobAborted, const QStringList &output,

@@ -37,8 +37,8 @@ QString tempFileFor(const QString &output, int counter)
     const QString ext = ExtractFileExt(output);
     const QString base = ExtractFileName(output);
     const QString token = QString::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 16);
-    return dir + QStringLiteral(".~") + base + QLatin1Char('.') + token +
-           QString::number(counter) + QStringLiteral(".part") + ext;
+    return dir + QStringLiteral(".~") + base + QLatin1Char('.') + token + QString::number(counter) +
+           QStringLiteral(".part") + ext;
 }
 
 // Moves the finished file over its target in one step (an existing target is replaced).
@@ -54,7 +54,7 @@ bool moveIntoPlace(const QString &from, const QString &to, QString *error)
 
 } // namespace
 
-bool BatchDriver::decideOutput(Item &item, const QString &ext, bool *cutShort)
+bool BatchDriver::decideOutput(Item &item, const QString &ext)
 {
     const TRunParams &rp = m_params.RunParams;
     const bool isCue = m_req.isCue;
@@ -78,7 +78,6 @@ bool BatchDriver::decideOutput(Item &item, const QString &ext, bool *cutShort)
     if (rp.bAutoConvert && !rp.OutDir.isEmpty()) {
         if (!makeDir(rp.OutDir) && rp.Silent < 2) {
             Q_EMIT cantCreateDirectory(rp.OutDir);
-            *cutShort = true;
             return false;
         }
         item.output = isCue ? cueName(rp.OutDir)
@@ -94,11 +93,10 @@ bool BatchDriver::decideOutput(Item &item, const QString &ext, bool *cutShort)
     const QString dir = m_req.settings.OutDir;
     if (!makeDir(dir)) {
         Q_EMIT cantCreateDirectory(dir);
-        *cutShort = true;
         return false;
     }
-    item.output = isCue ? cueName(dir)
-                        : NormalizeDir(dir) + PathDelim + ExtractFileName(item.input);
+    item.output =
+        isCue ? cueName(dir) : NormalizeDir(dir) + PathDelim + ExtractFileName(item.input);
     item.output = ChangeFileExt(item.output, ext);
     return true;
 }
@@ -191,14 +189,13 @@ void BatchDriver::finishItem(Item &item, uint32_t exitCode, bool jobAborted,
     }
 
     bool sizeOk = true;
-    const bool haveFile = !tempFile.isEmpty() && FileExists(tempFile) &&
-                          FileSizeOf(tempFile, &sizeOk) > 0 && sizeOk;
+    const bool haveFile =
+        !tempFile.isEmpty() && FileExists(tempFile) && FileSizeOf(tempFile, &sizeOk) > 0 && sizeOk;
     if (!failed && !haveFile) {
         // An exit code of 0 without a file is still a failed job.
         item.result = m_strings.Main.Error + QStringLiteral(" (0)");
-        m_errors->addFailedJob(0, QStringList(output)
-                                      << QStringLiteral("No output file was written: ") +
-                                             item.output);
+        m_errors->addFailedJob(
+            0, QStringList(output) << QStringLiteral("No output file was written: ") + item.output);
         failed = true;
     }
     if (!failed && haveFile) {
