@@ -36,24 +36,6 @@ QString absolutePath(const QString &path)
     return QFileInfo(path).absoluteFilePath();
 }
 
-// FFmpeg runs in the program's own directory, so a relative output directory or output file
-// would land there instead of where the caller stands: anchor them to the current directory.
-// A bare -OUTFILE name keeps its meaning (beside the input or in -OUTDIR).
-QString anchorOutputPath(const QString &arg)
-{
-    using L = QLatin1StringView;
-    for (const L name : {L("-OUTDIR="), L("-OUTFILE=")}) {
-        QString value = switchValue(arg, name);
-        if (value.isNull())
-            continue;
-        value.remove(QLatin1Char('"'));
-        if (value.isEmpty() || (name == L("-OUTFILE=") && !HasDirectoryPart(value)))
-            return arg;
-        return arg.left(name.size()) + absolutePath(value);
-    }
-    return arg;
-}
-
 } // namespace
 
 CliApp::CliApp(const QString &appDir, QObject *parent)
@@ -258,7 +240,7 @@ CliApp::Next CliApp::handleArgument(const QString &raw)
         openCueSheet(absolutePath(arg));
         return Next::Continue;
     }
-    if (ParseRunParams({anchorOutputPath(arg)}, m_params, *this).isEmpty())
+    if (ParseRunParams({arg}, m_params, *this).isEmpty())
         return Next::Continue;
     if (arg.startsWith(QLatin1Char('-'))) {
         PrintErr(QStringLiteral("kelvarn-cli: unknown switch: ") + arg);
