@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -138,19 +139,16 @@ void BatchDriver::onJobLine(Job *job)
     m_state.AbortRequested = m_abort.AbortRequested();
     m_state.ForceTerminate = m_abort.ForceTerminate();
     const Item &item = m_items.at(job->itemIndex);
-    if (job->durationFromOutput && job->durationSec <= 0) {
-        // The same "Duration:" line the probe reads; the job prints it before any progress.
-        for (const QString &line : std::as_const(job->output)) {
-            const int at = line.indexOf(QLatin1String("Duration:"));
-            const int comma = line.indexOf(QLatin1Char(','), at);
-            if (at < 0 || comma < 0)
-                continue;
-            const double d = TimeStrToSeconds(TrimBlanks(line.mid(at + 9, comma - at - 9)));
-            int sec = int(std::nearbyint(d));
+    if (job->durationFromOutput) {
+        // The job prints the same description of its input that the probe reads.
+        TVideoFileInfo info;
+        ParseFFmpegProbeOutput(job->output, info);
+        if (!info.DurationStr.isEmpty()) {
+            int sec = int(qMin<uint32_t>(info.Seconds, std::numeric_limits<int>::max()));
             if (job->startOffsetSec > 0)
                 sec -= job->startOffsetSec;
             job->durationSec = qMax(0, sec);
-            break;
+            job->durationFromOutput = false;
         }
     }
     ProgressCounters counters;

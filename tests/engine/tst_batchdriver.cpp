@@ -122,6 +122,21 @@ private Q_SLOTS:
         QVERIFY(leftovers(dir).isEmpty());
     }
 
+    void jobsSideBySideReadTheirLengthFromTheirOutput()
+    {
+        const QString dir = copySources(m_tmp.filePath(QStringLiteral("lengths")));
+        DriverFixture fx;
+        for (const char *n : {"a", "b", "c"})
+            fx.files.AddToList(dir + QLatin1Char('/') + QLatin1String(n) + QStringLiteral(".flac"));
+        fx.request.jobLimit = 2;
+        QMap<int, int> lengths;
+        connect(&fx.driver, &BatchDriver::jobProgress, &fx.driver,
+                [&](int no, const ProgressView &, int durationSec) { lengths[no] = durationSec; });
+        QCOMPARE(fx.run().reason, RunOutcome::Finished);
+        // 1.5 s rounds to 2, halves to even, as the probe rounds.
+        QCOMPARE(lengths, (QMap<int, int>{{1, 2}, {2, 2}, {3, 2}}));
+    }
+
     void outFileRenamesEachInput_data()
     {
         QTest::addColumn<int>("jobs");
