@@ -107,8 +107,9 @@ void IniFile::buildIndex() const
         QHash<QString, qsizetype> &keys = m_keyIndex[i];
         const QVector<Line> &lines = m_sections.at(i).lines;
         for (qsizetype j = 0; j < lines.size(); ++j) {
-            if (!lines.at(j).key.isEmpty())
-                keys.insert(lines.at(j).key.toCaseFolded(), keys.value(lines.at(j).key.toCaseFolded(), j));
+            const QString key = lines.at(j).key.toCaseFolded();
+            if (!key.isEmpty() && !keys.contains(key))
+                keys.insert(key, j);  // the first of duplicate keys is the one read
         }
     }
     m_indexValid = true;

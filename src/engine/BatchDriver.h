@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 struct TAppParams;
@@ -21,6 +22,11 @@ class CueModel;
 class ErrorLog;
 class QEventLoop;
 class ConsoleProcess;
+
+// a.mp3 -> a_001.mp3, a_002.mp3 ... a_1000.mp3; "" when all 100 000 names are taken.
+// `taken` decides whether a name is in use (by default: an existing file).
+QString GetUniqueFileName(const QString &fileName, const QString &separator, int digits,
+                          const std::function<bool(const QString &)> &taken = {});
 
 // What one run is asked to do.
 struct ConversionRequest
