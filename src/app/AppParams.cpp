@@ -1,6 +1,6 @@
 #include "app/AppParams.h"
 
-#include "app/Product.h"
+#include "common/Product.h"
 #include "common/QX_FileSystem.h"
 #include "common/QX_Strings.h"
 #include "lang/AppStrings.h"

@@ -10,7 +10,7 @@
 #include "common/QX_Strings.h"
 #include "common/TextFile.h"
 #include "cue/CueNaming.h"
-#include "engine/BatchDriver.h"
+#include "run/BatchDriver.h"
 #include "engine/EncodingParams.h"
 #include "mediainfo/FileInfoReport.h"
 #include "mediainfo/Probe.h"

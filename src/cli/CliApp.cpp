@@ -1,6 +1,6 @@
 #include "cli/CliApp.h"
 
-#include "app/Product.h"
+#include "common/Product.h"
 #include "cli/CliConsole.h"
 #include "common/IniFile.h"
 #include "common/QX_FileSystem.h"

@@ -71,3 +71,26 @@ QString TimeTextToSecText(const QString &text)
     const qint64 total = qint64(*hours) * 3600 + qint64(*minutes) * 60 + *seconds;
     return QString::number(total) + QLatin1Char('.') + fraction;
 }
+
+double TimeStrToSeconds(const QString &text)
+{
+    QString s = text;
+    const QChar mark = LocaleDecimalSeparator();
+    for (QChar &c : s) {
+        if (c == QLatin1Char('.') || c == QLatin1Char(','))
+            c = mark;
+    }
+    s.remove(QLatin1Char(' '));
+
+    qsizetype p = s.indexOf(QLatin1Char(':'));
+    if (p < 0)
+        return 0;
+    const double hours = ParseIntegerText(s.left(p)).value_or(0);
+    const QString rest = s.mid(p + 1);
+    p = rest.indexOf(QLatin1Char(':'));
+    if (p < 0)
+        return hours * 3600;
+    const double minutes = ParseIntegerText(rest.left(p)).value_or(0);
+    const double seconds = ParseFloatText(rest.mid(p + 1)).value_or(0);
+    return hours * 3600 + minutes * 60 + seconds;
+}

@@ -108,3 +108,12 @@ inline const QString CmdLineOutputPlaceholder = QStringLiteral("<output_file>");
 // blanks become one; the first output placeholder gets the extension (with its dot).
 QString CmdLineWindowText(const QString &ffmpegPath, const QString &paramsOnePass,
                           const QString &extWithDot);
+
+// The FFplay parameter text of the preview (kept in TEncodingParams::ParamsFFplay). In CUE
+// mode with a track the track's start and duration texts are used; otherwise the record's
+// StartOffsetMs and DurationMs.
+QString GetFFplayParamsStr(const TEncodingParams &ep, bool isCue);
+
+// The arguments ffplay is run with (without the program), the same command as the text;
+// the input path and the window title stay one argument each.
+QStringList FFplayArguments(const TEncodingParams &ep, bool isCue);

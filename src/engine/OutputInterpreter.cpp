@@ -1,10 +1,9 @@
 #include "engine/OutputInterpreter.h"
 
-#include "app/Product.h"
+#include "common/Product.h"
 #include "common/QX_DateTime.h"
 #include "common/QX_Strings.h"
 #include "lang/AppStrings.h"
-#include "mediainfo/Probe.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "lang/AppStrings.h"
 
-#include "app/Product.h"
+#include "common/Product.h"
 #include "common/IniFile.h"
 #include "common/QX_FileSystem.h"
 

@@ -12,24 +12,6 @@ void ClearVideoFileInfo(TVideoFileInfo &info)
     info = TVideoFileInfo();
 }
 
-double TimeStrToSeconds(const QString &text)
-{
-    QString s = WithDecimalMark(text);
-    s.remove(QLatin1Char(' '));
-
-    qsizetype p = s.indexOf(QLatin1Char(':'));
-    if (p < 0)
-        return 0;
-    const double hours = WholeNumber(s.left(p)).value_or(0);
-    const QString rest = s.mid(p + 1);
-    p = rest.indexOf(QLatin1Char(':'));
-    if (p < 0)
-        return hours * 3600;
-    const double minutes = WholeNumber(rest.left(p)).value_or(0);
-    const double seconds = DecimalNumber(rest.mid(p + 1)).value_or(0);
-    return hours * 3600 + minutes * 60 + seconds;
-}
-
 namespace {
 
 const QString kDuration = QStringLiteral("Duration:");

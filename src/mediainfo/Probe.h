@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/QX_DateTime.h" // TimeStrToSeconds, which the probe's callers use with it
+
 #include <QString>
 #include <QStringList>
 
@@ -84,9 +86,6 @@ struct TVideoFileInfo
 };
 
 void ClearVideoFileInfo(TVideoFileInfo &info);
-
-// "h:m:s.frac" -> seconds; "." and "," both work as the decimal sign; no ":" gives 0.
-double TimeStrToSeconds(const QString &text);
 
 // Fills `info` from the lines that "ffmpeg -i file" printed (line and stream rules).
 // `info.FileName` / `FileSize` are left as they are. Pure: no process is run.

@@ -1,66 +1,85 @@
 #include "preview/Preview.h"
 
-#include "app/Product.h"
-#include "common/QX_DateTime.h"
-#include "common/QX_FileSystem.h"
-#include "common/QX_Strings.h"
-#include "engine/EncodingParams.h"
+#include "app/AppParams.h"
+#include "common/QX_System.h"
+#include "mediainfo/Probe.h"
 
-namespace {
-
-// The parts of one preview command, shared by the text and the argument list.
-struct FFplayParts
+TEncodingParams PreparePreview(const EncoderSettings &settings, const TAppParams &app, bool isCue,
+                               const QString &autoText, const QString &input,
+                               const std::optional<TListItem> &track)
 {
-    QString Start;    // seek text, empty for none
-    QString Duration; // empty for none
-    QString Title;    // the playback window's title
-};
-
-FFplayParts ffplayParts(const TEncodingParams &ep, bool isCue)
-{
-    FFplayParts p;
-    const QString pressQ = QStringLiteral(" - Press Q to exit!");
-    if (isCue && ep.li) {
-        p.Start = ep.li->subItem(2);
-        p.Duration = ep.li->subItem(4);
-        p.Title = ep.li->Caption + QStringLiteral(". ") + ep.li->subItem(0) + pressQ;
-    } else {
-        if (ep.StartOffsetMs > 0)
-            p.Start = MsToSecText(ep.StartOffsetMs, 4);
-        if (ep.DurationMs > 0)
-            p.Duration = MsToSecText(ep.DurationMs, 4);
-        p.Title = Product::Name + QStringLiteral(" - ") + ExtractFileName(ep.fIn) + pressQ;
-    }
-    return p;
+    TEncodingParams ep;
+    ep.li = track;
+    GetEncodingParams(ep, settings, MakeEncodingEnv(app, isCue, autoText, 0));
+    const TVideoFileInfo info = GetVideoFileInfo(input, ep.ffmpeg, app.MediaInfoDll);
+    ep.fIn = input;
+    GetEncodingParams(ep, settings, MakeEncodingEnv(app, isCue, autoText, info.Seconds));
+    return ep;
 }
 
-} // namespace
+PreviewPlayer::PreviewPlayer(QObject *parent) : QObject(parent) {}
 
-QString GetFFplayParamsStr(const TEncodingParams &ep, bool isCue)
+PreviewPlayer::~PreviewPlayer()
 {
-    const FFplayParts p = ffplayParts(ep, isCue);
-    QString ss;
-    QString t;
-    if (isCue && ep.li) {
-        // A CUE track always names its start, even when the text is empty.
-        ss = QStringLiteral("-ss ") + p.Start;
-    } else if (!p.Start.isEmpty()) {
-        ss = QStringLiteral("-ss ") + p.Start + QLatin1Char(' ');
-    }
-    if (!p.Duration.isEmpty())
-        t = QStringLiteral(" -t ") + p.Duration;
-    return QStringLiteral(" -i \"") + ep.fIn + QStringLiteral("\" ") + ss + t +
-           QStringLiteral(" -sn -window_title \"") + p.Title + QLatin1Char('"');
+    // No signal from here: the owner is going away. The child dies with its QObject parent.
+    if (m_child)
+        m_child->kill();
 }
 
-QStringList FFplayArguments(const TEncodingParams &ep, bool isCue)
+bool PreviewPlayer::play(const QString &ffplay, const QStringList &args, RunError *error)
 {
-    const FFplayParts p = ffplayParts(ep, isCue);
-    QStringList args{QStringLiteral("-i"), FFmpegFileArgument(ep.fIn)};
-    if (!TrimBlanks(p.Start).isEmpty())
-        args << QStringLiteral("-ss") << TrimBlanks(p.Start);
-    if (!TrimBlanks(p.Duration).isEmpty())
-        args << QStringLiteral("-t") << TrimBlanks(p.Duration);
-    args << QStringLiteral("-sn") << QStringLiteral("-window_title") << p.Title;
-    return args;
+    ClosePreview();
+    m_output.clear();
+    auto *child = new ConsoleProcess(this);
+    child->setOutputList(&m_output);
+    RunError runError;
+    if (ffplay.isEmpty() || !child->start(ffplay, args, QString(), &runError)) {
+        delete child;
+        if (error) {
+            error->failed = true;
+            error->message = runError.message;
+        }
+        return false;
+    }
+    m_child = child;
+    connect(child, &ConsoleProcess::finished, this, [this, child] {
+        if (m_child == child)
+            release();
+        else
+            child->deleteLater();
+    });
+    Q_EMIT started();
+    return true;
+}
+
+void PreviewPlayer::ClosePreview()
+{
+    if (!m_child)
+        return;
+    ConsoleProcess *child = m_child;
+    child->send(ToOem(QStringLiteral("q")));
+    child->kill();
+    release();
+}
+
+bool PreviewPlayer::isPlaying() const
+{
+    return m_child && m_child->isRunning();
+}
+
+void PreviewPlayer::forget()
+{
+    if (m_child) {
+        m_child->kill();
+        release();
+    }
+}
+
+void PreviewPlayer::release()
+{
+    ConsoleProcess *child = m_child;
+    m_child = nullptr;
+    child->disconnect(this);
+    child->deleteLater();
+    Q_EMIT finished();
 }

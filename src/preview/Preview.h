@@ -1,15 +1,48 @@
 #pragma once
 
+#include "engine/ConRun.h"
+#include "engine/EncodingParams.h"
+
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
-struct TEncodingParams;
+#include <optional>
 
-// The FFplay parameter text of the preview (kept in TEncodingParams::ParamsFFplay). In CUE
-// mode with a track the track's start and duration texts are used; otherwise the record's
-// StartOffsetMs and DurationMs.
-QString GetFFplayParamsStr(const TEncodingParams &ep, bool isCue);
+struct TAppParams;
 
-// The arguments ffplay is run with (without the program), the same command as the text;
-// the input path and the window title stay one argument each.
-QStringList FFplayArguments(const TEncodingParams &ep, bool isCue);
+// The record a preview plays from: the input probed for its playing time, then the
+// parameters built again with it, as the Play command does.
+TEncodingParams PreparePreview(const EncoderSettings &settings, const TAppParams &app, bool isCue,
+                               const QString &autoText, const QString &input,
+                               const std::optional<TListItem> &track);
+
+// One preview at a time: ffplay started with an argument list (never a shell), its output
+// collected and not shown. Starting a new preview ends the running one first.
+class PreviewPlayer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PreviewPlayer(QObject *parent = nullptr);
+    ~PreviewPlayer() override;
+
+    // Ends a running preview, then starts ffplay; false (and *error filled) when it cannot
+    // be started, for example when the program is missing.
+    bool play(const QString &ffplay, const QStringList &args, RunError *error = nullptr);
+    // "q" to the player, then the process is ended at once.
+    void ClosePreview();
+    bool isPlaying() const;
+    // The deferred close of the main window forgets the child without waiting for it.
+    void forget();
+    const QStringList &output() const { return m_output; }
+
+Q_SIGNALS:
+    void started();
+    void finished();
+
+private:
+    void release();
+
+    ConsoleProcess *m_child = nullptr;
+    QStringList m_output;
+};

@@ -1,6 +1,6 @@
 #include "profiles/Profiles.h"
 
-#include "app/Product.h"
+#include "common/Product.h"
 #include "common/IniFile.h"
 #include "common/QX_FileSystem.h"
 #include "common/QX_Strings.h"

@@ -1,6 +1,6 @@
 #include "tags/TagTransfer.h"
 
-#include "app/Product.h"
+#include "common/Product.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,6 +1,5 @@
 #include "engine/EncodingParams.h"
 #include "lang/AppStrings.h"
-#include "preview/Preview.h"
 
 #include "TestSupport.h"
 

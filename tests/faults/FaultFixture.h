@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../engine/DriverFixture.h"
+#include "../run/DriverFixture.h"
 
 #include "engine/ChildRegistry.h"
 #include "engine/ConRun.h"

@@ -1,4 +1,4 @@
-#include "app/Product.h"
+#include "common/Product.h"
 #include "common/IniFile.h"
 #include "profiles/EncoderSettings.h"
 #include "profiles/Profiles.h"

@@ -1,7 +1,7 @@
 #include "tags/TagTransfer.h"
 
 #include "TestSupport.h"
-#include "app/Product.h"
+#include "common/Product.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The conversion run's per-item steps: output naming, the FFmpeg jobs and their results.
-#include "engine/BatchDriver.h"
+#include "run/BatchDriver.h"
 
 #include "app/AppParams.h"
 #include "common/QX_FileSystem.h"

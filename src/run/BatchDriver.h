@@ -1,10 +1,11 @@
 #pragma once
 
 #include "engine/AbortControl.h"
-#include "engine/BatchScript.h"
-#include "engine/ConversionState.h"
+#include "engine/EncodingParams.h"
 #include "engine/OutputInterpreter.h"
 #include "profiles/EncoderSettings.h"
+#include "run/BatchScript.h"
+#include "run/ConversionState.h"
 
 #include <QHash>
 #include <QList>
@@ -128,9 +129,30 @@ private:
         bool converted = false;
     };
 
+    // What one checked item needs to run its job, decided in list order.
+    struct ItemPlan
+    {
+        int itemIndex = -1; // in m_items
+        TEncodingParams ep;
+        int durationSec = 0;
+        int startOffsetSec = -1;
+    };
+    enum class ItemStep { Run, Skipped, Stop };
+
+    // The phases of a run: start and checks; deciding one item (input, output name, policy,
+    // parameters); running its job; the end. A false or Stop ends the run early.
+    bool startRun(const ConversionRequest &request, RunOutcome &outcome);
+    ItemStep decideItem(int row, int no, ItemPlan &plan, RunOutcome &outcome);
+    bool runItem(const ItemPlan &plan, RunOutcome &outcome);
+    RunOutcome endRun(RunOutcome &outcome);
+    RunOutcome endEarly(RunOutcome &outcome);
+
+    // False when the item is skipped; otherwise its output may have a new unique name.
+    bool applyExistingOutputPolicy(Item &item);
     // The output path of an item; false when its directory cannot be created (the run ends).
     bool decideOutput(Item &item, const QString &ext);
-    bool startJob(Item &item, const struct TEncodingParams &ep, int durationSec, QString *error);
+    bool isSerial() const { return qMax(1, m_req.jobLimit) == 1; }
+    bool startJob(Item &item, const TEncodingParams &ep, int durationSec, QString *error);
     void onJobFinished(Job *job);
     void finishItem(Item &item, uint32_t exitCode, bool jobAborted, const QStringList &output,
                     const QString &tempFile);
@@ -154,6 +176,8 @@ private:
     AbortControl m_abort;
     ConversionRequest m_req;
     QString m_ffmpeg;
+    BatchScript m_script{BatchScript::platformDefault()};
+    bool m_closeAfterEarlyEnd = false;
     QList<Item> m_items;
     QList<Job *> m_jobs;
     QEventLoop *m_loop = nullptr;

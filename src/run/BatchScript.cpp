@@ -1,4 +1,4 @@
-#include "engine/BatchScript.h"
+#include "run/BatchScript.h"
 
 #include "common/QX_FileSystem.h"
 #include "common/QX_System.h"

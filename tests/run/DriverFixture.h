@@ -4,7 +4,7 @@
 
 #include "app/AppParams.h"
 #include "cue/CueModel.h"
-#include "engine/BatchDriver.h"
+#include "run/BatchDriver.h"
 #include "engine/ErrorLog.h"
 #include "input/FileListModel.h"
 #include "lang/AppStrings.h"

@@ -1,0 +1,388 @@
+#include "run/BatchDriver.h"
+
+#include "app/AppParams.h"
+#include "common/QX_DateTime.h"
+#include "common/QX_FileSystem.h"
+#include "common/QX_Strings.h"
+#include "cue/CueModel.h"
+#include "cue/M3U.h"
+#include "engine/ConRun.h"
+#include "engine/EncodingParams.h"
+#include "engine/ErrorLog.h"
+#include "input/FileListModel.h"
+#include "lang/AppStrings.h"
+#include "mediainfo/Probe.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cmath>
+
+QString GetUniqueFileName(const QString &fileName, const QString &separator, int digits,
+                          const std::function<bool(const QString &)> &taken)
+{
+    const auto inUse = [&](const QString &name) { return taken ? taken(name) : FileExists(name); };
+    if (!inUse(fileName))
+        return fileName;
+    const QString ext = ExtractFileExt(fileName);
+    const QString base = fileName.left(fileName.size() - ext.size());
+    for (int i = 1; i <= 100000; ++i) {
+        const QString name =
+            base + separator + PadLeft(QString::number(i), digits, QLatin1Char('0')) + ext;
+        if (!inUse(name))
+            return name;
+    }
+    return QString();
+}
+
+BatchDriver::BatchDriver(TAppParams &params, const TAppStrings &strings, FileListModel *files,
+                         CueModel *cue, ErrorLog *errors, QObject *parent)
+    : QObject(parent), m_params(params), m_strings(strings), m_files(files), m_cue(cue),
+      m_errors(errors)
+{
+}
+
+BatchDriver::~BatchDriver()
+{
+    for (Job *job : std::as_const(m_jobs)) {
+        if (job->process)
+            job->process->kill();
+        delete job->process;
+        delete job;
+    }
+}
+
+void BatchDriver::abort()
+{
+    if (!m_state.Converting)
+        return;
+    m_abort.abort();
+    m_state.AbortRequested = m_abort.AbortRequested();
+}
+
+void BatchDriver::waitLoop()
+{
+    QEventLoop loop;
+    QEventLoop *outer = m_loop;
+    m_loop = &loop;
+    loop.exec();
+    m_loop = outer;
+}
+
+void BatchDriver::waitMs(int ms)
+{
+    if (ms <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool BatchDriver::isReserved(const QString &path) const
+{
+    for (const Job *job : m_jobs)
+        if (!job->done && SameFileName(m_items.at(job->itemIndex).output, path))
+            return true;
+    return false;
+}
+
+void BatchDriver::waitForJobsHolding(const QString &path)
+{
+    while (isReserved(path))
+        waitLoop();
+}
+
+void BatchDriver::waitForFreeSlot()
+{
+    const int limit = qMax(1, m_req.jobLimit);
+    while (m_jobs.size() >= limit)
+        waitLoop();
+}
+
+void BatchDriver::waitForAllJobs()
+{
+    while (!m_jobs.isEmpty())
+        waitLoop();
+}
+
+RunOutcome BatchDriver::run(const ConversionRequest &request)
+{
+    RunOutcome outcome;
+    if (m_state.Converting)
+        return outcome; // a run is under way; commands are disabled meanwhile
+    if (!startRun(request, outcome))
+        return endEarly(outcome);
+
+    const int rows = m_req.isCue ? m_cue->rowCount() : m_files->rowCount();
+    int counter = 0;
+    for (int row = 0; row < rows; ++row) {
+        if (!(m_req.isCue ? m_cue->isChecked(row) : m_files->isChecked(row)))
+            continue;
+        ItemPlan plan;
+        switch (decideItem(row, ++counter, plan, outcome)) {
+        case ItemStep::Stop:
+            return endEarly(outcome);
+        case ItemStep::Skipped:
+            break;
+        case ItemStep::Run:
+            if (!runItem(plan, outcome))
+                return endEarly(outcome);
+            break;
+        }
+        if (aborted())
+            break;
+    }
+    return endRun(outcome);
+}
+
+bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome)
+{
+    m_req = request;
+    m_items.clear();
+    m_state = ConversionState();
+    m_state.Converting = true;
+    m_state.BatMode = request.batMode;
+    m_state.BatFileName = request.batFileName;
+    m_abort.start();
+    m_errors->ClearErrorLog();
+
+    TEncodingParams ep;
+    ep.StartOffsetMs = 0;
+    GetEncodingParams(ep, request.settings,
+                      MakeEncodingEnv(m_params, request.isCue, m_strings.Main.Auto, 0));
+    m_ffmpeg = ep.ffmpeg;
+    m_abort.setFFmpegPath(m_ffmpeg);
+    Q_EMIT runStarted();
+
+    m_script = BatchScript(request.batDialect);
+    m_script.begin();
+    if (m_ffmpeg.isEmpty() || !FileExists(m_ffmpeg)) {
+        Q_EMIT ffmpegNotFound();
+        outcome.reason = RunOutcome::NoFFmpeg;
+        return false;
+    }
+    m_script.setFFmpeg(m_ffmpeg);
+
+    m_state.FilesToConvert = request.isCue ? (m_cue ? m_cue->GetCheckedCount() : 0)
+                                           : (m_files ? m_files->GetCheckedCount() : 0);
+    outcome.filesToConvert = m_state.FilesToConvert;
+    if (m_state.FilesToConvert == 0) {
+        outcome.reason = RunOutcome::NothingChecked;
+        return false;
+    }
+    const TRunParams &rp = m_params.RunParams;
+    if (!request.batMode && !(rp.bAutoConvert && rp.Silent >= 1))
+        Q_EMIT progressWindowRequested();
+    return true;
+}
+
+BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, RunOutcome &outcome)
+{
+    const bool isCue = m_req.isCue;
+    const bool serial = isSerial();
+    if (serial)
+        waitMs(m_waitMs);
+    Item item;
+    item.row = row;
+    item.no = no;
+    m_state.CurrentFileNo = item.no;
+    // Children run in the program's directory: every path they get is absolute.
+    item.input = ExpandFileName(isCue ? m_cue->item(row).subItem(5) : m_files->fullPath(row));
+
+    // Jobs side by side read their length from their own output instead of a probe run.
+    TVideoFileInfo info;
+    if (serial || m_req.batMode) {
+        info = GetVideoFileInfo(item.input, m_ffmpeg, m_params.MediaInfoDll);
+        if (serial)
+            waitMs(m_waitMs);
+    }
+    Q_EMIT itemStarted(item.no, item.input);
+
+    if (!decideOutput(item, GetExt(m_req.settings, true))) {
+        outcome.reason = RunOutcome::CantCreateDirectory;
+        m_closeAfterEarlyEnd = m_params.RunParams.bAutoConvert;
+        return ItemStep::Stop;
+    }
+    item.output = ExpandFileName(item.output);
+    if (!isCue && !m_req.batMode)
+        m_files->setStatus(row, m_strings.Main.Converting);
+    item.result = m_strings.Main.Done;
+    if (!applyExistingOutputPolicy(item)) {
+        if (!isCue && !m_req.batMode)
+            m_files->setStatus(row, item.result);
+        Q_EMIT outputDecided(item.no, item.output);
+        Q_EMIT statusChanged(item.no, item.result, StatusColor::WindowText);
+        Q_EMIT itemFinished(item.no, item.input, item.output, item.result, false);
+        m_items << item;
+        return ItemStep::Skipped;
+    }
+    Q_EMIT outputDecided(item.no, item.output);
+    Q_EMIT statusChanged(item.no, m_strings.Main.PleaseWait, StatusColor::WindowText);
+
+    TEncodingParams &ep = plan.ep;
+    ep.fIn = item.input;
+    ep.fOut = item.output;
+    if (isCue)
+        ep.li = m_cue->item(row);
+    GetEncodingParams(ep, m_req.settings,
+                      MakeEncodingEnv(m_params, isCue, m_strings.Main.Auto, info.Seconds));
+
+    if (isCue) {
+        const double d = TextToFloatDef(TimeTextToSecText(ep.li->subItem(4)), -1);
+        plan.durationSec = int(std::nearbyint(d));
+    } else if (ep.StartOffsetMs > 0 && ep.EndOffsetMs < 0) {
+        plan.durationSec = int(info.Seconds) - ep.StartOffsetMs / 1000;
+        plan.startOffsetSec = ep.StartOffsetMs / 1000;
+    } else {
+        plan.durationSec = ep.DurationMs / 1000;
+    }
+    m_state.DurationSec = plan.durationSec;
+
+    if (m_req.batMode)
+        m_script.addComment(item.no);
+    if (ep.ParamsAudio == QLatin1String("ERROR") || ep.ParamsAdditional == QLatin1String("ERROR")) {
+        outcome.reason = RunOutcome::ParamsError;
+        return ItemStep::Stop;
+    }
+    m_script.addCommand(ep.Params_OnePass, FFmpegArguments(ep));
+    item.paramsAudio = ep.ParamsAudio;
+    plan.itemIndex = m_items.size();
+    m_items << item;
+    return ItemStep::Run;
+}
+
+bool BatchDriver::applyExistingOutputPolicy(Item &item)
+{
+    // A name held by a running job counts once that job has ended.
+    waitForJobsHolding(item.output);
+    if (!FileExists(item.output))
+        return true;
+    const TRunParams &rp = m_params.RunParams;
+    const int policy = rp.bOverwriteParams ? int(rp.Overwrite) : m_req.settings.OutputExists;
+    const auto taken = [this](const QString &name) {
+        waitForJobsHolding(name);
+        return FileExists(name);
+    };
+    if (policy == opSkip) {
+        item.result = m_strings.Main.Skipped;
+        return false;
+    }
+    if (policy == opOverwrite) {
+        item.result = m_strings.Main.OK_Overwritten;
+        if (SameFileName(item.output, item.input))
+            item.output = GetUniqueFileName(item.output, QStringLiteral("_"), 3, taken);
+    } else {
+        item.output = GetUniqueFileName(item.output, QStringLiteral("_"), 3, taken);
+        item.result = m_strings.Main.OK_Renamed;
+    }
+    return true;
+}
+
+bool BatchDriver::runItem(const ItemPlan &plan, RunOutcome &outcome)
+{
+    Item &item = m_items[plan.itemIndex];
+    if (m_req.batMode) {
+        bool ok = true;
+        if (FileExists(item.output) && FileSizeOf(item.output, &ok) == 0 && ok)
+            ForceDeleteFile(item.output);
+        return true;
+    }
+    if (!aborted())
+        waitForFreeSlot(); // an abort may come while waiting for a slot
+    if (aborted()) {
+        finishItem(m_items[plan.itemIndex], 0, true, {}, QString());
+        return true;
+    }
+    const bool serial = isSerial();
+    const bool jobDuration = !serial && !m_req.isCue && plan.durationSec <= 0;
+    QString error;
+    if (!startJob(m_items[plan.itemIndex], plan.ep, jobDuration ? 0 : plan.durationSec, &error)) {
+        outcome.reason = RunOutcome::StartFailed;
+        outcome.message = error;
+        return false;
+    }
+    m_jobs.last()->startOffsetSec = jobDuration ? plan.startOffsetSec : -1;
+    m_jobs.last()->durationFromOutput = jobDuration;
+    if (serial)
+        waitForAllJobs();
+    return true;
+}
+
+RunOutcome BatchDriver::endRun(RunOutcome &outcome)
+{
+    waitForAllJobs();
+    // The playlist of a CUE run: the converted MP3 tracks in list order, beside the last
+    // track handled.
+    if (m_req.isCue && m_req.cueSaveM3u && m_state.FilesToConvert > 0) {
+        const bool mp3 = m_req.settings.OutputFormat == 0;
+        TM3UList m3u;
+        for (const Item &item : std::as_const(m_items)) {
+            if (item.converted)
+                m3u.trackConverted(item.output, mp3);
+            else
+                m3u.trackHandled(item.output);
+        }
+        outcome.playlist = m3u.save(m_cue->title());
+    }
+    if (m_req.batMode) {
+        m_script.finish();
+        if (m_script.save(m_req.batFileName))
+            outcome.scriptFile = m_req.batFileName;
+    }
+
+    outcome.aborted = m_abort.aborted();
+    outcome.forced = m_abort.ForceTerminate();
+    outcome.errorCount = m_errors->ErrorCount();
+    cleanUp();
+    Q_EMIT runEnded(outcome);
+    afterRun(outcome);
+    return outcome;
+}
+
+RunOutcome BatchDriver::endEarly(RunOutcome &outcome)
+{
+    waitForAllJobs();
+    cleanUp();
+    Q_EMIT runEnded(outcome);
+    if (m_closeAfterEarlyEnd)
+        Q_EMIT closeRequested();
+    return outcome;
+}
+
+void BatchDriver::cleanUp()
+{
+    m_closeAfterEarlyEnd = false;
+    m_abort.stop();
+    m_state.AbortRequested = false;
+    m_state.ForceTerminate = false;
+    m_state.Converting = false;
+}
+
+void BatchDriver::afterRun(RunOutcome &outcome)
+{
+    const TRunParams &rp = m_params.RunParams;
+    const int errors = outcome.errorCount;
+    const QString caption =
+        m_strings.Main.Errors + QStringLiteral(" (") + QString::number(errors) + QLatin1Char(')');
+    if (rp.bAutoClose) {
+        if (errors > 0 && rp.Silent != 2 && !outcome.forced)
+            Q_EMIT errorsToShow(caption, true);
+        Q_EMIT closeRequested();
+        return;
+    }
+    if (errors > 0 && !outcome.forced)
+        Q_EMIT errorsToShow(caption, false);
+    if (outcome.filesToConvert > 0 && errors == 0 && !outcome.aborted) {
+        switch (m_req.settings.AfterConversion) {
+        case 1:
+            Q_EMIT closeRequested();
+            break;
+        case 2:
+            Q_EMIT powerOffRequested();
+            Q_EMIT closeRequested();
+            break;
+        default:
+            break;
+        }
+    }
+}
