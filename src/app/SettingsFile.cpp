@@ -6,6 +6,8 @@
 #include "common/QX_Strings.h"
 #include "lang/AppStrings.h"
 
+#include <QThread>
+
 namespace {
 
 const QString MainSection = QStringLiteral("MAIN");
@@ -15,6 +17,7 @@ constexpr std::array<int, 5> ColumnFallback{40, 120, 120, 60, 60};
 constexpr int ColumnMax = 800;
 constexpr int CueColumnTooSmall = 20;
 constexpr int CueColumnTooLarge = 40;
+constexpr int MaxJobs = 64;
 
 QString columnKey(const char *prefix, size_t index)
 {
@@ -67,6 +70,11 @@ void MainSettings::applyTo(TAppParams &params) const
     params.StylesDir = StylesDir;
     params.LanguageIni = LanguageIni;
     params.DragAcceptDirectories = DragAcceptDirectories;
+}
+
+int JobLimitFor(int jobs)
+{
+    return jobs >= 1 && jobs <= MaxJobs ? jobs : qMax(1, QThread::idealThreadCount());
 }
 
 bool CheckIniFile(const TAppParams &params)
@@ -155,6 +163,9 @@ bool LoadSettingsFromIni(const TAppParams &params, const QSize &screen, TAppStri
 
     readBool(ini, "DragAcceptDirectories", s.DragAcceptDirectories);
     readString(ini, "StyleName", s.StyleName);
+    readInt(ini, "Jobs", s.Jobs);
+    if (s.Jobs < 0 || s.Jobs > MaxJobs)
+        s.Jobs = 0;
     return true;
 }
 
@@ -216,6 +227,7 @@ bool SaveSettingsToIni(const TAppParams &params, const MainSettings &s, bool pro
     writeBool("cpProfileCollapsed", s.cpProfileCollapsed);
     writeBool("cpAudioCollapsed", s.cpAudioCollapsed);
     writeBool("cpAdditionalCollapsed", s.cpAdditionalCollapsed);
+    writeInt("Jobs", s.Jobs);
 
     if (progressWindowExists) {
         ini.writeBool(ProgressSection, QStringLiteral("CloseAfterConversion"),

@@ -54,12 +54,17 @@ struct MainSettings
     bool GridLines = false;
     QString LastDir;
     QString StyleName = QStringLiteral("Windows");
+    // FFmpeg jobs side by side: 1 to 64, or 0 for the number of processors.
+    int Jobs = 0;
 
     ProgressSettings Progress;
 
     void takeFrom(const TAppParams &params);
     void applyTo(TAppParams &params) const;
 };
+
+// The job limit a Jobs value stands for (0, or anything out of range: the processor count).
+int JobLimitFor(int jobs);
 
 // True unless the settings file exists and its MAIN/Left reads as 0 (the first-run flag).
 bool CheckIniFile(const TAppParams &params);

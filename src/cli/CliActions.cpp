@@ -18,8 +18,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <taglib/audioproperties.h>
-#include <taglib/fileref.h>
 
 namespace {
 
@@ -27,21 +25,6 @@ namespace {
 QString forTerminal(QString text)
 {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-// The playing time from the file's stream header, without running anything.
-double taggedSeconds(const QString &path)
-{
-#ifdef Q_OS_WIN
-    const TagLib::FileRef file(reinterpret_cast<const wchar_t *>(path.utf16()), true,
-                               TagLib::AudioProperties::Fast);
-#else
-    const TagLib::FileRef file(QFile::encodeName(path).constData(), true,
-                               TagLib::AudioProperties::Fast);
-#endif
-    if (file.isNull() || !file.audioProperties())
-        return 0;
-    return file.audioProperties()->lengthInMilliseconds() / 1000.0;
 }
 
 } // namespace
@@ -65,7 +48,7 @@ QList<double> CliApp::expectedSeconds(const QList<CheckedItem> &items) const
         if (m_isCue)
             seconds << TextToFloatDef(TimeTextToSecText(m_cueModel.item(item.row).subItem(4)), 0);
         else
-            seconds << taggedSeconds(item.input);
+            seconds << StreamHeaderSeconds(item.input);
     }
     return seconds;
 }

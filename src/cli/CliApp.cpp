@@ -78,7 +78,8 @@ QString CliApp::helpText()
                "  -FFMPEG=path  -FFPLAY=path  -MEDIAINFO=path  -TOOLS=dir\n"
                "  -AUTOCLOSE              accepted; the program always ends after its work\n\n"
                "Switches of the command line only:\n"
-               "  -JOBS=N                 FFmpeg jobs side by side (default: the number of CPUs)\n"
+               "  -JOBS=N                 FFmpeg jobs side by side (default: Jobs= in Kelvarn.ini,\n"
+               "                          else the number of CPUs)\n"
                "  -SAVEBAT=file           write the job as a script instead of converting\n"
                "                          (\".bat\" gives a Windows batch file, anything else sh)\n"
                "  -PRINT                  print the FFmpeg command of every item, convert nothing\n"
@@ -129,6 +130,7 @@ void CliApp::startUp()
     m_main.LastDir = m_appDir;
     LoadSettingsFromIni(m_params, QSize(1920, 1080), m_strings, m_main);
     m_main.applyTo(m_params);
+    m_jobLimit = JobLimitFor(m_main.Jobs);
     m_settings.OutDirIsInDir = m_main.OutIn;
     m_settings.OutDir = m_main.OutDir;
     m_settings.OutputExists = m_main.cbOutputExists;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "run/RunProgress.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -8,34 +10,6 @@
 #include <QTimer>
 
 #include <cstdio>
-
-// Overall progress of a run measured in playing time: the finished items' lengths plus the
-// running jobs' positions, over the whole. Items of unknown length count as the average of
-// the known ones (as one unit each when none is known).
-class ProgressTracker
-{
-public:
-    // `seconds[i]` is the expected length of item i + 1; 0 or less when unknown.
-    void begin(const QList<double> &seconds);
-    // A running job reports its position; a known length from the job replaces an unknown one.
-    void jobPosition(int no, double positionSec, double durationSec = 0);
-    void itemFinished(int no);
-
-    double fraction() const; // 0 .. 1
-    int finished() const { return m_finished; }
-    int total() const { return int(m_weights.size()); }
-
-private:
-    double weight(int no) const;
-    void recomputeAverage();
-
-    QList<double> m_seconds;
-    QList<double> m_weights;
-    QHash<int, double> m_running; // item no -> position in seconds
-    QList<bool> m_done;
-    double m_average = 1;
-    int m_finished = 0;
-};
 
 // The bar's text: "[#####.....]  42%  3/16  elapsed 00:01:23  left 00:02:10", fitted to
 // `width` characters (the bar part shrinks first).

@@ -45,6 +45,8 @@ QString valueOf(const MainSettings &s, const QString &name)
         return b(s.OutIn);
     if (name == QLatin1String("GridLines"))
         return b(s.GridLines);
+    if (name == QLatin1String("Jobs"))
+        return QString::number(s.Jobs);
     if (name == QLatin1String("ffmpeg"))
         return s.ffmpeg;
     if (name == QLatin1String("MediaInfoDll"))
@@ -115,6 +117,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
 
+        QTest::newRow("Jobs 4") << "Jobs=4"
+                                << "Jobs"
+                                << "4";
+        QTest::newRow("Jobs 64") << "Jobs=64"
+                                 << "Jobs"
+                                 << "64";
+        QTest::newRow("Jobs 65 is Auto") << "Jobs=65"
+                                         << "Jobs"
+                                         << "0";
+        QTest::newRow("Jobs -1 is Auto") << "Jobs=-1"
+                                         << "Jobs"
+                                         << "0";
         QTest::newRow("Left 5000") << "Left=5000"
                                    << "Left"
                                    << "0";
@@ -371,7 +385,7 @@ private Q_SLOTS:
                  << QStringLiteral("DragAcceptDirectories") << QStringLiteral("StylesDir")
                  << QStringLiteral("StyleName") << QStringLiteral("cpOutputCollapsed")
                  << QStringLiteral("cpProfileCollapsed") << QStringLiteral("cpAudioCollapsed")
-                 << QStringLiteral("cpAdditionalCollapsed");
+                 << QStringLiteral("cpAdditionalCollapsed") << QStringLiteral("Jobs");
         if (progress)
             expected << QStringLiteral("[PROGRESS]") << QStringLiteral("CloseAfterConversion")
                      << QStringLiteral("Left") << QStringLiteral("Top") << QStringLiteral("Width")

@@ -1,4 +1,5 @@
 #include "cli/TerminalProgress.h"
+#include "run/RunProgress.h"
 
 #include <QTest>
 
