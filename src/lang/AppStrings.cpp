@@ -8,12 +8,12 @@ namespace {
 
 // Every text field is a QString, so the record sizes tell whether a field was added to a
 // record without a row in the table below (UAuto and ExtractAudioStream are the extra two).
-static_assert(sizeof(TMainModuleStrings) == (138 + 2) * sizeof(QString));
+static_assert(sizeof(TMainModuleStrings) == (140 + 2) * sizeof(QString));
 static_assert(sizeof(TErrorsModuleStrings) == 5 * sizeof(QString));
 static_assert(sizeof(TFileInfoModuleStrings) == 36 * sizeof(QString));
 static_assert(sizeof(TOptionsModuleStrings) == 7 * sizeof(QString));
 static_assert(sizeof(TAboutModuleStrings) == 2 * sizeof(QString));
-static_assert(sizeof(TProgressModuleStrings) == 18 * sizeof(QString));
+static_assert(sizeof(TProgressModuleStrings) == 19 * sizeof(QString));
 static_assert(sizeof(TCueTracksModuleStrings) == 8 * sizeof(QString));
 
 template <auto Group, auto Field> QString &fieldRef(TAppStrings &strings)
@@ -190,6 +190,8 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
         MAIN_(winFileNames, "File names"),
         MAIN_(gbCueDiscInfo, "Disc info"),
         MAIN_(dlgOpenCue_Filter, "CUE sheets"),
+        MAIN_(popTiShowHide, "Show/hide main window"),
+        MAIN_(dlgSaveSH_Filter, "Shell scripts (*.SH)"),
         // [Errors]
         ERRORS_(Caption, "Errors"),
         ERRORS_(actClose, "Close"),
@@ -263,6 +265,7 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
         PROGRESS_(lblTime, "Time:"),
         PROGRESS_(lblSize, "Size:"),
         PROGRESS_(lblBitrate, "Bitrate:"),
+        PROGRESS_(lblOverall, "Overall:"),
         // [CueTrack]
         CUETRACK_(Caption, "Edit CUE track"),
         CUETRACK_(edTrackNo, "Track No:"),

@@ -148,6 +148,8 @@ struct TMainModuleStrings
     QString winFileNames;
     QString gbCueDiscInfo;
     QString dlgOpenCue_Filter;
+    QString popTiShowHide;    // the tray menu's first entry
+    QString dlgSaveSH_Filter; // the shell-script dialect of the script export
     QString ExtractAudioStream; // never set, always empty
 };
 
@@ -237,6 +239,7 @@ struct TProgressModuleStrings
     QString lblTime;
     QString lblSize;
     QString lblBitrate;
+    QString lblOverall; // jobs side by side: the share of the whole run's playing time
 };
 
 struct TCueTracksModuleStrings

@@ -95,6 +95,7 @@ Q_SIGNALS:
     void progressWindowRequested();
     void itemStarted(int no, const QString &input);
     void outputDecided(int no, const QString &output);
+    void jobStarted(int no); // FFmpeg runs for the item (after a free slot was found)
     void statusChanged(int no, const QString &text, StatusColor color);
     void jobProgress(int no, const ProgressView &view, int durationSec);
     void itemFinished(int no, const QString &input, const QString &output, const QString &result,

@@ -130,6 +130,7 @@ bool BatchDriver::startJob(Item &item, const TEncodingParams &ep, int durationSe
             *error = runError.message;
         return false;
     }
+    Q_EMIT jobStarted(item.no);
     return true;
 }
 

@@ -53,9 +53,9 @@ private Q_SLOTS:
             addresses.insert(&field.of(strings));
         }
         const QMap<QString, int> expected{
-            {QStringLiteral("MAIN"), 138},    {QStringLiteral("Errors"), 5},
+            {QStringLiteral("MAIN"), 140},    {QStringLiteral("Errors"), 5},
             {QStringLiteral("FileInfo"), 36}, {QStringLiteral("Options"), 7},
-            {QStringLiteral("About"), 2},     {QStringLiteral("Progress"), 18},
+            {QStringLiteral("About"), 2},     {QStringLiteral("Progress"), 19},
             {QStringLiteral("CueTrack"), 8}};
         QCOMPARE(counts, expected);
         const qsizetype total = TAppStrings::fields().size();

@@ -1,0 +1,471 @@
+#include "ui/EncoderPanel.h"
+
+#include "app/AppParams.h"
+#include "common/QX_FileSystem.h"
+#include "lang/AppStrings.h"
+#include "ui/CollapsiblePanel.h"
+#include "ui/ProfilePicker.h"
+#include "ui/UpdatingControls.h"
+#include "ui/UserDialogs.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename T> T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// A pick-only list that never makes the narrow side panel wider than it is.
+QComboBox *pickList(const char *name)
+{
+    auto *box = named(new QComboBox, name);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(6);
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return box;
+}
+
+void fill(QComboBox *box, const QStringList &items, int selected)
+{
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(selected);
+}
+
+// An index outside the list leaves no entry selected, as a stored value may.
+void selectIndex(QComboBox *box, int index)
+{
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+}
+
+void selectText(QComboBox *box, const QString &text)
+{
+    const int i = box->findText(text, Qt::MatchExactly);
+    box->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+const char *const StartNames[] = {"udTimeStartH", "udTimeStartM", "udTimeStartS", "udTimeStartMs"};
+const char *const EndNames[] = {"udTimeEndH", "udTimeEndM", "udTimeEndS", "udTimeEndMs"};
+const int FieldMax[] = {10, 60, 60, 999};
+
+} // namespace
+
+EncoderPanel::EncoderPanel(const TAppParams &params, const QString &appDir, QWidget *parent)
+    : QWidget(parent), m_params(params), m_appDir(appDir), m_group(new PanelGroup(this))
+{
+    setObjectName(QStringLiteral("EncoderPanel"));
+    const char *const names[] = {"cpOutput", "cpProfile", "cpAudio", "cpAdditional"};
+    for (int i = 0; i < 4; ++i) {
+        m_panels[i] = new CollapsiblePanel(QLatin1String(names[i]), m_group);
+        m_group->addPanel(m_panels[i]);
+        connect(m_panels[i], &CollapsiblePanel::collapsedChanged, this,
+                &EncoderPanel::panelsChanged);
+    }
+    buildOutput();
+    buildProfile();
+    buildAudio();
+    buildAdditional();
+    m_panels[AdditionalPanel]->setCollapsed(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_group);
+}
+
+void EncoderPanel::buildOutput()
+{
+    QVBoxLayout *body = m_panels[OutputPanel]->bodyLayout();
+    m_gbOutputDir = named(new QGroupBox, "gbOutputDir");
+    auto *box = new QVBoxLayout(m_gbOutputDir);
+    box->setSpacing(3);
+    m_rbOutDirIsInDir = named(new QRadioButton, "rbOutDirIsInDir");
+    m_rbOutDir = named(new QRadioButton, "rbOutDir");
+    m_edOutDir = named(new QLineEdit, "edOutDir");
+    auto *radios = new QButtonGroup(this);
+    radios->addButton(m_rbOutDirIsInDir);
+    radios->addButton(m_rbOutDir);
+    m_rbOutDirIsInDir->setChecked(true);
+    auto *dirRow = new QHBoxLayout;
+    dirRow->addWidget(m_rbOutDir);
+    dirRow->addWidget(m_edOutDir, 1);
+    m_btnBrowseOutDir = named(new QToolButton, "btnBrowseOutDir");
+    m_btnExploreOutDir = named(new QToolButton, "btnExploreOutDir");
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnBrowseOutDir);
+    buttons->addWidget(m_btnExploreOutDir);
+    box->addWidget(m_rbOutDirIsInDir);
+    box->addLayout(dirRow);
+    box->addLayout(buttons);
+    body->addWidget(m_gbOutputDir);
+
+    m_lblIfOutputExists = named(new QLabel, "lblIfOutputExists");
+    m_cbOutputExists = pickList("cbOutputExists");
+    body->addWidget(m_lblIfOutputExists);
+    body->addWidget(m_cbOutputExists);
+    for (QRadioButton *rb : {m_rbOutDirIsInDir, m_rbOutDir})
+        connect(rb, &QRadioButton::toggled, this, [this](bool on) {
+            if (on && !IsUpdatingControls())
+                Q_EMIT rulesInputChanged();
+        });
+}
+
+void EncoderPanel::buildProfile()
+{
+    m_profile = new ProfilePicker;
+    m_panels[ProfilePanel]->bodyLayout()->addWidget(m_profile);
+}
+
+void EncoderPanel::buildAudio()
+{
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    int row = 0;
+    // Label, field and unit columns.
+    const auto add = [&](QLabel *label, QWidget *field, QWidget *unit = nullptr) {
+        grid->addWidget(label, row, 0);
+        if (unit) {
+            grid->addWidget(field, row, 1);
+            grid->addWidget(unit, row, 2);
+        } else {
+            grid->addWidget(field, row, 1, 1, 2);
+        }
+        ++row;
+    };
+    m_lblOutputFormat = named(new QLabel, "lblOutputFormat");
+    m_cbOutputFormat = pickList("cbOutputFormat");
+    add(m_lblOutputFormat, m_cbOutputFormat);
+    m_lblBitrateMode = named(new QLabel, "lblBitrateMode");
+    m_cbBitrateMode = pickList("cbBitrateMode");
+    add(m_lblBitrateMode, m_cbBitrateMode);
+    m_lblLamePreset = named(new QLabel, "lblLamePreset");
+    m_cbPresets = pickList("cbPresets");
+    add(m_lblLamePreset, m_cbPresets);
+
+    m_lblAudioBitrate = named(new QLabel, "lblAudioBitrate");
+    m_cbAudioBitrate = pickList("cbAudioBitrate");
+    m_lblKbits = named(new QLabel(QStringLiteral("kbit/s")), "lblKbits");
+    add(m_lblAudioBitrate, m_cbAudioBitrate, m_lblKbits);
+    m_btnInfoAudioBitrates = named(new QToolButton, "btnInfoAudioBitrates");
+    m_btnInfoAudioBitrates->setText(QStringLiteral("Info"));
+    grid->addWidget(m_btnInfoAudioBitrates, row++, 1, 1, 2, Qt::AlignRight);
+
+    m_lblAudioSampling = named(new QLabel, "lblAudioSampling");
+    m_cbAudioSampling = pickList("cbAudioSampling");
+    m_lblHz = named(new QLabel(QStringLiteral("Hz")), "lblHz");
+    add(m_lblAudioSampling, m_cbAudioSampling, m_lblHz);
+    m_lblAudioChannels = named(new QLabel, "lblAudioChannels");
+    m_cbAudioChannels = pickList("cbAudioChannels");
+    add(m_lblAudioChannels, m_cbAudioChannels);
+
+    m_lblAudioVolumeInfo = named(new QLabel, "lblAudioVolumeInfo");
+    m_lblAudioVolume = named(new QLabel(QStringLiteral("100 %")), "lblAudioVolume");
+    m_lblAudioVolume->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    add(m_lblAudioVolumeInfo, m_lblAudioVolume);
+    m_tbAudioVolume = named(new QSlider(Qt::Horizontal), "tbAudioVolume");
+    m_tbAudioVolume->setRange(0, 300);
+    m_tbAudioVolume->setSingleStep(1);
+    m_tbAudioVolume->setPageStep(10);
+    m_tbAudioVolume->setTickInterval(10);
+    m_tbAudioVolume->setTickPosition(QSlider::TicksBelow);
+    m_tbAudioVolume->setValue(100);
+    grid->addWidget(m_tbAudioVolume, row++, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
+    m_panels[AudioPanel]->bodyLayout()->addLayout(grid);
+
+    for (QComboBox *box : {m_cbOutputFormat, m_cbBitrateMode})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] {
+            if (!IsUpdatingControls())
+                Q_EMIT rulesInputChanged();
+        });
+    connect(m_tbAudioVolume, &QSlider::valueChanged, this, &EncoderPanel::volumeChanged);
+    connect(m_btnInfoAudioBitrates, &QToolButton::clicked, this, [this] {
+        if (FileExists(m_params.AudioBitratesFile))
+            Dialogs().openUrl(QUrl::fromLocalFile(m_params.AudioBitratesFile));
+    });
+}
+
+QWidget *EncoderPanel::timeRow(const QString &prefix, QSpinBox **fields, QLabel **labels)
+{
+    auto *w = new QWidget;
+    auto *grid = new QGridLayout(w);
+    grid->setContentsMargins(18, 0, 0, 0);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(2);
+    const char *const *names = prefix == QLatin1String("Start") ? StartNames : EndNames;
+    for (int i = 0; i < 4; ++i) {
+        labels[i] = new QLabel;
+        labels[i]->setObjectName(QStringLiteral("led") + QLatin1String(names[i] + 2) +
+                                 QStringLiteral("Label"));
+        fields[i] = named(new QSpinBox, names[i]);
+        fields[i]->setRange(0, FieldMax[i]);
+        fields[i]->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        labels[i]->setBuddy(fields[i]);
+        grid->addWidget(labels[i], i / 2, (i % 2) * 2);
+        grid->addWidget(fields[i], i / 2, (i % 2) * 2 + 1);
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    return w;
+}
+
+void EncoderPanel::buildAdditional()
+{
+    QVBoxLayout *body = m_panels[AdditionalPanel]->bodyLayout();
+    m_gbTimeRange = named(new QGroupBox, "gbTimeRange");
+    auto *range = new QVBoxLayout(m_gbTimeRange);
+    range->setSpacing(3);
+    m_chTimeStart = named(new QCheckBox, "chTimeStart");
+    m_chTimeEnd = named(new QCheckBox, "chTimeEnd");
+    range->addWidget(m_chTimeStart);
+    range->addWidget(timeRow(QStringLiteral("Start"), m_start, m_startLabels));
+    range->addWidget(m_chTimeEnd);
+    range->addWidget(timeRow(QStringLiteral("End"), m_end, m_endLabels));
+    body->addWidget(m_gbTimeRange);
+    m_lblAfterConversion = named(new QLabel, "lblAfterConversion");
+    m_cbAfterConversion = pickList("cbAfterConversion");
+    body->addWidget(m_lblAfterConversion);
+    body->addWidget(m_cbAfterConversion);
+    for (QCheckBox *box : {m_chTimeStart, m_chTimeEnd})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            if (!IsUpdatingControls())
+                Q_EMIT rulesInputChanged();
+        });
+}
+
+void EncoderPanel::setOutputActions(QAction *browse, QAction *explore)
+{
+    m_btnBrowseOutDir->setDefaultAction(browse);
+    m_btnExploreOutDir->setDefaultAction(explore);
+    for (QToolButton *b : {m_btnBrowseOutDir, m_btnExploreOutDir})
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+}
+
+void EncoderPanel::PrepareControls(const TAppStrings &strings)
+{
+    m_edOutDir->setText(DesktopDir());
+    UpdatingControlsGuard guard;
+    const QString &autoText = strings.Main.Auto;
+    fill(m_cbAudioChannels, EncoderLists::channels(autoText), 0);
+    fill(m_cbBitrateMode, EncoderLists::bitrateModes(), 0);
+    fill(m_cbPresets, EncoderLists::presets(), 3);
+    fill(m_cbOutputFormat, EncoderLists::outputFormats(), 0);
+    fill(m_cbAudioSampling, EncoderLists::samplingRates(autoText), 0);
+    fill(m_cbAfterConversion,
+         {strings.Main.cbAfterConversion_DoNothing, strings.Main.cbAfterConversion_CloseApplication,
+          strings.Main.cbAfterConversion_CloseWindows},
+         0);
+    fill(m_cbOutputExists,
+         {strings.Main.cbOutputExists_Rename, strings.Main.cbOutputExists_Overwrite,
+          strings.Main.cbOutputExists_Skip},
+         0);
+    // The bitrate list is fixed; only its first entry follows the language.
+    fill(m_cbAudioBitrate, EncoderLists::bitrates(autoText), 0);
+}
+
+EncoderSettings EncoderPanel::settings() const
+{
+    EncoderSettings s;
+    s.OutDirIsInDir = m_rbOutDirIsInDir->isChecked();
+    s.OutDir = m_edOutDir->text();
+    s.OutputExists = m_cbOutputExists->currentIndex();
+    s.OutputFormat = m_cbOutputFormat->currentIndex();
+    s.BitrateMode = m_cbBitrateMode->currentIndex();
+    s.Preset = m_cbPresets->currentIndex();
+    s.AudioBitrate = m_cbAudioBitrate->currentText();
+    s.AudioSampling = m_cbAudioSampling->currentText();
+    s.AudioChannelsIndex = m_cbAudioChannels->currentIndex();
+    s.AudioChannels = m_cbAudioChannels->currentText();
+    s.Volume = m_tbAudioVolume->value();
+    s.TimeStart = m_chTimeStart->isChecked();
+    s.TimeStartH = m_start[0]->value();
+    s.TimeStartM = m_start[1]->value();
+    s.TimeStartS = m_start[2]->value();
+    s.TimeStartMs = m_start[3]->value();
+    s.TimeEnd = m_chTimeEnd->isChecked();
+    s.TimeEndH = m_end[0]->value();
+    s.TimeEndM = m_end[1]->value();
+    s.TimeEndS = m_end[2]->value();
+    s.TimeEndMs = m_end[3]->value();
+    s.AfterConversion = m_cbAfterConversion->currentIndex();
+    return s;
+}
+
+void EncoderPanel::setSettings(const EncoderSettings &s)
+{
+    UpdatingControlsGuard guard;
+    (s.OutDirIsInDir ? m_rbOutDirIsInDir : m_rbOutDir)->setChecked(true);
+    m_edOutDir->setText(s.OutDir);
+    selectIndex(m_cbOutputExists, s.OutputExists);
+    selectIndex(m_cbOutputFormat, s.OutputFormat);
+    selectIndex(m_cbBitrateMode, s.BitrateMode);
+    selectIndex(m_cbPresets, s.Preset);
+    selectText(m_cbAudioBitrate, s.AudioBitrate);
+    selectText(m_cbAudioSampling, s.AudioSampling);
+    selectIndex(m_cbAudioChannels, s.AudioChannelsIndex);
+    m_tbAudioVolume->setValue(s.Volume);
+    volumeChanged(m_tbAudioVolume->value());
+    m_chTimeStart->setChecked(s.TimeStart);
+    const int start[] = {s.TimeStartH, s.TimeStartM, s.TimeStartS, s.TimeStartMs};
+    const int end[] = {s.TimeEndH, s.TimeEndM, s.TimeEndS, s.TimeEndMs};
+    for (int i = 0; i < 4; ++i) {
+        m_start[i]->setValue(start[i]);
+        m_end[i]->setValue(end[i]);
+    }
+    m_chTimeEnd->setChecked(s.TimeEnd);
+    selectIndex(m_cbAfterConversion, s.AfterConversion);
+}
+
+void EncoderPanel::applyRules(bool isCue)
+{
+    const TPanelEnableState st = PanelEnableRules(settings(), isCue);
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_cbBitrateMode), static_cast<QWidget *>(m_lblBitrateMode)})
+        w->setEnabled(st.BitrateMode);
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_cbAudioBitrate), static_cast<QWidget *>(m_lblAudioBitrate),
+          static_cast<QWidget *>(m_lblKbits)})
+        w->setEnabled(st.AudioBitrate);
+    m_cbPresets->setEnabled(st.Presets);
+    m_lblLamePreset->setEnabled(st.Presets);
+    for (QWidget *w : {static_cast<QWidget *>(m_cbAudioSampling),
+                       static_cast<QWidget *>(m_lblAudioSampling), static_cast<QWidget *>(m_lblHz)})
+        w->setEnabled(st.AudioSampling);
+    m_cbAudioChannels->setEnabled(st.AudioChannels);
+    m_lblAudioChannels->setEnabled(st.AudioChannels);
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_tbAudioVolume), static_cast<QWidget *>(m_lblAudioVolumeInfo),
+          static_cast<QWidget *>(m_lblAudioVolume)})
+        w->setEnabled(st.Volume);
+    m_btnInfoAudioBitrates->setEnabled(st.InfoButton);
+    m_edOutDir->setEnabled(st.OutDir);
+    if (m_btnBrowseOutDir->defaultAction())
+        m_btnBrowseOutDir->defaultAction()->setEnabled(st.OutDir);
+    if (m_btnExploreOutDir->defaultAction())
+        m_btnExploreOutDir->defaultAction()->setEnabled(st.OutDir);
+    m_chTimeStart->setEnabled(st.TimeStartCheck);
+    m_chTimeEnd->setEnabled(st.TimeEndCheck);
+    for (int i = 0; i < 4; ++i) {
+        m_start[i]->setEnabled(st.TimeStartFields);
+        m_startLabels[i]->setEnabled(st.TimeStartFields);
+        m_end[i]->setEnabled(st.TimeEndFields);
+        m_endLabels[i]->setEnabled(st.TimeEndFields);
+    }
+}
+
+void EncoderPanel::volumeChanged(int value)
+{
+    m_lblAudioVolume->setText(QString::number(value) + QStringLiteral(" %"));
+}
+
+void EncoderPanel::relabelAuto(QComboBox *box, const QString &autoText, bool keepTypedNumber)
+{
+    const QString shown = box->currentText();
+    const int selected = box->currentIndex();
+    if (box->count() > 0)
+        box->setItemText(0, autoText);
+    box->setCurrentIndex(selected);
+    if (!keepTypedNumber)
+        return;
+    bool number = false;
+    shown.toInt(&number);
+    selectText(box, number ? shown : autoText);
+}
+
+void EncoderPanel::SetLang(const TAppStrings &strings)
+{
+    UpdatingControlsGuard guard;
+    const TMainModuleStrings &m = strings.Main;
+    m_panels[OutputPanel]->setCaption(m.cpOutput);
+    m_panels[ProfilePanel]->setCaption(m.cpProfile);
+    m_panels[AudioPanel]->setCaption(m.cpAudio);
+    m_panels[AdditionalPanel]->setCaption(m.cpAdditional);
+    m_gbOutputDir->setTitle(m.gbOutputDir);
+    m_rbOutDirIsInDir->setText(m.rbOutDirIsInDir);
+    m_lblIfOutputExists->setText(m.lblIfOutputExists);
+    m_lblOutputFormat->setText(m.lblOutputFormat);
+    m_lblBitrateMode->setText(m.lblBitrateMode);
+    m_lblLamePreset->setText(m.lblLamePreset);
+    m_lblAudioBitrate->setText(m.lblAudioBitrate);
+    m_lblAudioSampling->setText(m.lblAudioSampling);
+    m_lblAudioChannels->setText(m.lblAudioChannels);
+    m_lblAudioVolumeInfo->setText(m.lblAudioVolume);
+    m_gbTimeRange->setTitle(m.gbTimeRange);
+    m_chTimeStart->setText(m.chTimeStart);
+    m_chTimeEnd->setText(m.chTimeEnd);
+    const QString timeTexts[] = {m.lblTimeH, m.lblTimeM, m.lblTimeS, m.lblTimeMs};
+    for (int i = 0; i < 4; ++i) {
+        m_startLabels[i]->setText(timeTexts[i]);
+        m_endLabels[i]->setText(timeTexts[i]);
+    }
+    m_lblAfterConversion->setText(m.lblAfterConversion);
+
+    // Translated entries keep their selection.
+    const int after = m_cbAfterConversion->currentIndex();
+    const QString afterTexts[] = {m.cbAfterConversion_DoNothing,
+                                  m.cbAfterConversion_CloseApplication,
+                                  m.cbAfterConversion_CloseWindows};
+    for (int i = 0; i < m_cbAfterConversion->count() && i < 3; ++i)
+        m_cbAfterConversion->setItemText(i, afterTexts[i]);
+    m_cbAfterConversion->setCurrentIndex(after);
+    const int exists = m_cbOutputExists->currentIndex();
+    const QString existsTexts[] = {m.cbOutputExists_Rename, m.cbOutputExists_Overwrite,
+                                   m.cbOutputExists_Skip};
+    for (int i = 0; i < m_cbOutputExists->count() && i < 3; ++i)
+        m_cbOutputExists->setItemText(i, existsTexts[i]);
+    m_cbOutputExists->setCurrentIndex(exists);
+    m_profile->setFixedTexts(m.cbProfile_TheLastSessionSettings, m.cbProfile_DefaultSettings);
+    relabelAuto(m_cbAudioChannels, m.Auto, false);
+    relabelAuto(m_cbAudioBitrate, m.Auto, true);
+    relabelAuto(m_cbAudioSampling, m.Auto, true);
+    updateGeometry();
+}
+
+QSize EncoderPanel::minimumSizeHint() const
+{
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const QWidget *inner = m_group->widget();
+    return QSize(inner->minimumSizeHint().width() + bar + 2 * m_group->frameWidth() + 2, 120);
+}
+
+QSize EncoderPanel::sizeHint() const
+{
+    return QSize(qMax(270, minimumSizeHint().width() + 10), 500);
+}
+
+QString EncoderPanel::outDirStartFolder() const
+{
+    const QString dir = m_edOutDir->text();
+    return DirExists(dir) ? dir : m_appDir;
+}
+
+void EncoderPanel::browseOutDir()
+{
+    const QString chosen = Dialogs().browseForFolder(nullptr, QString(), outDirStartFolder());
+    if (!chosen.isEmpty())
+        m_edOutDir->setText(chosen);
+}
+
+void EncoderPanel::exploreOutDir()
+{
+    Dialogs().openUrl(QUrl::fromLocalFile(outDirStartFolder()));
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "profiles/EncoderSettings.h"
+
+#include <QWidget>
+
+class CollapsiblePanel;
+class PanelGroup;
+class ProfilePicker;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+class QToolButton;
+class TAppStrings;
+struct TAppParams;
+
+// The side panel: the four collapsible panels "Output", "Profile", "Audio settings" and
+// "Additional settings". It reads and writes only an EncoderSettings value; the enable rules
+// come from the core (PanelEnableRules).
+class EncoderPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    EncoderPanel(const TAppParams &params, const QString &appDir, QWidget *parent = nullptr);
+
+    // The commands behind the Browse and Explore buttons (owned by the main window).
+    void setOutputActions(QAction *browse, QAction *explore);
+
+    // Fills the lists (start-up, before the defaults and the settings are applied).
+    void PrepareControls(const TAppStrings &strings);
+    EncoderSettings settings() const;
+    void setSettings(const EncoderSettings &settings);
+    void applyRules(bool isCue);
+    void SetLang(const TAppStrings &strings);
+
+    // The Browse and Explore commands: the start folder is the output directory when it
+    // exists, else the application directory.
+    void browseOutDir();
+    void exploreOutDir();
+    QString outDirStartFolder() const;
+
+    // As wide as the widest control needs, plus the group's scroll bar: nothing is cut off,
+    // in any language.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+    ProfilePicker *profilePicker() const { return m_profile; }
+    PanelGroup *group() const { return m_group; }
+    CollapsiblePanel *panel(int i) const { return m_panels[i]; }
+    enum PanelIndex { OutputPanel, ProfilePanel, AudioPanel, AdditionalPanel };
+
+Q_SIGNALS:
+    // A control that a rule depends on changed (format, mode, time-range boxes, the radios).
+    void rulesInputChanged();
+    // A panel collapsed or expanded.
+    void panelsChanged();
+
+private:
+    void buildOutput();
+    void buildProfile();
+    void buildAudio();
+    void buildAdditional();
+    QWidget *timeRow(const QString &prefix, QSpinBox **fields, QLabel **labels);
+    void volumeChanged(int value);
+    void relabelAuto(QComboBox *box, const QString &autoText, bool keepTypedNumber);
+
+    const TAppParams &m_params;
+    QString m_appDir;
+    PanelGroup *m_group;
+    CollapsiblePanel *m_panels[4];
+
+    QGroupBox *m_gbOutputDir;
+    QRadioButton *m_rbOutDirIsInDir;
+    QRadioButton *m_rbOutDir;
+    QLineEdit *m_edOutDir;
+    QToolButton *m_btnBrowseOutDir;
+    QToolButton *m_btnExploreOutDir;
+    QLabel *m_lblIfOutputExists;
+    QComboBox *m_cbOutputExists;
+
+    ProfilePicker *m_profile;
+
+    QLabel *m_lblOutputFormat;
+    QComboBox *m_cbOutputFormat;
+    QLabel *m_lblBitrateMode;
+    QComboBox *m_cbBitrateMode;
+    QLabel *m_lblLamePreset;
+    QComboBox *m_cbPresets;
+    QLabel *m_lblAudioBitrate;
+    QComboBox *m_cbAudioBitrate;
+    QLabel *m_lblKbits;
+    QToolButton *m_btnInfoAudioBitrates;
+    QLabel *m_lblAudioSampling;
+    QComboBox *m_cbAudioSampling;
+    QLabel *m_lblHz;
+    QLabel *m_lblAudioChannels;
+    QComboBox *m_cbAudioChannels;
+    QLabel *m_lblAudioVolumeInfo;
+    QLabel *m_lblAudioVolume;
+    QSlider *m_tbAudioVolume;
+
+    QGroupBox *m_gbTimeRange;
+    QCheckBox *m_chTimeStart;
+    QCheckBox *m_chTimeEnd;
+    QSpinBox *m_start[4];
+    QSpinBox *m_end[4];
+    QLabel *m_startLabels[4];
+    QLabel *m_endLabels[4];
+    QLabel *m_lblAfterConversion;
+    QComboBox *m_cbAfterConversion;
+};

@@ -1,0 +1,268 @@
+// The main window's frame: its widgets, the start-up sequence, the settings file and the
+// shutdown path.
+#include "ui/FormMain.h"
+
+#include "common/Product.h"
+#include "common/QX_FileSystem.h"
+#include "cue/CueNaming.h"
+#include "profiles/Profiles.h"
+#include "ui/CollapsiblePanel.h"
+#include "ui/EncoderPanel.h"
+#include "ui/FormCmdLine.h"
+#include "ui/FormErrors.h"
+#include "ui/FormProgress.h"
+#include "ui/Icons.h"
+#include "ui/ListView.h"
+#include "ui/ProfilePicker.h"
+#include "ui/UpdatingControls.h"
+#include "ui/UserDialogs.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QSplitter>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+FormMain::FormMain(const QString &appDir, const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent), m_appDir(NormalizeDir(appDir)),
+      m_driver(m_params, m_strings, &m_files, &m_cueModel, &m_errors)
+{
+    FormCreate(arguments);
+}
+
+FormMain::~FormMain() = default;
+
+void FormMain::buildWidgets()
+{
+    m_pcMain = new QTabWidget;
+    m_pcMain->setObjectName(QStringLiteral("pcMain"));
+    m_tsFiles = new QWidget;
+    m_tsFiles->setObjectName(QStringLiteral("tsFiles"));
+    m_lv = new ListView(m_tsFiles);
+    m_lv->setObjectName(QStringLiteral("lv"));
+    m_lvPresentation = new ListPresentation(this);
+    m_lvPresentation->setSourceModel(&m_files);
+    m_lvPresentation->setBold(FileListModel::ColFile);
+    m_lvPresentation->setAlignment(FileListModel::ColSize, Qt::AlignRight);
+    m_lvPresentation->setAlignment(FileListModel::ColStatus, Qt::AlignHCenter);
+    m_lv->setModel(m_lvPresentation);
+    auto *filesLayout = new QVBoxLayout(m_tsFiles);
+    filesLayout->setContentsMargins(2, 2, 2, 2);
+    filesLayout->addWidget(m_lv);
+    m_pcMain->addTab(m_tsFiles, QString());
+
+    m_panel = new EncoderPanel(m_params, m_appDir);
+    auto *splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->addWidget(m_pcMain);
+    splitter->addWidget(m_panel);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    splitter->setCollapsible(0, false);
+    splitter->setCollapsible(1, false);
+    splitter->setSizes({640, 270});
+    setCentralWidget(splitter);
+}
+
+void FormMain::FormCreate(const QStringList &arguments)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowIcon(AppIcon());
+    setMinimumSize(600, 400);
+    resize(918, 615);
+    setAcceptDrops(true);
+
+    InitAppParams(m_params, m_appDir);
+    m_main.StyleName = QStringLiteral("Windows");
+    m_strings.SetEN();
+    m_files.setStrings(&m_strings);
+    m_cueModel.setStrings(&m_strings);
+    setWindowTitle(Product::NameAndVersion);
+
+    buildWidgets();
+    createActions();
+    createMenus();
+    createToolBar();
+    createPopups();
+    connectActions();
+    m_ti = new QSystemTrayIcon(AppIcon(), this);
+    m_ti->setToolTip(Product::Name);
+    m_ti->setContextMenu(m_popTi);
+    connect(m_ti, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger && !isVisible())
+            actShowHideMainWindowExecute();
+    });
+
+    // The windows beside the main window, in the program's order.
+    m_formProgress = new FormProgress(m_params, m_strings, this);
+    m_formErrors = new FormErrors(m_errors, m_strings, m_appDir, this);
+    m_formCmdLine = new FormCmdLine(m_strings, this);
+    connectDriver();
+
+    m_tmStart.setInterval(50);
+    m_tmStart.setSingleShot(true);
+    connect(&m_tmStart, &QTimer::timeout, this, [this] { m_panel->group()->scrollToTop(); });
+    m_tmExit.setInterval(200);
+    m_tmExit.setSingleShot(true);
+
+    m_firstRun = CheckIniFile(m_params);
+    m_panel->PrepareControls(m_strings);
+    {
+        EncoderSettings s = m_panel->settings();
+        SetDefaultParams(s, m_strings.Main.Auto);
+        m_panel->setSettings(s);
+    }
+    m_dlgOpenDir = m_appDir;
+    m_dlgSaveBatDir = m_appDir;
+    m_dlgListDir = m_appDir;
+
+    QDir().mkpath(m_params.ProfilesDir); // a read-only medium does not stop start-up
+    if (FileExists(m_params.LastProfileFile))
+        loadProfile(m_params.LastProfileFile);
+
+    LoadSettings();
+    SetLang();
+    InitControls();
+    GetProfiles();
+
+    ParseRunParams(arguments, m_params, *this);
+    m_files.setAcceptAllMediaFiles(m_params.AcceptAllMediaFiles);
+    m_panel->group()->scrollToTop();
+    InitControls();
+}
+
+MainSettings FormMain::currentSettings() const
+{
+    MainSettings s = m_main;
+    s.takeFrom(m_params);
+    const EncoderSettings enc = m_panel->settings();
+    s.OutIn = enc.OutDirIsInDir;
+    s.OutDir = enc.OutDir;
+    s.cbOutputExists = enc.OutputExists;
+    s.cbAfterConversion = enc.AfterConversion;
+    s.cpOutputCollapsed = m_panel->panel(EncoderPanel::OutputPanel)->isCollapsed();
+    s.cpProfileCollapsed = m_panel->panel(EncoderPanel::ProfilePanel)->isCollapsed();
+    s.cpAudioCollapsed = m_panel->panel(EncoderPanel::AudioPanel)->isCollapsed();
+    s.cpAdditionalCollapsed = m_panel->panel(EncoderPanel::AdditionalPanel)->isCollapsed();
+    s.Maximized = isMaximized();
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    s.Left = normal.x();
+    s.Top = normal.y();
+    s.Width = normal.width();
+    s.Height = normal.height();
+    for (int i = 0; i < 5; ++i)
+        s.lvColumn[size_t(i)] = m_lv->header()->sectionSize(i);
+    s.GridLines = m_lv->gridLines();
+    s.LastDir = m_dlgOpenDir;
+    s.Progress = m_formProgress->settings();
+    return s;
+}
+
+void FormMain::LoadSettings()
+{
+    // Every read defaults to what the controls hold now.
+    MainSettings s = currentSettings();
+    s.CueFileMask = m_main.CueFileMask.isEmpty()
+                        ? LoadCueFileMasks(m_params.CueFileMaskFile).value(0)
+                        : m_main.CueFileMask;
+    const QSize screen = QGuiApplication::primaryScreen()
+                             ? QGuiApplication::primaryScreen()->geometry().size()
+                             : QSize(1920, 1080);
+    if (LoadSettingsFromIni(m_params, screen, m_strings, s))
+        applyMainSettings(s);
+    else
+        m_main.CueFileMask = s.CueFileMask;
+    ProgressSettings progress = m_formProgress->settings();
+    if (LoadProgressSettingsFromIni(m_params, progress))
+        m_formProgress->LoadSettings(progress);
+}
+
+void FormMain::applyMainSettings(const MainSettings &s)
+{
+    m_main = s;
+    s.applyTo(m_params);
+    EncoderSettings enc = m_panel->settings();
+    enc.OutDirIsInDir = s.OutIn;
+    enc.OutDir = s.OutDir;
+    enc.OutputExists = s.cbOutputExists;
+    enc.AfterConversion = s.cbAfterConversion;
+    m_panel->setSettings(enc);
+    m_panel->panel(EncoderPanel::OutputPanel)->setCollapsed(s.cpOutputCollapsed);
+    m_panel->panel(EncoderPanel::ProfilePanel)->setCollapsed(s.cpProfileCollapsed);
+    m_panel->panel(EncoderPanel::AudioPanel)->setCollapsed(s.cpAudioCollapsed);
+    m_panel->panel(EncoderPanel::AdditionalPanel)->setCollapsed(s.cpAdditionalCollapsed);
+    setGeometry(s.Left, s.Top, s.Width, s.Height);
+    keepOnScreen();
+    for (int i = 0; i < 5; ++i)
+        m_lv->header()->resizeSection(i, s.lvColumn[size_t(i)]);
+    m_lv->setGridLines(s.GridLines);
+    m_dlgOpenDir = s.LastDir;
+    if (s.Maximized)
+        showMaximized();
+}
+
+void FormMain::keepOnScreen()
+{
+    // A window restored off every screen (a monitor that is gone) comes back onto one.
+    const QRect frame = frameGeometry().isValid() ? frameGeometry() : geometry();
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersects(frame.adjusted(20, 20, -20, -20)))
+            return;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        resize(qMin(width(), avail.width()), qMin(height(), avail.height()));
+        move(avail.topLeft());
+    }
+}
+
+void FormMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    m_tmStart.start();
+    InitControls();
+}
+
+void FormMain::ShowFFmpegNotFound()
+{
+    Dialogs().warning(this, FFmpegNotFoundText(m_strings));
+}
+
+void FormMain::closeEvent(QCloseEvent *event)
+{
+    if (m_shutDown) {
+        event->accept();
+        return;
+    }
+    if (converting()) {
+        // The run goes on to its end; then the program ends without saving anything.
+        m_closeDuringRun = true;
+        event->accept();
+        return;
+    }
+    shutDown(!m_params.RunParams.bAutoClose);
+    event->accept();
+}
+
+void FormMain::shutDown(bool save)
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    if (save)
+        SaveSettingsToIni(m_params, currentSettings(), true);
+    if (FileExists(m_params.BatPreview))
+        ForceDeleteFile(m_params.BatPreview);
+    if (save)
+        SaveProfile(m_params.LastProfileFile, m_panel->settings()); // failures are ignored
+    m_ti->hide();
+    for (QWidget *w : {static_cast<QWidget *>(m_formProgress), static_cast<QWidget *>(m_formErrors),
+                       static_cast<QWidget *>(m_formCmdLine)})
+        w->hide();
+    hide();
+    m_ended = true;
+    Q_EMIT programEnded();
+}

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "app/AppParams.h"
+#include "app/RunParams.h"
+#include "app/SettingsFile.h"
+#include "cue/CUEFiles.h"
+#include "cue/CueModel.h"
+#include "engine/ErrorLog.h"
+#include "input/FileListModel.h"
+#include "lang/AppStrings.h"
+#include "profiles/ProfileList.h"
+#include "run/BatchDriver.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+class EncoderPanel;
+class FormCmdLine;
+class FormErrors;
+class FormProgress;
+class ListPresentation;
+class ListView;
+class QMenu;
+class QSystemTrayIcon;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+struct CommandStates;
+
+// The main window: the frame, start-up and shutdown (FormMain.cpp), the command set and its
+// rules (FormMainCommands.cpp), the Files page (FormMainFiles.cpp) and the runs
+// (FormMainRun.cpp). It owns every long-lived object of the program; the windows beside it
+// are created with it, in the program's order.
+class FormMain : public QMainWindow, public TRunParamsHost
+{
+    Q_OBJECT
+public:
+    // `appDir` holds the settings file, lang/, data/, profiles/ ...; `arguments` are the
+    // command line without the program path.
+    FormMain(const QString &appDir, const QStringList &arguments, QWidget *parent = nullptr);
+    ~FormMain() override;
+
+    // The program entry's step before the event loop: the automatic conversion when the
+    // command line asked for it.
+    void runAutoConvert();
+    // True once the program has shut down (the entry then leaves or never enters its loop).
+    bool hasEnded() const { return m_ended; }
+
+    // The refresh pass of the command and panel rules; nothing while a run goes on.
+    void InitControls();
+    void DisableAll();
+    void EnableAll();
+    bool isCue() const;
+    bool converting() const { return m_driver.state().Converting; }
+
+    // The command-line host.
+    void addFile(const QString &path) override;
+    void loadFileList(const QString &path) override;
+    void loadDefaultProfile() override;
+    void loadProfile(const QString &path) override;
+
+    // Files dropped on the window (also the drop handler's work).
+    void dropPaths(const QStringList &paths);
+    void OpenCue(const QString &fileName);
+
+    // For the tests and the screenshot script.
+    QAction *action(const QString &name) const { return m_actions.value(name); }
+    QList<QAction *> actions() const { return m_actions.values(); }
+    TAppParams &params() { return m_params; }
+    TAppStrings &strings() { return m_strings; }
+    FileListModel &files() { return m_files; }
+    CueModel &cueModel() { return m_cueModel; }
+    ErrorLog &errorLog() { return m_errors; }
+    BatchDriver &driver() { return m_driver; }
+    EncoderPanel *panel() const { return m_panel; }
+    FormProgress *progressWindow() const { return m_formProgress; }
+    FormErrors *errorsWindow() const { return m_formErrors; }
+    FormCmdLine *cmdLineWindow() const { return m_formCmdLine; }
+    ListView *filesView() const { return m_lv; }
+    QMenu *listMenu() const { return m_popLv; }
+    QMenu *trayMenu() const { return m_popTi; }
+    QTabWidget *pages() const { return m_pcMain; }
+    QToolBar *toolBar() const { return m_toolBar; }
+    QToolButton *toolButton(const QString &command) const { return m_toolButtons.value(command); }
+    MainSettings currentSettings() const;
+
+Q_SIGNALS:
+    // Shutdown has run (or was skipped after an unattended run): the program ends.
+    void programEnded();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    // FormMain.cpp: frame, start-up, settings, shutdown.
+    void FormCreate(const QStringList &arguments);
+    void buildWidgets();
+    void LoadSettings();
+    void applyMainSettings(const MainSettings &s);
+    void SetLang();
+    void shutDown(bool save);
+    void ShowFFmpegNotFound();
+    void keepOnScreen();
+
+    // FormMainCommands.cpp: commands, menus, tool bar, tray and the rules.
+    QAction *makeAction(const char *name, const QKeySequence &shortcut = {},
+                        const QString &themeIcon = {}, const QString &ownIcon = {});
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createPopups();
+    void connectActions();
+    void applyCommandStates(const CommandStates &s);
+    void setActionCaption(const char *name, const QString &text);
+    void actMinimizeToTrayExecute();
+    void actShowHideMainWindowExecute();
+    void openUrl(const QString &url);
+
+    // FormMainFiles.cpp: the Files page and the list commands.
+    void connectFilesPage();
+    void actAddFilesExecute();
+    void actAddFolderExecute();
+    void addFolder(const QString &dir);
+    void actExploreDirectoryExecute();
+    void lvSelectItem();
+    QString selectedDirectory() const;
+    void actLoadProfileExecute();
+    void actSaveProfileExecute();
+    void actSetDefaultEncoderSettingsExecute();
+    void actLoadSelectedProfileExecute(int index);
+    void GetProfiles();
+    void refreshCmdLine();
+    void actShowCmdLineExecute();
+
+    // FormMainRun.cpp: conversions and the script export.
+    void connectDriver();
+    void actConvertExecute();
+    void actSaveBATExecute();
+    void runConversion(bool batMode, const QString &batFile, BatchScript::Dialect dialect);
+    QList<double> expectedSeconds() const;
+
+    QString m_appDir;
+    TAppParams m_params;
+    TAppStrings m_strings;
+    TCUE m_cue;
+    FileListModel m_files;
+    CueModel m_cueModel;
+    ErrorLog m_errors;
+    BatchDriver m_driver;
+    QVector<TProfileInfo> m_profiles;
+    MainSettings m_main; // values of the settings file without a control of their own
+    bool m_firstRun = true;
+
+    QTabWidget *m_pcMain = nullptr;
+    QWidget *m_tsFiles = nullptr;
+    ListView *m_lv = nullptr;
+    ListPresentation *m_lvPresentation = nullptr;
+    EncoderPanel *m_panel = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QMenu *m_popLv = nullptr;
+    QMenu *m_popTi = nullptr;
+    QSystemTrayIcon *m_ti = nullptr;
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, QToolButton *> m_toolButtons; // by the name of their command
+    QList<QAction *> m_filesOnlyPopupEntries;
+    QList<QAction *> m_cueOnlyPopupEntries;
+    QAction *m_popTiShowHide = nullptr;
+    QAction *m_popTiExit = nullptr;
+
+    FormProgress *m_formProgress = nullptr;
+    FormErrors *m_formErrors = nullptr;
+    FormCmdLine *m_formCmdLine = nullptr;
+
+    QTimer m_tmStart;
+    QTimer m_tmExit;
+    QString m_dlgOpenDir;    // Add files; also LastDir of the settings file
+    QString m_dlgSaveBatDir; // the script export
+    QString m_dlgListDir;    // list files
+    QString m_addFolderDir;  // Add folder, for this run of the program only
+    bool m_closeDuringRun = false;
+    bool m_shutDown = false;
+    bool m_ended = false;
+};

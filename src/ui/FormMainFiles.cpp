@@ -1,0 +1,301 @@
+// The Files page of the main window and the commands around the lists and profiles.
+#include "ui/FormMain.h"
+
+#include "common/QX_FileSystem.h"
+#include "engine/EncodingParams.h"
+#include "input/DroppedPaths.h"
+#include "input/ListFiles.h"
+#include "mediainfo/Probe.h"
+#include "profiles/Profiles.h"
+#include "ui/EncoderPanel.h"
+#include "ui/FormCmdLine.h"
+#include "ui/ListView.h"
+#include "ui/ProfilePicker.h"
+#include "ui/UpdatingControls.h"
+#include "ui/UserDialogs.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QUrl>
+
+#include <cerrno>
+
+namespace {
+
+// A busy cursor while a long search or probe runs.
+struct BusyCursor
+{
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+void FormMain::connectFilesPage()
+{
+    connect(m_lv->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &FormMain::lvSelectItem);
+    connect(m_lv, &ListView::userActed, this, &FormMain::InitControls);
+    connect(m_lv, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_popLv->exec(m_lv->viewport()->mapToGlobal(pos)); });
+    connect(&m_files, &FileListModel::fileAdded, this, [this](const QString &dir) {
+        m_dlgOpenDir = dir;
+        m_dlgSaveBatDir = dir;
+    });
+    connect(&m_files, &CheckableRowsModel::checksChanged, this, &FormMain::InitControls);
+    connect(m_panel->profilePicker(), &QComboBox::activated, this, [this](int index) {
+        if (!IsUpdatingControls())
+            actLoadSelectedProfileExecute(index);
+    });
+}
+
+bool FormMain::isCue() const
+{
+    return m_pcMain->currentWidget() != m_tsFiles;
+}
+
+void FormMain::addFile(const QString &path)
+{
+    m_files.AddToList(path);
+}
+
+void FormMain::loadFileList(const QString &path)
+{
+    LoadFileList(path, m_files);
+}
+
+void FormMain::actAddFilesExecute()
+{
+    UserDialogs::FileDialog d;
+    d.directory = m_dlgOpenDir;
+    d.filter = OpenDialogFilter(m_params.AcceptAllMediaFiles, m_strings);
+    d.defaultSuffix = QStringLiteral("flac");
+    const QStringList chosen = Dialogs().openFiles(this, d);
+    for (const QString &file : chosen)
+        m_files.AddToList(file);
+    if (!chosen.isEmpty())
+        m_pcMain->setCurrentWidget(m_tsFiles);
+    InitControls();
+}
+
+void FormMain::addFolder(const QString &dir)
+{
+    BusyCursor busy;
+    m_files.addFolder(dir, [] { QCoreApplication::processEvents(); });
+}
+
+void FormMain::actAddFolderExecute()
+{
+    if (!DirExists(m_addFolderDir))
+        m_addFolderDir = m_appDir;
+    const QString chosen = Dialogs().browseForFolder(this, QString(), m_addFolderDir);
+    if (chosen.isEmpty())
+        return;
+    m_addFolderDir = chosen;
+    m_pcMain->setCurrentWidget(m_tsFiles);
+    addFolder(chosen);
+    m_files.RenumLv();
+    InitControls();
+}
+
+void FormMain::dropPaths(const QStringList &paths)
+{
+    m_pcMain->setCurrentWidget(m_tsFiles);
+    const QList<TDropAction> plan = PlanDroppedPaths(paths, m_params.DragAcceptDirectories);
+    for (const TDropAction &step : plan) {
+        switch (step.kind) {
+        case TDropAction::LoadFileList:
+            LoadFileList(step.path, m_files);
+            break;
+        case TDropAction::OpenCue:
+            m_dlgSaveBatDir = ExtractFileDir(step.path);
+            OpenCue(step.path);
+            break;
+        case TDropAction::AddFolder:
+            m_addFolderDir = step.path;
+            addFolder(step.path);
+            break;
+        case TDropAction::AddFile:
+            m_files.AddToList(step.path);
+            break;
+        }
+    }
+    m_files.RenumLv();
+    InitControls();
+}
+
+void FormMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void FormMain::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    const QList<QUrl> urls = event->mimeData()->urls();
+    for (const QUrl &url : urls)
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    event->acceptProposedAction();
+    dropPaths(paths);
+}
+
+void FormMain::OpenCue(const QString &fileName)
+{
+    BusyCursor busy;
+    m_cue.setFfmpegPath(GetFFmpegPath(m_params));
+    m_cue.setMediaInfoLibrary(m_params.MediaInfoDll);
+    m_cueModel.openCue(m_cue, fileName, m_appDir);
+    InitControls();
+}
+
+QString FormMain::selectedDirectory() const
+{
+    if (isCue())
+        return QString(); // the CUE page answers for its own list
+    const int row = m_lv->selectedRow();
+    if (row < 0)
+        return QString();
+    const QString dir = m_files.rec(row).Directory;
+    return dir.isNull() ? QStringLiteral("") : dir;
+}
+
+void FormMain::actExploreDirectoryExecute()
+{
+    const QString dir = selectedDirectory();
+    if (!dir.isEmpty())
+        Dialogs().openUrl(QUrl::fromLocalFile(dir));
+}
+
+void FormMain::lvSelectItem()
+{
+    if (m_formCmdLine->isVisible())
+        refreshCmdLine();
+    InitControls();
+}
+
+void FormMain::refreshCmdLine()
+{
+    const EncoderSettings settings = m_panel->settings();
+    TEncodingParams ep;
+    ep.fIn = CmdLineInputPlaceholder;
+    ep.fOut = CmdLineOutputPlaceholder;
+    GetEncodingParams(ep, settings, MakeEncodingEnv(m_params, isCue(), m_strings.Main.Auto, 0));
+    QString input;
+    if (isCue()) {
+        // The CUE page's selected track (its audio file) takes part once the page exists.
+    } else if (const int row = m_lv->selectedRow(); row >= 0) {
+        input = m_files.fullPath(row);
+    }
+    if (!input.isEmpty()) {
+        const TVideoFileInfo info = GetVideoFileInfo(input, ep.ffmpeg, m_params.MediaInfoDll);
+        ep.fIn = input;
+        GetEncodingParams(ep, settings,
+                          MakeEncodingEnv(m_params, isCue(), m_strings.Main.Auto, info.Seconds));
+    }
+    m_formCmdLine->SetLang();
+    m_formCmdLine->setCommandText(
+        CmdLineWindowText(ep.ffmpeg, ep.Params_OnePass, GetExt(settings, true)));
+}
+
+void FormMain::actShowCmdLineExecute()
+{
+    if (m_formCmdLine->isVisible()) {
+        m_formCmdLine->hide();
+        return;
+    }
+    refreshCmdLine();
+    m_formCmdLine->show();
+}
+
+void FormMain::loadDefaultProfile()
+{
+    actSetDefaultEncoderSettingsExecute();
+}
+
+void FormMain::loadProfile(const QString &path)
+{
+    EncoderSettings s = m_panel->settings();
+    if (LoadProfile(path, s, m_strings.Main.Auto))
+        m_panel->setSettings(s);
+    InitControls();
+}
+
+void FormMain::actLoadProfileExecute()
+{
+    UserDialogs::FileDialog d;
+    d.directory = m_params.ProfilesDir;
+    d.filter = m_strings.Main.dlgOpenProfile_Filter + QStringLiteral("|*.ini");
+    d.defaultSuffix = QStringLiteral("ini");
+    const QString file = Dialogs().openFile(this, d);
+    if (!file.isEmpty())
+        loadProfile(file);
+}
+
+void FormMain::actSaveProfileExecute()
+{
+    UserDialogs::FileDialog d;
+    d.directory = m_params.ProfilesDir;
+    d.filter = m_strings.Main.dlgSaveProfile_Filter + QStringLiteral("|*.ini");
+    d.defaultSuffix = QStringLiteral("ini");
+    const QString file = WithDefaultSuffix(Dialogs().saveFile(this, d), d.defaultSuffix);
+    if (file.isEmpty())
+        return;
+    errno = 0;
+    if (!SaveProfile(file, m_panel->settings())) {
+        Dialogs().warning(this, file + QStringLiteral("\n\n") + qt_error_string(errno));
+        return;
+    }
+    if (ExtractFileDir(file).compare(NormalizeDir(m_params.ProfilesDir), Qt::CaseInsensitive) != 0)
+        return;
+    GetProfiles();
+    int index = 0;
+    for (int k = 0; k < m_profiles.size(); ++k)
+        if (m_profiles.at(k).ShortFileName.compare(ExtractFileName(file), Qt::CaseInsensitive) == 0)
+            index = FirstProfileEntry + k;
+    UpdatingControlsGuard guard;
+    m_panel->profilePicker()->setCurrentIndex(index);
+}
+
+void FormMain::actSetDefaultEncoderSettingsExecute()
+{
+    {
+        UpdatingControlsGuard guard;
+        EncoderSettings s = m_panel->settings();
+        SetDefaultParams(s, m_strings.Main.Auto);
+        m_panel->setSettings(s);
+        m_panel->profilePicker()->setCurrentIndex(DefaultSettingsEntry);
+    }
+    InitControls();
+}
+
+void FormMain::actLoadSelectedProfileExecute(int index)
+{
+    const TProfileChoice choice =
+        ProfileChoiceFor(index, m_profiles, m_params.ProfilesDir, m_params.LastProfileFile);
+    switch (choice.Action) {
+    case TProfileChoice::LoadLastSession:
+    case TProfileChoice::LoadFile:
+        loadProfile(choice.Path);
+        break;
+    case TProfileChoice::ApplyDefaults:
+        actSetDefaultEncoderSettingsExecute();
+        break;
+    case TProfileChoice::Nothing:
+        break;
+    }
+}
+
+void FormMain::GetProfiles()
+{
+    m_profiles = ::GetProfiles(m_params.ProfilesDir, m_params.LastProfileFile);
+    UpdatingControlsGuard guard;
+    m_panel->profilePicker()->setEntries(
+        ProfilePickerTexts(m_profiles, m_strings.Main.cbProfile_TheLastSessionSettings,
+                           m_strings.Main.cbProfile_DefaultSettings));
+}

@@ -1,0 +1,140 @@
+// Conversion runs and the script export from the main window.
+#include "ui/FormMain.h"
+
+#include "common/Product.h"
+#include "common/QX_FileSystem.h"
+#include "common/QX_Strings.h"
+#include "common/QX_System.h"
+#include "run/RunProgress.h"
+#include "ui/EncoderPanel.h"
+#include "ui/FormErrors.h"
+#include "ui/FormProgress.h"
+#include "ui/UserDialogs.h"
+
+#include <QFileInfo>
+
+void FormMain::connectDriver()
+{
+    BatchDriver *d = &m_driver;
+    FormProgress *p = m_formProgress;
+    connect(d, &BatchDriver::runStarted, this, &FormMain::DisableAll);
+    connect(d, &BatchDriver::ffmpegNotFound, this, &FormMain::ShowFFmpegNotFound);
+    connect(d, &BatchDriver::progressWindowRequested, this, [this] {
+        m_formProgress->show();
+        m_formProgress->raise();
+    });
+    connect(d, &BatchDriver::itemStarted, p, &FormProgress::itemStarted);
+    connect(d, &BatchDriver::outputDecided, p, &FormProgress::outputDecided);
+    connect(d, &BatchDriver::jobStarted, p, &FormProgress::jobStarted);
+    connect(d, &BatchDriver::statusChanged, p, &FormProgress::statusChanged);
+    connect(d, &BatchDriver::jobProgress, p, &FormProgress::jobProgress);
+    connect(d, &BatchDriver::itemFinished, this,
+            [this](int no, const QString &, const QString &, const QString &, bool failed) {
+                m_formProgress->itemFinished(no, failed, m_driver.abortControl().aborted());
+            });
+    connect(d, &BatchDriver::cantCreateDirectory, this, [this](const QString &dir) {
+        Dialogs().warning(this, ExpandMessage(m_strings.Main.CantCreateDirectory, dir));
+    });
+    connect(d, &BatchDriver::runEnded, this, [this](const RunOutcome &) {
+        m_formProgress->runEnded();
+        setWindowTitle(Product::NameAndVersion);
+        EnableAll();
+        if (m_formProgress->closeAfterConversion())
+            m_formProgress->hide();
+        m_tmStart.start();
+    });
+    connect(d, &BatchDriver::errorsToShow, this, [this](const QString &caption, bool modal) {
+        m_formErrors->setWindowTitle(caption);
+        if (modal)
+            Dialogs().execModal(m_formErrors);
+        else
+            m_formErrors->show();
+    });
+    connect(d, &BatchDriver::closeRequested, this, [this] {
+        m_formProgress->hide();
+        close();
+    });
+    connect(d, &BatchDriver::powerOffRequested, this, [] { PowerOffComputer(); });
+    connect(p, &FormProgress::appTitleChanged, this, &QWidget::setWindowTitle);
+    connect(p, &FormProgress::abortClicked, this, [this] {
+        if (converting()) {
+            m_driver.abort();
+            m_tmStart.start();
+        } else {
+            m_tmStart.start();
+            m_formProgress->hide();
+        }
+    });
+}
+
+QList<double> FormMain::expectedSeconds() const
+{
+    QList<double> seconds;
+    const bool cue = isCue();
+    const int rows = cue ? m_cueModel.rowCount() : m_files.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (cue && m_cueModel.isChecked(row))
+            seconds << TextToFloatDef(TimeTextToSecText(m_cueModel.item(row).subItem(4)), 0);
+        else if (!cue && m_files.isChecked(row))
+            seconds << StreamHeaderSeconds(m_files.fullPath(row));
+    }
+    return seconds;
+}
+
+void FormMain::runConversion(bool batMode, const QString &batFile, BatchScript::Dialect dialect)
+{
+    if (converting())
+        return;
+    ConversionRequest request;
+    request.settings = m_panel->settings();
+    request.isCue = isCue();
+    request.cueMask = m_main.CueFileMask;
+    request.cueSaveM3u = m_main.CueSaveM3u;
+    request.batMode = batMode;
+    request.batFileName = batFile;
+    request.batDialect = dialect;
+    request.jobLimit = batMode ? 1 : JobLimitFor(m_main.Jobs);
+    const int checked = request.isCue ? m_cueModel.GetCheckedCount() : m_files.GetCheckedCount();
+    m_formProgress->runStarted(checked, request.jobLimit,
+                               batMode ? QList<double>() : expectedSeconds());
+    m_driver.run(request);
+    if (m_closeDuringRun && !m_shutDown) {
+        // The window was closed during the run: the program ends now, saving nothing.
+        shutDown(false);
+    }
+}
+
+void FormMain::actConvertExecute()
+{
+    runConversion(false, QString(), BatchScript::platformDefault());
+}
+
+void FormMain::actSaveBATExecute()
+{
+    // The platform's own dialect first; the other one by the dialog's filter.
+    const QString sh = m_strings.Main.dlgSaveSH_Filter + QStringLiteral("|*.sh");
+    const QString bat = m_strings.Main.dlgSaveBAT_Filter + QStringLiteral("|*.bat");
+    const bool shFirst = BatchScript::platformDefault() == BatchScript::Sh;
+    UserDialogs::FileDialog d;
+    d.directory = m_dlgSaveBatDir;
+    d.filter = shFirst ? sh + QLatin1Char('|') + bat : bat + QLatin1Char('|') + sh;
+    d.defaultSuffix = shFirst ? QStringLiteral("sh") : QStringLiteral("bat");
+    QString chosenFilter;
+    QString file = Dialogs().saveFile(this, d, &chosenFilter);
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty()) {
+        const bool batChosen = chosenFilter.contains(QLatin1String("*.bat"));
+        file = WithDefaultSuffix(file, batChosen ? QStringLiteral("bat") : QStringLiteral("sh"));
+    }
+    runConversion(true, file, BatchScript::dialectForFileName(file));
+}
+
+void FormMain::runAutoConvert()
+{
+    if (!m_params.RunParams.bAutoConvert || m_ended)
+        return;
+    // The unattended run converts the Files page's checked items, whatever the command's state.
+    m_pcMain->setCurrentWidget(m_tsFiles);
+    actConvertExecute();
+}

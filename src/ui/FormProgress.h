@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/SettingsFile.h"
+#include "engine/OutputInterpreter.h"
+#include "run/BatchDriver.h"
+#include "run/RunProgress.h"
+
+#include <QDialog>
+#include <QMap>
+
+class ElidedLabel;
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class TAppStrings;
+struct TAppParams;
+
+// The window beside a conversion run: the current item's input, output, status, time, size,
+// bitrate and percentage; with several jobs side by side also the overall share of the
+// playing time and a line per running job. Abort asks the main window to stop the run.
+class FormProgress : public QDialog
+{
+    Q_OBJECT
+public:
+    FormProgress(const TAppParams &params, const TAppStrings &strings, QWidget *parent = nullptr);
+
+    void SetLang();
+    void LoadSettings(const ProgressSettings &settings);
+    ProgressSettings settings() const;
+    bool closeAfterConversion() const;
+
+    // The run's signals (the main window connects them).
+    void runStarted(int filesToConvert, int jobLimit, const QList<double> &expectedSeconds);
+    void itemStarted(int no, const QString &input);
+    void outputDecided(int no, const QString &output);
+    void jobStarted(int no);
+    void statusChanged(int no, const QString &text, StatusColor color);
+    void jobProgress(int no, const ProgressView &view, int durationSec);
+    void itemFinished(int no, bool failed, bool aborted);
+    // The end of a run: the button reads "Close", the caption its own again.
+    void runEnded();
+
+    // Texts for tests and the screenshot script.
+    QString statusText() const;
+    QString inputText() const;
+    QString outputText() const;
+    QString timeText() const;
+    QString sizeText() const;
+    QString bitrateText() const;
+    int percent() const;
+    QString overallText() const;
+    QStringList jobLines() const;
+    QPushButton *abortButton() const { return m_btnAbort; }
+
+Q_SIGNALS:
+    // The Abort button (or closing the window): the main window decides what it means.
+    void abortClicked();
+    // The task-bar text while a job reports progress.
+    void appTitleChanged(const QString &title);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void setShown(int no);
+    void refreshJobs();
+    void fitHeight();
+
+    const TAppParams &m_params;
+    const TAppStrings &m_strings;
+    QLabel *m_desc[6];
+    ElidedLabel *m_lblStatus;
+    ElidedLabel *m_lblInputFile;
+    ElidedLabel *m_lblOutputFile;
+    QLabel *m_lblTime;
+    QLabel *m_lblSize;
+    QLabel *m_lblBitrate;
+    QLabel *m_lblProgress;
+    QProgressBar *m_pbFile;
+    QWidget *m_jobsBox;
+    QLabel *m_lblOverall;
+    QProgressBar *m_pbOverall;
+    QLabel *m_lblJobs;
+    QPushButton *m_btnAbort;
+    QCheckBox *m_chCloseAfterConversion;
+
+    // What the fields show of one item, kept so that the fields can move between items.
+    struct ItemView
+    {
+        QString input;
+        QString output;
+        QString status;
+        StatusColor color = StatusColor::WindowText;
+        int percent = 0;
+    };
+    void showStatus(const ItemView &item);
+    QMap<int, ItemView> m_items;
+    QList<int> m_running; // items whose job runs, in the order they started
+    ProgressTracker m_tracker;
+    int m_shown = 0;
+    int m_files = 0;
+    int m_jobLimit = 1;
+};

@@ -1,0 +1,128 @@
+#include "ui/ListView.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Thin lines at the bottom and right of every cell when grid lines are on.
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    GridDelegate(const ListView *view)
+        : QStyledItemDelegate(const_cast<ListView *>(view)), m_view(view)
+    {
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!m_view->gridLines())
+            return;
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->restore();
+    }
+
+private:
+    const ListView *m_view;
+};
+
+} // namespace
+
+void ListPresentation::setRowColor(std::function<bool(int)> marked, const QColor &color)
+{
+    m_rowMarked = std::move(marked);
+    m_rowColor = color;
+}
+
+QVariant ListPresentation::data(const QModelIndex &index, int role) const
+{
+    if (role == Qt::FontRole && m_bold.contains(index.column())) {
+        QFont f;
+        f.setBold(true);
+        return f;
+    }
+    if (role == Qt::ForegroundRole) {
+        if (m_rowMarked && m_rowMarked(index.row()))
+            return m_rowColor;
+        if (m_color.contains(index.column()))
+            return m_color.value(index.column());
+    }
+    if (role == Qt::TextAlignmentRole && m_align.contains(index.column()))
+        return QVariant::fromValue(m_align.value(index.column()) | Qt::AlignVCenter);
+    return QIdentityProxyModel::data(index, role);
+}
+
+QVariant ListPresentation::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const QVariant v = QIdentityProxyModel::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return QString(QLatin1Char(' ') + v.toString());
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole && m_align.contains(section))
+        return QVariant::fromValue(m_align.value(section) | Qt::AlignVCenter);
+    return v;
+}
+
+ListView::ListView(QWidget *parent) : QTreeView(parent)
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setAcceptDrops(false); // drops go to the main window
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setItemDelegate(new GridDelegate(this));
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    header()->setSectionsClickable(false);
+}
+
+void ListView::setGridLines(bool on)
+{
+    m_gridLines = on;
+    viewport()->update();
+}
+
+int ListView::selectedRow() const
+{
+    if (!selectionModel())
+        return -1;
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    int first = -1;
+    for (const QModelIndex &i : rows)
+        if (first < 0 || i.row() < first)
+            first = i.row();
+    return first;
+}
+
+void ListView::selectRow(int row)
+{
+    if (!model() || row < 0 || row >= model()->rowCount())
+        return;
+    const QModelIndex index = model()->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
+}
+
+void ListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeView::mouseReleaseEvent(event);
+    Q_EMIT userActed();
+}
+
+void ListView::keyReleaseEvent(QKeyEvent *event)
+{
+    QTreeView::keyReleaseEvent(event);
+    Q_EMIT userActed();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QHash>
+#include <QIdentityProxyModel>
+#include <QTreeView>
+
+// How a list shows the core's rows: headings with one leading blank (as the language pass
+// writes them), bold columns, column colours and alignment. Rows map one to one.
+class ListPresentation : public QIdentityProxyModel
+{
+    Q_OBJECT
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    void setBold(int column) { m_bold.insert(column, true); }
+    void setColor(int column, const QColor &color) { m_color.insert(column, color); }
+    void setAlignment(int column, Qt::Alignment alignment) { m_align.insert(column, alignment); }
+    // Rows the core marks get this colour (for example a track whose audio is missing).
+    void setRowColor(std::function<bool(int row)> marked, const QColor &color);
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    QHash<int, bool> m_bold;
+    QHash<int, QColor> m_color;
+    QHash<int, Qt::Alignment> m_align;
+    std::function<bool(int)> m_rowMarked;
+    QColor m_rowColor;
+};
+
+// The report-style list of the two pages: check boxes, whole-row selection, no editing, no
+// sorting, selection kept visible, optional grid lines.
+class ListView : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit ListView(QWidget *parent = nullptr);
+    void setGridLines(bool on);
+    bool gridLines() const { return m_gridLines; }
+    // The first selected row, or -1.
+    int selectedRow() const;
+    void selectRow(int row);
+
+Q_SIGNALS:
+    // Clicks and key releases: the main window refreshes its commands.
+    void userActed();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    bool m_gridLines = false;
+};

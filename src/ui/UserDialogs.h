@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+class QDialog;
+class QWidget;
+
+// Every modal question the windows ask and every hand-over to the desktop goes through this
+// interface, so tests answer them and no test ever waits on a modal window.
+class UserDialogs
+{
+public:
+    struct FileDialog
+    {
+        QString title;
+        QString directory; // the folder it starts in
+        QString fileName;  // a proposed name (save dialogs)
+        QString filter;    // "Description|*.a;*.b" pairs joined by "|"
+        QString defaultSuffix;
+    };
+
+    virtual ~UserDialogs() = default;
+
+    // A modal warning box, always on top, titled with the product name.
+    virtual void warning(QWidget *owner, const QString &text) = 0;
+    // Empty when cancelled.
+    virtual QStringList openFiles(QWidget *owner, const FileDialog &dialog) = 0;
+    virtual QString openFile(QWidget *owner, const FileDialog &dialog) = 0;
+    // Asks before replacing an existing file. *chosenFilter gets the filter chosen.
+    virtual QString saveFile(QWidget *owner, const FileDialog &dialog,
+                             QString *chosenFilter = nullptr) = 0;
+    // The folder picker; "" when cancelled.
+    virtual QString browseForFolder(QWidget *owner, const QString &title,
+                                    const QString &initialFolder) = 0;
+    // The desktop's "open" of a folder, document or web address.
+    virtual bool openUrl(const QUrl &url) = 0;
+    // Runs a window modally (the error log of an unattended run, the name preview).
+    virtual int execModal(QDialog *dialog) = 0;
+};
+
+// The process-wide instance (Qt's dialogs unless a test installed its own).
+UserDialogs &Dialogs();
+void SetDialogs(std::unique_ptr<UserDialogs> dialogs);
+
+// "Description|*.a;*.b|Other|*.c" as Qt's file-dialog filter list.
+QStringList QtFileFilters(const QString &filter);
+// The file name with the default suffix added when it has none (as the dialogs do).
+QString WithDefaultSuffix(const QString &fileName, const QString &suffix);
