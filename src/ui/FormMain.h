@@ -178,6 +178,7 @@ private:
 
     QTimer m_tmStart;
     QTimer m_tmExit;
+    QTimer m_refresh;
     QString m_dlgOpenDir;    // Add files; also LastDir of the settings file
     QString m_dlgSaveBatDir; // the script export
     QString m_dlgListDir;    // list files

@@ -1,0 +1,190 @@
+// The encoder panel's controls, rules and captions, and the profile picker's entries.
+#include "app/AppParams.h"
+#include "lang/AppStrings.h"
+#include "profiles/ProfileList.h"
+#include "ui/CollapsiblePanel.h"
+#include "ui/EncoderPanel.h"
+#include "ui/ProfilePicker.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+
+class TestEncoderPanel : public QObject
+{
+    Q_OBJECT
+
+    TAppParams m_params;
+    TAppStrings m_strings;
+
+    template <typename T> static T *child(QWidget *panel, const char *name)
+    {
+        T *w = panel->findChild<T *>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+
+    // The enabled controls among those the rules govern, in a fixed order.
+    static QString enabledControls(QWidget *p)
+    {
+        const char *const names[] = {"cbBitrateMode",   "cbAudioBitrate",  "cbPresets",
+                                     "cbAudioSampling", "cbAudioChannels", "tbAudioVolume",
+                                     "edOutDir",        "chTimeStart",     "udTimeStartH",
+                                     "chTimeEnd",       "udTimeEndMs"};
+        QStringList on;
+        for (const char *n : names)
+            if (p->findChild<QWidget *>(QLatin1String(n))->isEnabled())
+                on << QLatin1String(n);
+        return on.join(QLatin1Char(' '));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { InitAppParams(m_params, QDir::tempPath()); }
+
+    void rules_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("outDir");
+        QTest::addColumn<bool>("start");
+        QTest::addColumn<bool>("end");
+        QTest::addColumn<bool>("cue");
+        QTest::addColumn<QString>("enabled");
+        const QString always = QStringLiteral("cbAudioSampling cbAudioChannels tbAudioVolume");
+        QTest::newRow("MP3 CBR") << 0 << 0 << false << false << false << false
+                                 << "cbBitrateMode cbAudioBitrate " + always +
+                                        " chTimeStart chTimeEnd";
+        QTest::newRow("MP3 ABR, output folder chosen")
+            << 0 << 1 << true << false << false << false
+            << "cbBitrateMode cbAudioBitrate " + always + " edOutDir chTimeStart chTimeEnd";
+        QTest::newRow("MP3 VBR preset, start checked")
+            << 0 << 2 << false << true << false << false
+            << "cbBitrateMode cbPresets " + always + " chTimeStart udTimeStartH chTimeEnd";
+        QTest::newRow("WAV disables the MP3 choices")
+            << 1 << 2 << false << true << true << false
+            << always + " chTimeStart udTimeStartH chTimeEnd udTimeEndMs";
+        QTest::newRow("CUE page disables the time range")
+            << 0 << 2 << false << true << true << true << "cbBitrateMode cbPresets " + always;
+    }
+
+    void rules()
+    {
+        QFETCH(int, format);
+        QFETCH(int, mode);
+        QFETCH(bool, outDir);
+        QFETCH(bool, start);
+        QFETCH(bool, end);
+        QFETCH(bool, cue);
+        EncoderPanel panel(m_params, QDir::tempPath());
+        panel.PrepareControls(m_strings);
+        EncoderSettings s = panel.settings();
+        s.OutputFormat = format;
+        s.BitrateMode = mode;
+        s.OutDirIsInDir = !outDir;
+        s.TimeStart = start;
+        s.TimeEnd = end;
+        panel.setSettings(s);
+        panel.applyRules(cue);
+        QTEST(enabledControls(&panel), "enabled");
+        // Disabled controls keep their values.
+        QCOMPARE(panel.settings().OutputFormat, format);
+        QCOMPARE(panel.settings().TimeStart, start);
+    }
+
+    void settingsRoundTripThroughTheControls()
+    {
+        EncoderPanel panel(m_params, QDir::tempPath());
+        panel.PrepareControls(m_strings);
+        EncoderSettings s = DefaultEncoderSettings(m_strings.Main.Auto);
+        s.OutDirIsInDir = false;
+        s.OutDir = QStringLiteral("/out");
+        s.OutputExists = 1;
+        s.BitrateMode = 0;
+        s.AudioBitrate = QStringLiteral("256");
+        s.AudioSampling = QStringLiteral("48000");
+        s.AudioChannelsIndex = 2;
+        s.AudioChannels = QStringLiteral("2 - Stereo");
+        s.Volume = 0;
+        s.TimeEnd = true;
+        s.TimeEndM = 60;
+        s.TimeEndMs = 999;
+        s.AfterConversion = 2;
+        panel.setSettings(s);
+        QCOMPARE(panel.settings(), s);
+        QCOMPARE(child<QLabel>(&panel, "lblAudioVolume")->text(), QStringLiteral("0 %"));
+        // A stored index outside a list leaves it without a selection.
+        s.OutputExists = 7;
+        panel.setSettings(s);
+        QCOMPARE(panel.settings().OutputExists, -1);
+        // Spinners hold their ranges.
+        child<QSpinBox>(&panel, "udTimeStartM")->setValue(75);
+        QCOMPARE(panel.settings().TimeStartM, 60);
+    }
+
+    void languageKeepsSelectionsAndTypedNumbers()
+    {
+        EncoderPanel panel(m_params, QDir::tempPath());
+        panel.PrepareControls(m_strings);
+        EncoderSettings s = panel.settings();
+        s.AudioBitrate = QStringLiteral("192");
+        s.AudioSampling = m_strings.Main.Auto;
+        s.AfterConversion = 1;
+        panel.setSettings(s);
+        TAppStrings german;
+        german.Main.Auto = QStringLiteral("Automatisch");
+        german.Main.cbAfterConversion_CloseApplication = QStringLiteral("Programm beenden");
+        german.Main.cpAudio = QStringLiteral("Audio-Einstellungen");
+        panel.SetLang(german);
+        QCOMPARE(child<QComboBox>(&panel, "cbAudioBitrate")->currentText(), QStringLiteral("192"));
+        QCOMPARE(child<QComboBox>(&panel, "cbAudioSampling")->currentText(),
+                 QStringLiteral("Automatisch"));
+        QCOMPARE(child<QComboBox>(&panel, "cbAudioChannels")->itemText(0),
+                 QStringLiteral("Automatisch"));
+        QCOMPARE(child<QComboBox>(&panel, "cbAfterConversion")->currentText(),
+                 QStringLiteral("Programm beenden"));
+        QCOMPARE(panel.panel(EncoderPanel::AudioPanel)->caption(),
+                 QStringLiteral("Audio-Einstellungen"));
+    }
+
+    void pickerEntries()
+    {
+        ProfilePicker picker;
+        picker.setEntries({m_strings.Main.cbProfile_TheLastSessionSettings,
+                           m_strings.Main.cbProfile_DefaultSettings,
+                           QStringLiteral("MP3 192\r\nfor the car [clb=200,230,255]"),
+                           QStringLiteral("Loud [clf=255,000,000]"),
+                           QStringLiteral("Odd [clb=20,30,40]")});
+        QCOMPARE(picker.currentIndex(), 0);
+        QCOMPARE(picker.itemText(2), QStringLiteral("MP3 192 for the car"));
+        QCOMPARE(picker.entryText(2), QStringLiteral("MP3 192\nfor the car"));
+        QCOMPARE(picker.itemData(2, ProfileItemDelegate::BackgroundRole).value<QColor>(),
+                 QColor(200, 230, 255));
+        QCOMPARE(picker.itemData(3, ProfileItemDelegate::TextColorRole).value<QColor>(),
+                 QColor(255, 0, 0));
+        QVERIFY(!picker.itemData(4, ProfileItemDelegate::BackgroundRole).isValid());
+        QCOMPARE(picker.itemText(4), QStringLiteral("Odd"));
+        // Every entry is two lines tall, whatever its text.
+        QStyleOptionViewItem option;
+        option.font = picker.font();
+        auto *delegate = qobject_cast<ProfileItemDelegate *>(picker.itemDelegate());
+        QVERIFY(delegate);
+        const int h = ProfileItemDelegate::entryHeight(picker.font());
+        for (int i = 0; i < picker.count(); ++i)
+            QCOMPARE(delegate->sizeHint(option, picker.model()->index(i, 0)).height(), h);
+        QCOMPARE(h, QFontMetrics(picker.font()).lineSpacing() * 2 + 4);
+        // A language change replaces the fixed texts and keeps the selection.
+        picker.setCurrentIndex(3);
+        picker.setFixedTexts(QStringLiteral("Letzte Sitzung"), QStringLiteral("Standard"));
+        QCOMPARE(picker.currentIndex(), 3);
+        QCOMPARE(picker.itemText(1), QStringLiteral("Standard"));
+    }
+};
+
+QTEST_MAIN(TestEncoderPanel)
+#include "tst_encoderpanel.moc"
