@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
-pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libtag1-dev libuchardet-dev
-      libmediainfo-dev libmediainfo0v5 ffmpeg flac clang libclang-rt-14-dev parallel)
+# qt6-svg-dev draws the pictures; fonts-noto-cjk shows Japanese (and Chinese sheet titles);
+# desktop-file-utils checks the launcher; xdg-user-dirs names the desktop folder.
+pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libtag1-dev
+      libuchardet-dev libmediainfo-dev libmediainfo0v5 ffmpeg flac clang libclang-rt-14-dev parallel
+      fonts-dejavu-core fonts-noto-cjk desktop-file-utils xdg-user-dirs)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

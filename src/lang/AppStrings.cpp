@@ -8,13 +8,13 @@ namespace {
 
 // Every text field is a QString, so the record sizes tell whether a field was added to a
 // record without a row in the table below (UAuto and ExtractAudioStream are the extra two).
-static_assert(sizeof(TMainModuleStrings) == (140 + 2) * sizeof(QString));
+static_assert(sizeof(TMainModuleStrings) == (142 + 2) * sizeof(QString));
 static_assert(sizeof(TErrorsModuleStrings) == 5 * sizeof(QString));
 static_assert(sizeof(TFileInfoModuleStrings) == 36 * sizeof(QString));
-static_assert(sizeof(TOptionsModuleStrings) == 7 * sizeof(QString));
+static_assert(sizeof(TOptionsModuleStrings) == 8 * sizeof(QString));
 static_assert(sizeof(TAboutModuleStrings) == 2 * sizeof(QString));
 static_assert(sizeof(TProgressModuleStrings) == 19 * sizeof(QString));
-static_assert(sizeof(TCueTracksModuleStrings) == 8 * sizeof(QString));
+static_assert(sizeof(TCueTracksModuleStrings) == 10 * sizeof(QString));
 
 template <auto Group, auto Field> QString &fieldRef(TAppStrings &strings)
 {
@@ -192,6 +192,10 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
         MAIN_(dlgOpenCue_Filter, "CUE sheets"),
         MAIN_(popTiShowHide, "Show/hide main window"),
         MAIN_(dlgSaveSH_Filter, "Shell scripts (*.SH)"),
+        MAIN_(FFplayNotExists, "Could not find the FFplay player for the preview!\\n\\nRemember to "
+                               "extract ALL files from the original ZIP archive (%s), especially "
+                               "the tools directory."),
+        MAIN_(lblCueEncoding, "Encoding:"),
         // [Errors]
         ERRORS_(Caption, "Errors"),
         ERRORS_(actClose, "Close"),
@@ -243,6 +247,7 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
         OPTIONS_(gbLanguage, "Language"),
         OPTIONS_(lblVisualStyle, "Visual style:"),
         OPTIONS_(chGridLines, "Grid lines"),
+        OPTIONS_(lblJobs, "Simultaneous conversions:"),
         // [About]
         ABOUT_(Caption, "About"),
         ABOUT_(Donation, "DONATION"),
@@ -275,6 +280,8 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
         CUETRACK_(edStartPos, "Start pos.:"),
         CUETRACK_(edDuration, "Duration:"),
         CUETRACK_(btnSave, "Save"),
+        CUETRACK_(actPrev, "Previous track"),
+        CUETRACK_(actNext, "Next track"),
     };
     return table;
 }

@@ -150,6 +150,8 @@ struct TMainModuleStrings
     QString dlgOpenCue_Filter;
     QString popTiShowHide;    // the tray menu's first entry
     QString dlgSaveSH_Filter; // the shell-script dialect of the script export
+    QString FFplayNotExists;  // the preview's player is missing
+    QString lblCueEncoding;   // the CUE page's choice of the sheet's text encoding
     QString ExtractAudioStream; // never set, always empty
 };
 
@@ -211,6 +213,7 @@ struct TOptionsModuleStrings
     QString gbLanguage;
     QString lblVisualStyle;
     QString chGridLines;
+    QString lblJobs; // FFmpeg jobs side by side
 };
 
 struct TAboutModuleStrings
@@ -252,6 +255,8 @@ struct TCueTracksModuleStrings
     QString edStartPos;
     QString edDuration;
     QString btnSave;
+    QString actPrev;
+    QString actNext;
 };
 
 class TAppStrings

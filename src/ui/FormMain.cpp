@@ -6,16 +6,23 @@
 #include "common/QX_FileSystem.h"
 #include "cue/CueNaming.h"
 #include "profiles/Profiles.h"
+#include "preview/Preview.h"
 #include "ui/CollapsiblePanel.h"
+#include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
+#include "ui/FormAbout.h"
 #include "ui/FormCmdLine.h"
+#include "ui/FormCueTracks.h"
 #include "ui/FormErrors.h"
+#include "ui/FormFileInfo.h"
+#include "ui/FormOptions.h"
 #include "ui/FormProgress.h"
 #include "ui/Icons.h"
 #include "ui/ListView.h"
 #include "ui/ProfilePicker.h"
 #include "ui/UpdatingControls.h"
 #include "ui/UserDialogs.h"
+#include "ui/VisualStyles.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -54,6 +61,8 @@ void FormMain::buildWidgets()
     filesLayout->setContentsMargins(2, 2, 2, 2);
     filesLayout->addWidget(m_lv);
     m_pcMain->addTab(m_tsFiles, QString());
+    m_cuePage = new CuePage(m_cueModel, m_strings);
+    m_pcMain->addTab(m_cuePage, QString());
 
     m_panel = new EncoderPanel(m_params, m_appDir);
     auto *splitter = new QSplitter(Qt::Horizontal);
@@ -98,36 +107,55 @@ void FormMain::FormCreate(const QStringList &arguments)
     });
 
     // The windows beside the main window, in the program's order.
+    m_formAbout = new FormAbout(m_strings, this);
     m_formProgress = new FormProgress(m_params, m_strings, this);
+    m_formOptions = new FormOptions(m_strings, this);
+    m_formFileInfo = new FormFileInfo(m_params, m_strings, this);
     m_formErrors = new FormErrors(m_errors, m_strings, m_appDir, this);
     m_formCmdLine = new FormCmdLine(m_strings, this);
+    m_formCueTracks = new FormCueTracks(m_cueModel, *m_cuePage->list(), m_strings, this);
+    m_preview = new PreviewPlayer(this);
     connectDriver();
+    connectCuePage();
+    connectOptions();
 
     m_tmStart.setInterval(50);
     m_tmStart.setSingleShot(true);
     connect(&m_tmStart, &QTimer::timeout, this, [this] { m_panel->group()->scrollToTop(); });
     m_tmExit.setInterval(200);
     m_tmExit.setSingleShot(true);
+    connect(&m_tmExit, &QTimer::timeout, this, [this] {
+        m_preview->forget();
+        close();
+    });
 
     m_firstRun = CheckIniFile(m_params);
+    InitLang();
     m_panel->PrepareControls(m_strings);
     {
         EncoderSettings s = m_panel->settings();
         SetDefaultParams(s, m_strings.Main.Auto);
         m_panel->setSettings(s);
     }
+    m_cuePage->setMasks(LoadCueFileMasks(m_params.CueFileMaskFile));
     m_dlgOpenDir = m_appDir;
     m_dlgSaveBatDir = m_appDir;
     m_dlgListDir = m_appDir;
+    m_dlgCueDir = m_appDir;
 
+    m_styles = std::make_unique<TVisualStyles>(m_params.StylesDir);
     QDir().mkpath(m_params.ProfilesDir); // a read-only medium does not stop start-up
     if (FileExists(m_params.LastProfileFile))
         loadProfile(m_params.LastProfileFile);
 
     LoadSettings();
-    SetLang();
+    SetLangAll();
     InitControls();
     GetProfiles();
+    if (!m_main.StyleName.isEmpty())
+        m_styles->SetStyle(m_main.StyleName, this);
+    m_formOptions->InitCbLanguage(&m_langList, DirExists(m_params.LangDir), m_params.LanguageIni);
+    m_formOptions->InitCbVisualStyles(m_styles.get(), DirExists(m_params.StylesDir));
 
     ParseRunParams(arguments, m_params, *this);
     m_files.setAcceptAllMediaFiles(m_params.AcceptAllMediaFiles);
@@ -156,9 +184,14 @@ MainSettings FormMain::currentSettings() const
     s.Height = normal.height();
     for (int i = 0; i < 5; ++i)
         s.lvColumn[size_t(i)] = m_lv->header()->sectionSize(i);
+    for (int i = 0; i < 7; ++i)
+        s.lvCueColumn[size_t(i)] = m_cuePage->list()->header()->sectionSize(i);
+    s.CueFileMask = m_cuePage->mask();
+    s.CueSaveM3u = m_cuePage->saveM3u();
     s.GridLines = m_lv->gridLines();
     s.LastDir = m_dlgOpenDir;
     s.Progress = m_formProgress->settings();
+    s.StyleName = m_styles ? m_styles->ActiveStyle().Name : m_main.StyleName;
     return s;
 }
 
@@ -174,8 +207,6 @@ void FormMain::LoadSettings()
                              : QSize(1920, 1080);
     if (LoadSettingsFromIni(m_params, screen, m_strings, s))
         applyMainSettings(s);
-    else
-        m_main.CueFileMask = s.CueFileMask;
     ProgressSettings progress = m_formProgress->settings();
     if (LoadProgressSettingsFromIni(m_params, progress))
         m_formProgress->LoadSettings(progress);
@@ -199,7 +230,12 @@ void FormMain::applyMainSettings(const MainSettings &s)
     keepOnScreen();
     for (int i = 0; i < 5; ++i)
         m_lv->header()->resizeSection(i, s.lvColumn[size_t(i)]);
+    for (int i = 0; i < 7; ++i)
+        m_cuePage->list()->header()->resizeSection(i, s.lvCueColumn[size_t(i)]);
+    m_cuePage->setMask(s.CueFileMask);
+    m_cuePage->setSaveM3u(s.CueSaveM3u);
     m_lv->setGridLines(s.GridLines);
+    m_cuePage->list()->setGridLines(s.GridLines);
     m_dlgOpenDir = s.LastDir;
     if (s.Maximized)
         showMaximized();
@@ -243,6 +279,13 @@ void FormMain::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    if (m_preview->isPlaying()) {
+        // The player gets its "q"; the window closes again a moment later.
+        ClosePreview();
+        m_tmExit.start();
+        event->ignore();
+        return;
+    }
     shutDown(!m_params.RunParams.bAutoClose);
     event->accept();
 }
@@ -260,7 +303,9 @@ void FormMain::shutDown(bool save)
         SaveProfile(m_params.LastProfileFile, m_panel->settings()); // failures are ignored
     m_ti->hide();
     for (QWidget *w : {static_cast<QWidget *>(m_formProgress), static_cast<QWidget *>(m_formErrors),
-                       static_cast<QWidget *>(m_formCmdLine)})
+                       static_cast<QWidget *>(m_formCmdLine), static_cast<QWidget *>(m_formFileInfo),
+                       static_cast<QWidget *>(m_formCueTracks), static_cast<QWidget *>(m_formOptions),
+                       static_cast<QWidget *>(m_formAbout)})
         w->hide();
     hide();
     m_ended = true;

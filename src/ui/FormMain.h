@@ -8,6 +8,7 @@
 #include "engine/ErrorLog.h"
 #include "input/FileListModel.h"
 #include "lang/AppStrings.h"
+#include "lang/LangIniList.h"
 #include "profiles/ProfileList.h"
 #include "run/BatchDriver.h"
 
@@ -16,10 +17,16 @@
 #include <QPointer>
 #include <QTimer>
 
+class CuePage;
 class EncoderPanel;
 class FormCmdLine;
+class FormAbout;
+class FormCueTracks;
 class FormErrors;
+class FormFileInfo;
+class FormOptions;
 class FormProgress;
+class PreviewPlayer;
 class ListPresentation;
 class ListView;
 class QMenu;
@@ -27,6 +34,7 @@ class QSystemTrayIcon;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class TVisualStyles;
 struct CommandStates;
 
 // The main window: the frame, start-up and shutdown (FormMain.cpp), the command set and its
@@ -78,6 +86,18 @@ public:
     FormProgress *progressWindow() const { return m_formProgress; }
     FormErrors *errorsWindow() const { return m_formErrors; }
     FormCmdLine *cmdLineWindow() const { return m_formCmdLine; }
+    FormFileInfo *fileInfoWindow() const { return m_formFileInfo; }
+    FormCueTracks *cueTracksWindow() const { return m_formCueTracks; }
+    CuePage *cuePage() const { return m_cuePage; }
+    FormOptions *optionsWindow() const { return m_formOptions; }
+    FormAbout *aboutWindow() const { return m_formAbout; }
+    TVisualStyles &visualStyles() { return *m_styles; }
+    const TLangIniList &languages() const { return m_langList; }
+    // The options window's language box: the language of that display name, at once, in
+    // every window.
+    void cbLanguageChange(const QString &displayName);
+    void setGridLines(bool on);
+    PreviewPlayer &preview() { return *m_preview; }
     ListView *filesView() const { return m_lv; }
     QMenu *listMenu() const { return m_popLv; }
     QMenu *trayMenu() const { return m_popTi; }
@@ -137,6 +157,31 @@ private:
     void refreshCmdLine();
     void actShowCmdLineExecute();
 
+    // FormMainOptions.cpp: languages, styles, the options and about windows.
+    void PrepareLangIniList();
+    void InitLang();
+    void SetLangAll();
+    void connectOptions();
+    void actShowOptionsExecute();
+
+    // FormMainCue.cpp: the CUE page, the track editor, file information and the preview.
+    void connectCuePage();
+    void actOpenCueExecute();
+    void lvCueSelectItem();
+    void actEditCueTrackExecute();
+    void actShowHideFileInfoExecute();
+    void refreshFileInfo();
+    void actPlayExecute();
+    void ClosePreview();
+    void previewCueNames();
+    void reopenCueInEncoding(const QString &encoding);
+    void actLoadFileListExecute();
+    void actSaveFileListExecute();
+    // The active list's selected row (the first one selected), or -1.
+    int selectedRow() const;
+    // The file of a row of the active list: a track's audio file or a file's full path.
+    QString rowFile(int row) const;
+
     // FormMainRun.cpp: conversions and the script export.
     void connectDriver();
     void actConvertExecute();
@@ -175,6 +220,14 @@ private:
     FormProgress *m_formProgress = nullptr;
     FormErrors *m_formErrors = nullptr;
     FormCmdLine *m_formCmdLine = nullptr;
+    FormAbout *m_formAbout = nullptr;
+    FormOptions *m_formOptions = nullptr;
+    TLangIniList m_langList;
+    std::unique_ptr<TVisualStyles> m_styles;
+    FormFileInfo *m_formFileInfo = nullptr;
+    FormCueTracks *m_formCueTracks = nullptr;
+    CuePage *m_cuePage = nullptr;
+    PreviewPlayer *m_preview = nullptr;
 
     QTimer m_tmStart;
     QTimer m_tmExit;
@@ -182,6 +235,7 @@ private:
     QString m_dlgOpenDir;    // Add files; also LastDir of the settings file
     QString m_dlgSaveBatDir; // the script export
     QString m_dlgListDir;    // list files
+    QString m_dlgCueDir;     // CUE sheets
     QString m_addFolderDir;  // Add folder, for this run of the program only
     bool m_closeDuringRun = false;
     bool m_shutDown = false;

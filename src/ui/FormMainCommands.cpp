@@ -4,6 +4,11 @@
 
 #include "common/Product.h"
 #include "ui/CommandRules.h"
+#include "ui/CuePage.h"
+#include "ui/FormAbout.h"
+#include "ui/FormCueTracks.h"
+#include "ui/FormFileInfo.h"
+#include "ui/FormOptions.h"
 #include "ui/EncoderPanel.h"
 #include "ui/FormCmdLine.h"
 #include "ui/FormErrors.h"
@@ -306,14 +311,13 @@ void FormMain::SetLang()
             menu->setTitle(m.mnuLinks);
     }
     m_pcMain->setTabText(m_pcMain->indexOf(m_tsFiles), m.tsFiles);
+    m_pcMain->setTabText(m_pcMain->indexOf(m_cuePage), m.tsCue);
+    m_cuePage->SetLang();
     m_popTiShowHide->setText(m.popTiShowHide);
     m_popTiExit->setText(m.actExit);
     m_panel->SetLang(m_strings);
     m_files.setStrings(&m_strings);
     m_cueModel.setStrings(&m_strings);
-    m_formProgress->SetLang();
-    m_formErrors->SetLang();
-    m_formCmdLine->SetLang();
 }
 
 void FormMain::InitControls()
@@ -358,10 +362,12 @@ void FormMain::applyCommandStates(const CommandStates &s)
     enable("actInvertSelection", s.invertSelection);
     setActionCaption("actShowHideMainWindow", s.showHideMainWindowCaption);
     enable("actPlay", s.play);
+    m_cuePage->previewButton()->setEnabled(s.cueNamesPreview);
 }
 
 void FormMain::DisableAll()
 {
+    m_cuePage->previewButton()->setEnabled(false);
     m_toolBar->setEnabled(false);
     m_lv->setEnabled(false);
     m_panel->setEnabled(false);
@@ -396,8 +402,7 @@ void FormMain::actShowHideMainWindowExecute()
     const bool shown = isVisible() && !isMinimized();
     if (shown) {
         for (QWidget *w : findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
-            if (w == m_formProgress || w->objectName() == QLatin1String("FormOptions") ||
-                w->objectName() == QLatin1String("FormAbout"))
+            if (w == m_formProgress || w == m_formOptions || w == m_formAbout)
                 w->hide();
         if (QSystemTrayIcon::isSystemTrayAvailable())
             hide();
@@ -448,12 +453,20 @@ void FormMain::connectActions()
         InitControls();
     });
     on("actExploreDirectory", [this] { actExploreDirectoryExecute(); });
+    on("actOpenCue", [this] { actOpenCueExecute(); });
+    on("actEditCueTrack", [this] { actEditCueTrackExecute(); });
+    on("actShowHideFileInfo", [this] { actShowHideFileInfoExecute(); });
+    on("actPlay", [this] { actPlayExecute(); });
+    on("actLoadFileList", [this] { actLoadFileListExecute(); });
+    on("actSaveFileList", [this] { actSaveFileListExecute(); });
     on("actShowProgressWindow", [this] { m_formProgress->show(); });
     on("actLoadProfile", [this] { actLoadProfileExecute(); });
     on("actSaveProfile", [this] { actSaveProfileExecute(); });
     on("actSetDefaultEncoderSettings", [this] { actSetDefaultEncoderSettingsExecute(); });
     on("actShowCmdLine", [this] { actShowCmdLineExecute(); });
     on("actShowHideFormErrors", [this] { m_formErrors->setVisible(!m_formErrors->isVisible()); });
+    on("actShowOptions", [this] { actShowOptionsExecute(); });
+    on("actAbout", [this] { m_formAbout->show(); });
     on("actGoToHomePage", [this] { openUrl(Product::HomePage); });
     on("actGoToFacebook", [this] { openUrl(Product::FacebookPage); });
     on("actGoToTwitter", [this] { openUrl(Product::TwitterPage); });

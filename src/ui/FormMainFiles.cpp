@@ -9,6 +9,7 @@
 #include "profiles/Profiles.h"
 #include "ui/EncoderPanel.h"
 #include "ui/FormCmdLine.h"
+#include "ui/FormFileInfo.h"
 #include "ui/ListView.h"
 #include "ui/ProfilePicker.h"
 #include "ui/UpdatingControls.h"
@@ -66,7 +67,7 @@ void FormMain::connectFilesPage()
 
 bool FormMain::isCue() const
 {
-    return m_pcMain->currentWidget() != m_tsFiles;
+    return m_pcMain->currentWidget() == m_cuePage;
 }
 
 void FormMain::addFile(const QString &path)
@@ -156,23 +157,12 @@ void FormMain::dropEvent(QDropEvent *event)
     dropPaths(paths);
 }
 
-void FormMain::OpenCue(const QString &fileName)
-{
-    BusyCursor busy;
-    m_cue.setFfmpegPath(GetFFmpegPath(m_params));
-    m_cue.setMediaInfoLibrary(m_params.MediaInfoDll);
-    m_cueModel.openCue(m_cue, fileName, m_appDir);
-    InitControls();
-}
-
 QString FormMain::selectedDirectory() const
 {
-    if (isCue())
-        return QString(); // the CUE page answers for its own list
-    const int row = m_lv->selectedRow();
+    const int row = selectedRow();
     if (row < 0)
         return QString();
-    const QString dir = m_files.rec(row).Directory;
+    const QString dir = isCue() ? ExtractFileDir(rowFile(row)) : m_files.rec(row).Directory;
     return dir.isNull() ? QStringLiteral("") : dir;
 }
 
@@ -187,6 +177,8 @@ void FormMain::lvSelectItem()
 {
     if (m_formCmdLine->isVisible())
         refreshCmdLine();
+    if (m_formFileInfo->isVisible())
+        refreshFileInfo();
     InitControls();
 }
 
@@ -197,12 +189,10 @@ void FormMain::refreshCmdLine()
     ep.fIn = CmdLineInputPlaceholder;
     ep.fOut = CmdLineOutputPlaceholder;
     GetEncodingParams(ep, settings, MakeEncodingEnv(m_params, isCue(), m_strings.Main.Auto, 0));
-    QString input;
-    if (isCue()) {
-        // The CUE page's selected track (its audio file) takes part once the page exists.
-    } else if (const int row = m_lv->selectedRow(); row >= 0) {
-        input = m_files.fullPath(row);
-    }
+    const int row = selectedRow();
+    const QString input = row >= 0 ? rowFile(row) : QString();
+    if (isCue() && row >= 0)
+        ep.li = m_cueModel.item(row);
     if (!input.isEmpty()) {
         const TVideoFileInfo info = GetVideoFileInfo(input, ep.ffmpeg, m_params.MediaInfoDll);
         ep.fIn = input;

@@ -20,5 +20,9 @@ QIcon ThemeIcon(const QString &themeName, const QString &ownFile)
 QIcon AppIcon()
 {
     initResources();
-    return QIcon(QStringLiteral(":/icons/app.svg"));
+    // Pictures of every size, so the icon shows without the SVG plug-in as well.
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/app-%1.png").arg(size), QSize(size, size));
+    return icon;
 }

@@ -53,10 +53,10 @@ private Q_SLOTS:
             addresses.insert(&field.of(strings));
         }
         const QMap<QString, int> expected{
-            {QStringLiteral("MAIN"), 140},    {QStringLiteral("Errors"), 5},
-            {QStringLiteral("FileInfo"), 36}, {QStringLiteral("Options"), 7},
+            {QStringLiteral("MAIN"), 142},    {QStringLiteral("Errors"), 5},
+            {QStringLiteral("FileInfo"), 36}, {QStringLiteral("Options"), 8},
             {QStringLiteral("About"), 2},     {QStringLiteral("Progress"), 19},
-            {QStringLiteral("CueTrack"), 8}};
+            {QStringLiteral("CueTrack"), 10}};
         QCOMPARE(counts, expected);
         const qsizetype total = TAppStrings::fields().size();
         QCOMPARE(keys.size(), total);      // no key twice in a section

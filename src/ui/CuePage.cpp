@@ -1,0 +1,303 @@
+#include "ui/CuePage.h"
+
+#include "lang/AppStrings.h"
+#include "ui/ListView.h"
+#include "ui/UpdatingControls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+QStringList CueEncodingChoices()
+{
+    return {QStringLiteral("UTF-8"),        QStringLiteral("windows-1250"),
+            QStringLiteral("windows-1251"), QStringLiteral("windows-1252"),
+            QStringLiteral("ISO-8859-1"),   QStringLiteral("ISO-8859-2"),
+            QStringLiteral("ISO-8859-5"),   QStringLiteral("KOI8-R"),
+            QStringLiteral("Shift_JIS"),    QStringLiteral("EUC-JP"),
+            QStringLiteral("GBK"),          QStringLiteral("GB18030"),
+            QStringLiteral("Big5"),         QStringLiteral("EUC-KR")};
+}
+
+namespace {
+
+const QColor PerformerColor(204, 0, 0);
+const QColor TitleColor(0, 0, 217);
+
+void colourText(QLineEdit *edit, const QColor &color)
+{
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Text, color);
+    edit->setPalette(p);
+}
+
+} // namespace
+
+CuePage::CuePage(CueModel &model, const TAppStrings &strings, QWidget *parent)
+    : QWidget(parent), m_model(model), m_strings(strings)
+{
+    setObjectName(QStringLiteral("tsCUE"));
+    m_gbCueDiscInfo = new QGroupBox;
+    m_gbCueDiscInfo->setObjectName(QStringLiteral("gbCueDiscInfo"));
+    auto *grid = new QGridLayout(m_gbCueDiscInfo);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+
+    m_lblCueFileDesc = new QLabel;
+    m_lblCueFileDesc->setObjectName(QStringLiteral("lblCueFileDesc"));
+    m_lblCueFile = new QLabel;
+    m_lblCueFile->setObjectName(QStringLiteral("lblCueFile"));
+    m_lblCueFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lblCueFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QFont bold = m_lblCueFile->font();
+    bold.setBold(true);
+    m_lblCueFile->setFont(bold);
+    grid->addWidget(m_lblCueFileDesc, 0, 0);
+    grid->addWidget(m_lblCueFile, 0, 1, 1, 3);
+
+    struct Place
+    {
+        CueModel::DiscField field;
+        const char *name;
+        int row, col, span;
+    };
+    const Place places[] = {{CueModel::AudioFile, "edCueDiscInfo_AudioFile", 1, 0, 3},
+                            {CueModel::Performer, "edCueDiscInfo_Performer", 2, 0, 1},
+                            {CueModel::Title, "edCueDiscInfo_Title", 2, 2, 1},
+                            {CueModel::Songwriter, "edCueDiscInfo_Songwriter", 3, 0, 1},
+                            {CueModel::Genre, "edCueDiscInfo_Genre", 3, 2, 1},
+                            {CueModel::Date, "edCueDiscInfo_Date", 4, 0, 1},
+                            {CueModel::DiscID, "edCueDiscInfo_DiscID", 4, 2, 1},
+                            {CueModel::Comment, "edCueDiscInfo_Comment", 5, 0, 3}};
+    for (const Place &p : places) {
+        auto *label = new QLabel;
+        auto *edit = new QLineEdit;
+        edit->setObjectName(QLatin1String(p.name));
+        label->setBuddy(edit);
+        grid->addWidget(label, p.row, p.col);
+        grid->addWidget(edit, p.row, p.col + 1, 1, p.span);
+        m_edits[p.field] = edit;
+        m_editLabels[p.field] = label;
+        const CueModel::DiscField field = p.field;
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, field](const QString &text) { m_model.setDiscField(field, text); });
+    }
+    colourText(m_edits[CueModel::Performer], PerformerColor);
+    colourText(m_edits[CueModel::Title], TitleColor);
+
+    m_lblTracksDesc = new QLabel;
+    m_lblTracks = new QLabel;
+    m_lblTracks->setObjectName(QStringLiteral("lblCueDiscInfo_Tracks"));
+    m_lblDurationDesc = new QLabel;
+    m_lblDuration = new QLabel;
+    m_lblDuration->setObjectName(QStringLiteral("lblCueDiscInfo_Duration"));
+    m_lblEncoding = new QLabel;
+    m_lblEncoding->setObjectName(QStringLiteral("lblCueEncoding"));
+    m_cbEncoding = new QComboBox;
+    m_cbEncoding->setObjectName(QStringLiteral("cbCueEncoding"));
+    m_cbEncoding->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_cbEncoding->setMinimumContentsLength(12);
+    m_lblEncoding->setBuddy(m_cbEncoding);
+    auto *facts = new QHBoxLayout;
+    facts->addWidget(m_lblTracksDesc);
+    facts->addWidget(m_lblTracks);
+    facts->addSpacing(12);
+    facts->addWidget(m_lblDurationDesc);
+    facts->addWidget(m_lblDuration);
+    facts->addStretch(1);
+    facts->addWidget(m_lblEncoding);
+    facts->addWidget(m_cbEncoding);
+    grid->addLayout(facts, 6, 0, 1, 4);
+    m_lblAudioInfo = new QLabel;
+    m_lblAudioInfo->setObjectName(QStringLiteral("lblCueAudioFileInfo"));
+    m_lblAudioInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QPalette grey = m_lblAudioInfo->palette();
+    grey.setColor(QPalette::WindowText, QColor(110, 110, 110));
+    m_lblAudioInfo->setPalette(grey);
+    grid->addWidget(m_lblAudioInfo, 7, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+
+    m_lvCue = new ListView;
+    m_lvCue->setObjectName(QStringLiteral("lvCue"));
+    m_presentation = new ListPresentation(this);
+    m_presentation->setSourceModel(&m_model);
+    m_presentation->setBold(CueModel::ColTitle);
+    m_presentation->setColor(CueModel::ColTitle, TitleColor);
+    m_presentation->setColor(CueModel::ColPerformer, PerformerColor);
+    for (int c : {int(CueModel::ColStart), int(CueModel::ColEnd), int(CueModel::ColDuration)})
+        m_presentation->setAlignment(c, Qt::AlignHCenter);
+    m_lvCue->setModel(m_presentation);
+
+    m_lblCueFileMask = new QLabel;
+    m_lblCueFileMask->setObjectName(QStringLiteral("lblCueFileMask"));
+    m_cbCueFileMask = new QComboBox;
+    m_cbCueFileMask->setObjectName(QStringLiteral("cbCueFileMask"));
+    m_cbCueFileMask->setEditable(true);
+    m_cbCueFileMask->setInsertPolicy(QComboBox::NoInsert);
+    m_cbCueFileMask->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_cbCueFileMask->setMinimumContentsLength(14);
+    m_cbCueFileMask->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_lblCueFileMask->setBuddy(m_cbCueFileMask);
+    m_btnPreview = new QToolButton;
+    m_btnPreview->setObjectName(QStringLiteral("btnCueFileNamesPreview"));
+    m_chCueSaveM3u = new QCheckBox;
+    m_chCueSaveM3u->setObjectName(QStringLiteral("chCueSaveM3u"));
+    m_chCueSaveM3u->setChecked(true);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_lblCueFileMask);
+    bottom->addWidget(m_cbCueFileMask, 1);
+    bottom->addWidget(m_btnPreview);
+    bottom->addWidget(m_chCueSaveM3u);
+    connect(m_btnPreview, &QToolButton::clicked, this, &CuePage::previewNamesClicked);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addWidget(m_gbCueDiscInfo);
+    layout->addWidget(m_lvCue, 1);
+    layout->addLayout(bottom);
+
+    m_cbEncoding->addItem(QString());
+    m_cbEncoding->addItems(CueEncodingChoices());
+    connect(m_cbEncoding, &QComboBox::activated, this, [this](int index) {
+        if (!IsUpdatingControls())
+            Q_EMIT encodingChosen(index <= 0 ? QString() : m_cbEncoding->itemText(index));
+    });
+    connect(&m_model, &CueModel::discFieldChanged, this, &CuePage::refreshField);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
+        for (int f = 0; f < CueModel::DiscFieldCount; ++f)
+            refreshField(CueModel::DiscField(f), m_model.discField(CueModel::DiscField(f)));
+    });
+    SetLang();
+}
+
+void CuePage::refreshField(CueModel::DiscField field, const QString &text)
+{
+    if (QLineEdit *edit = m_edits[field]) {
+        if (edit->text() != text)
+            edit->setText(text);
+        return;
+    }
+    switch (field) {
+    case CueModel::CueFile:
+        m_lblCueFile->setText(text);
+        m_lblCueFile->setToolTip(text);
+        break;
+    case CueModel::Tracks:
+        m_lblTracks->setText(text);
+        break;
+    case CueModel::Duration:
+        m_lblDuration->setText(text);
+        break;
+    case CueModel::AudioInfo:
+        m_lblAudioInfo->setText(text);
+        break;
+    default:
+        break;
+    }
+}
+
+void CuePage::SetLang()
+{
+    const TMainModuleStrings &m = m_strings.Main;
+    m_gbCueDiscInfo->setTitle(m.gbCueDiscInfo);
+    m_lblCueFileDesc->setText(m.lblCueFile);
+    const QString texts[] = {QString(),
+                             m.edCueDiscInfo_AudioFile,
+                             m.edCueDiscInfo_Performer,
+                             m.edCueDiscInfo_Title,
+                             m.edCueDiscInfo_Songwriter,
+                             m.edCueDiscInfo_Genre,
+                             m.edCueDiscInfo_Date,
+                             m.edCueDiscInfo_DiscID,
+                             m.edCueDiscInfo_Comment};
+    for (int f = CueModel::AudioFile; f <= CueModel::Comment; ++f)
+        m_editLabels[f]->setText(texts[f]);
+    m_lblTracksDesc->setText(m.lblCueDiscInfo_Tracks);
+    m_lblDurationDesc->setText(m.lblCueDiscInfo_Duration);
+    m_lblCueFileMask->setText(m.lblCueFileMask);
+    m_btnPreview->setText(m.btnCueFileNamesPreview);
+    m_chCueSaveM3u->setText(m.chCueSaveM3u);
+    m_lblEncoding->setText(m.lblCueEncoding);
+    setDetectedEncoding(m_detected);
+}
+
+void CuePage::setMasks(const QStringList &masks)
+{
+    UpdatingControlsGuard guard;
+    m_cbCueFileMask->clear();
+    m_cbCueFileMask->addItems(masks);
+    m_cbCueFileMask->setCurrentIndex(masks.isEmpty() ? -1 : 0);
+}
+
+QString CuePage::mask() const
+{
+    return m_cbCueFileMask->currentText().trimmed();
+}
+
+void CuePage::setMask(const QString &mask)
+{
+    m_cbCueFileMask->setEditText(mask);
+}
+
+QStringList CuePage::masks() const
+{
+    QStringList list;
+    for (int i = 0; i < m_cbCueFileMask->count(); ++i)
+        list << m_cbCueFileMask->itemText(i);
+    return list;
+}
+
+bool CuePage::saveM3u() const
+{
+    return m_chCueSaveM3u->isChecked();
+}
+
+void CuePage::setSaveM3u(bool on)
+{
+    m_chCueSaveM3u->setChecked(on);
+}
+
+QString CuePage::chosenEncoding() const
+{
+    return m_cbEncoding->currentIndex() <= 0 ? QString() : m_cbEncoding->currentText();
+}
+
+void CuePage::setDetectedEncoding(const QString &name)
+{
+    m_detected = name;
+    const QString autoText = m_strings.Main.Auto;
+    m_cbEncoding->setItemText(0, name.isEmpty() ? autoText
+                                                : autoText + QStringLiteral(" (") + name +
+                                                      QLatin1Char(')'));
+}
+
+QLineEdit *CuePage::discEdit(CueModel::DiscField field) const
+{
+    return m_edits[field];
+}
+
+QString CuePage::discLabel(CueModel::DiscField field) const
+{
+    if (m_edits[field])
+        return m_edits[field]->text();
+    switch (field) {
+    case CueModel::CueFile:
+        return m_lblCueFile->text();
+    case CueModel::Tracks:
+        return m_lblTracks->text();
+    case CueModel::Duration:
+        return m_lblDuration->text();
+    case CueModel::AudioInfo:
+        return m_lblAudioInfo->text();
+    default:
+        return QString();
+    }
+}

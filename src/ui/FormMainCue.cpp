@@ -1,0 +1,235 @@
+// The CUE page, the track editor, the file information window, the preview and the list
+// files, as the main window drives them.
+#include "ui/FormMain.h"
+
+#include "common/Product.h"
+#include "common/QX_FileSystem.h"
+#include "common/QX_Strings.h"
+#include "cue/CueAudioFile.h"
+#include "cue/CueNaming.h"
+#include "input/ListFiles.h"
+#include "mediainfo/Probe.h"
+#include "preview/Preview.h"
+#include "ui/CuePage.h"
+#include "ui/ElidedLabel.h"
+#include "ui/EncoderPanel.h"
+#include "ui/FormCueTracks.h"
+#include "ui/FormFileInfo.h"
+#include "ui/ListView.h"
+#include "ui/UserDialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cerrno>
+
+void FormMain::connectCuePage()
+{
+    ListView *lvCue = m_cuePage->list();
+    connect(lvCue->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &FormMain::lvCueSelectItem);
+    connect(lvCue, &ListView::userActed, this, &FormMain::InitControls);
+    connect(lvCue, &QWidget::customContextMenuRequested, this,
+            [this, lvCue](const QPoint &pos) { m_popLv->exec(lvCue->viewport()->mapToGlobal(pos)); });
+    connect(lvCue, &QAbstractItemView::doubleClicked, this, [this] {
+        if (m_cuePage->list()->selectedRow() >= 0) {
+            m_formCueTracks->GetInfoFromItem(m_cuePage->list()->selectedRow());
+            m_formCueTracks->show();
+        }
+    });
+    connect(&m_cueModel, &CheckableRowsModel::checksChanged, this, &FormMain::InitControls);
+    connect(m_cuePage, &CuePage::previewNamesClicked, this, &FormMain::previewCueNames);
+    connect(m_cuePage, &CuePage::encodingChosen, this, &FormMain::reopenCueInEncoding);
+}
+
+int FormMain::selectedRow() const
+{
+    return isCue() ? m_cuePage->list()->selectedRow() : m_lv->selectedRow();
+}
+
+QString FormMain::rowFile(int row) const
+{
+    return isCue() ? m_cueModel.item(row).subItem(5) : m_files.fullPath(row);
+}
+
+void FormMain::OpenCue(const QString &fileName)
+{
+    m_pcMain->setCurrentWidget(m_cuePage);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The audio is probed by a child process while the window keeps handling its events.
+    m_cue = TCUE();
+    m_cue.setFfmpegPath(GetFFmpegPath(m_params));
+    m_cue.setMediaInfoLibrary(m_params.MediaInfoDll);
+    m_cue.Pregap = m_main.CuePregap;
+    m_cueModel.openCue(m_cue, fileName, m_appDir);
+    QApplication::restoreOverrideCursor();
+    m_cuePage->setDetectedEncoding(m_cueModel.usedEncoding());
+    m_dlgCueDir = ExtractFileDir(m_cueModel.cueFile());
+    m_dlgSaveBatDir = m_dlgCueDir;
+    InitControls();
+}
+
+void FormMain::reopenCueInEncoding(const QString &encoding)
+{
+    if (m_cueModel.cueFile().isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_cueModel.reopenCue(m_cue, encoding);
+    QApplication::restoreOverrideCursor();
+    m_cuePage->setDetectedEncoding(encoding.isEmpty() ? m_cueModel.usedEncoding() : QString());
+    InitControls();
+}
+
+void FormMain::actOpenCueExecute()
+{
+    UserDialogs::FileDialog d;
+    d.directory = m_dlgCueDir;
+    d.filter = m_strings.Main.dlgOpenCue_Filter + QStringLiteral("|*.cue");
+    d.defaultSuffix = QStringLiteral("cue");
+    const QString file = Dialogs().openFile(this, d);
+    if (!file.isEmpty())
+        OpenCue(file);
+}
+
+void FormMain::lvCueSelectItem()
+{
+    if (m_formCmdLine->isVisible())
+        refreshCmdLine();
+    // Any change of the selection first clears the editor's fields.
+    m_formCueTracks->ClearTrackInfo();
+    const int row = m_cuePage->list()->selectedRow();
+    if (row >= 0) {
+        if (m_formFileInfo->isVisible())
+            refreshFileInfo();
+        if (m_formCueTracks->isVisible())
+            m_formCueTracks->GetInfoFromItem(row);
+    }
+    InitControls();
+}
+
+void FormMain::actEditCueTrackExecute()
+{
+    ListView *lvCue = m_cuePage->list();
+    if (lvCue->selectedRow() < 0 && m_cueModel.rowCount() > 0)
+        lvCue->selectRow(0);
+    m_formCueTracks->show();
+    if (lvCue->selectedRow() >= 0)
+        m_formCueTracks->GetInfoFromItem(lvCue->selectedRow());
+}
+
+void FormMain::refreshFileInfo()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    const QString ffmpeg = GetFFmpegPath(m_params);
+    if (ffmpeg.isEmpty() || !FileExists(ffmpeg)) {
+        ShowFFmpegNotFound();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TVideoFileInfo info = GetVideoFileInfo(rowFile(row), ffmpeg, m_params.MediaInfoDll);
+    QApplication::restoreOverrideCursor();
+    m_formFileInfo->UpdateList(info, 1, 1);
+}
+
+void FormMain::actShowHideFileInfoExecute()
+{
+    m_formFileInfo->setVisible(!m_formFileInfo->isVisible());
+    // Something is selected; selecting refreshes a shown window by itself.
+    ListView *list = isCue() ? m_cuePage->list() : m_lv;
+    if (list->model()->rowCount() > 0 && list->selectedRow() < 0) {
+        list->selectRow(0);
+        return;
+    }
+    if (m_formFileInfo->isVisible())
+        refreshFileInfo();
+}
+
+void FormMain::ClosePreview()
+{
+    m_preview->ClosePreview();
+}
+
+void FormMain::actPlayExecute()
+{
+    ClosePreview();
+    ListView *list = isCue() ? m_cuePage->list() : m_lv;
+    if (list->model()->rowCount() > 0 && list->selectedRow() < 0)
+        list->selectRow(0);
+    const int row = list->selectedRow();
+    if (row < 0)
+        return;
+    std::optional<TListItem> track;
+    if (isCue())
+        track = m_cueModel.item(row);
+    const QString input = ExpandFileName(rowFile(row));
+    const TEncodingParams ep =
+        PreparePreview(m_panel->settings(), m_params, isCue(), m_strings.Main.Auto, input, track);
+    if (ep.ffplay.isEmpty() || !FileExists(ep.ffplay)) {
+        Dialogs().warning(this, ExpandMessage(m_strings.Main.FFplayNotExists, Product::ArchiveName));
+        return;
+    }
+    RunError error;
+    if (!m_preview->play(ep.ffplay, FFplayArguments(ep, isCue()), &error))
+        Dialogs().warning(this, ep.ffplay + QStringLiteral("\n\n") + error.message);
+}
+
+void FormMain::previewCueNames()
+{
+    const EncoderSettings s = m_panel->settings();
+    const QString dir = s.OutDirIsInDir ? QString() : NormalizeDir(s.OutDir);
+    const QString text =
+        CueFileNamesPreview(m_cueModel, GetExt(s, true), dir, m_cuePage->mask());
+    QDialog window(this, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                             Qt::WindowStaysOnTopHint);
+    window.setObjectName(QStringLiteral("winFileNames"));
+    window.setWindowTitle(m_strings.Main.winFileNames);
+    auto *memo = new QPlainTextEdit(&window);
+    memo->setObjectName(QStringLiteral("memo"));
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setFamilies({QStringLiteral("Courier New"), mono.family()});
+    mono.setPointSize(9);
+    memo->setFont(mono);
+    memo->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(memo);
+    window.resize(700, 400);
+    Dialogs().execModal(&window);
+}
+
+void FormMain::actLoadFileListExecute()
+{
+    UserDialogs::FileDialog d;
+    d.directory = m_dlgListDir;
+    d.filter = m_strings.Main.dlgOpenFileList_Filter + QStringLiteral("|*.lst");
+    d.defaultSuffix = QStringLiteral("lst");
+    const QString file = Dialogs().openFile(this, d);
+    if (file.isEmpty())
+        return;
+    m_dlgListDir = ExtractFileDir(file);
+    LoadFileList(file, m_files);
+    m_files.RenumLv();
+    InitControls();
+}
+
+void FormMain::actSaveFileListExecute()
+{
+    UserDialogs::FileDialog d;
+    d.directory = m_dlgListDir;
+    d.filter = m_strings.Main.dlgSaveFileList_Filter + QStringLiteral("|*.lst");
+    d.defaultSuffix = QStringLiteral("lst");
+    const QString file = WithDefaultSuffix(Dialogs().saveFile(this, d), d.defaultSuffix);
+    if (file.isEmpty())
+        return;
+    m_dlgListDir = ExtractFileDir(file);
+    errno = 0;
+    if (!SaveFileList(file, m_files))
+        Dialogs().warning(this, file + QStringLiteral("\n\n") + qt_error_string(errno));
+}

@@ -1,0 +1,90 @@
+// The main window's languages, visual styles, options and about windows.
+#include "ui/FormMain.h"
+
+#include "common/IniFile.h"
+#include "common/QX_FileSystem.h"
+#include "ui/CuePage.h"
+#include "ui/FormAbout.h"
+#include "ui/FormCmdLine.h"
+#include "ui/FormCueTracks.h"
+#include "ui/FormErrors.h"
+#include "ui/FormFileInfo.h"
+#include "ui/FormOptions.h"
+#include "ui/FormProgress.h"
+#include "ui/ListView.h"
+#include "ui/VisualStyles.h"
+
+#include <QLocale>
+
+void FormMain::PrepareLangIniList()
+{
+    m_langList = TLangIniList();
+    m_langList.AddIniFilesFromDir(m_params.LangDir, QStringLiteral("ini"));
+}
+
+void FormMain::InitLang()
+{
+    PrepareLangIniList();
+    if (!m_firstRun) {
+        const IniFile ini(m_params.IniName);
+        m_params.LanguageIni =
+            ini.readString(QStringLiteral("MAIN"), QStringLiteral("LanguageIni"), QString());
+        m_strings.LoadFromFile(m_params.LangDir + PathDelim + m_params.LanguageIni);
+        return;
+    }
+    // A first start speaks the language of the user's locale when a file for it exists.
+    const QString file = LanguageFileForLocale(QLocale());
+    const QString path = m_params.LangDir + PathDelim + file;
+    if (FileExists(path))
+        m_params.LanguageIni = file;
+    m_strings.LoadFromFile(path);
+}
+
+void FormMain::SetLangAll()
+{
+    SetLang();
+    m_formProgress->SetLang();
+    m_formAbout->SetLang();
+    m_formErrors->SetLang();
+    m_formFileInfo->SetLang();
+    m_formCmdLine->SetLang();
+    m_formCueTracks->SetLang();
+    m_formOptions->SetLang();
+}
+
+void FormMain::cbLanguageChange(const QString &displayName)
+{
+    const TLangIniListItem *item = m_langList.GetItemByDisplayName(displayName);
+    if (!item)
+        return;
+    m_params.LanguageIni = ExtractFileName(item->FileName);
+    m_strings.SetEN();
+    m_strings.LoadFromFile(item->FileName);
+    SetLangAll();
+    InitControls();
+}
+
+void FormMain::setGridLines(bool on)
+{
+    m_lv->setGridLines(on);
+    m_cuePage->list()->setGridLines(on);
+}
+
+void FormMain::actShowOptionsExecute()
+{
+    m_formOptions->InitControls(m_lv->gridLines(), m_main.Jobs);
+    m_formOptions->show();
+    m_formOptions->raise();
+    m_formOptions->activateWindow();
+}
+
+void FormMain::connectOptions()
+{
+    connect(m_formOptions, &FormOptions::languageChosen, this, &FormMain::cbLanguageChange);
+    connect(m_formOptions, &FormOptions::gridLinesChosen, this, &FormMain::setGridLines);
+    connect(m_formOptions, &FormOptions::styleChosen, this,
+            [this](const QString &name) { m_styles->SetStyle(name, this); });
+    connect(m_formOptions, &FormOptions::jobsChosen, this, [this](int jobs) { m_main.Jobs = jobs; });
+    connect(m_formOptions, &FormOptions::activated, this,
+            [this] { m_formOptions->InitControls(m_lv->gridLines(), m_main.Jobs); });
+}
