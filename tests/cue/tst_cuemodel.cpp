@@ -361,6 +361,14 @@ private Q_SLOTS:
                  QStringLiteral("/o/Edited.m3u"));
     }
 
+    void audioInfoOver4GiB()
+    {
+        TVideoFileInfo info = fakeProbe(QStringLiteral("/x/image.flac"));
+        info.FileSize = qint64(5) << 30;
+        QVERIFY2(CueAudioFileInfoText(info).contains(QStringLiteral("Size: 5.00 GB /")),
+                 qPrintable(CueAudioFileInfoText(info)));
+    }
+
     void missingAudioFileLeavesInfoEmpty()
     {
         QTemporaryDir tmp;
