@@ -36,6 +36,14 @@ struct MainSettings
     // Main window.
     QString CueFileMask;
     bool CueSaveM3u = true;
+    // A CUE track's pregap (INDEX 00 to 01): 0 appended to the previous track, 1 dropped.
+    int CuePregap = 0;
+    // The fuller frames of the MP3 tags: album artist, disc number, composer, ISRC, cover.
+    bool TagAlbumArtist = true;
+    bool TagDiscNumber = true;
+    bool TagComposer = true;
+    bool TagIsrc = true;
+    bool TagCover = true;
     bool cpOutputCollapsed = false;
     bool cpProfileCollapsed = false;
     bool cpAudioCollapsed = false;

@@ -90,6 +90,7 @@ struct TMainModuleStrings
     QString Aborted;
     QString Close;
     QString CantCreateDirectory;
+    QString CueAudioFileNotFound;
     QString Converting;
     QString Done;
     QString OK_Renamed;

@@ -39,6 +39,12 @@ QString valueOf(const MainSettings &s, const QString &name)
         return s.CueFileMask;
     if (name == QLatin1String("CueSaveM3u"))
         return b(s.CueSaveM3u);
+    if (name == QLatin1String("CuePregap"))
+        return QString::number(s.CuePregap);
+    if (name == QLatin1String("TagAlbumArtist"))
+        return b(s.TagAlbumArtist);
+    if (name == QLatin1String("TagCover"))
+        return b(s.TagCover);
     if (name == QLatin1String("AcceptAllMediaFiles"))
         return b(s.AcceptAllMediaFiles);
     if (name == QLatin1String("OutIn"))
@@ -196,6 +202,21 @@ private Q_SLOTS:
         QTest::newRow("Boolean not a number") << "CueSaveM3u=yes"
                                               << "CueSaveM3u"
                                               << "1";
+        QTest::newRow("CuePregap drop") << "CuePregap=1"
+                                        << "CuePregap"
+                                        << "1";
+        QTest::newRow("CuePregap out of range") << "CuePregap=2"
+                                                << "CuePregap"
+                                                << "0";
+        QTest::newRow("CuePregap absent") << ""
+                                          << "CuePregap"
+                                          << "0";
+        QTest::newRow("TagAlbumArtist off") << "TagAlbumArtist=0"
+                                            << "TagAlbumArtist"
+                                            << "0";
+        QTest::newRow("TagCover absent: on") << ""
+                                             << "TagCover"
+                                             << "1";
         QTest::newRow("GridLines") << "GridLines=1"
                                    << "GridLines"
                                    << "1";
@@ -362,7 +383,10 @@ private Q_SLOTS:
                      << QStringLiteral("Height");
         expected << QStringLiteral("cbOutputExists") << QStringLiteral("cbAfterConversion")
                  << QStringLiteral("OutIn") << QStringLiteral("OutDir")
-                 << QStringLiteral("CueFileMask") << QStringLiteral("CueSaveM3u");
+                 << QStringLiteral("CueFileMask") << QStringLiteral("CueSaveM3u")
+                 << QStringLiteral("CuePregap") << QStringLiteral("TagAlbumArtist")
+                 << QStringLiteral("TagDiscNumber") << QStringLiteral("TagComposer")
+                 << QStringLiteral("TagIsrc") << QStringLiteral("TagCover");
         for (int i = 1; i <= 5; ++i)
             expected << QStringLiteral("lvColumn%1").arg(i);
         for (int i = 1; i <= 7; ++i)
@@ -428,6 +452,12 @@ private Q_SLOTS:
         saved.OutIn = false;
         saved.GridLines = true;
         saved.CueSaveM3u = false;
+        saved.CuePregap = 1;
+        saved.TagAlbumArtist = false;
+        saved.TagDiscNumber = false;
+        saved.TagComposer = false;
+        saved.TagIsrc = false;
+        saved.TagCover = false;
         saved.DragAcceptDirectories = false;
         saved.cpOutputCollapsed = true;
         saved.cpAdditionalCollapsed = false;
@@ -452,6 +482,10 @@ private Q_SLOTS:
         QVERIFY(!loaded.OutIn);
         QVERIFY(loaded.GridLines);
         QVERIFY(!loaded.CueSaveM3u);
+        QCOMPARE(loaded.CuePregap, 1);
+        QCOMPARE(QList<bool>({loaded.TagAlbumArtist, loaded.TagDiscNumber, loaded.TagComposer,
+                              loaded.TagIsrc, loaded.TagCover}),
+                 QList<bool>(5, false));
         QVERIFY(!loaded.DragAcceptDirectories);
         QVERIFY(loaded.cpOutputCollapsed);
         QVERIFY(!loaded.cpAdditionalCollapsed);

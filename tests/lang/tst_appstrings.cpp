@@ -53,7 +53,7 @@ private Q_SLOTS:
             addresses.insert(&field.of(strings));
         }
         const QMap<QString, int> expected{
-            {QStringLiteral("MAIN"), 138},    {QStringLiteral("Errors"), 5},
+            {QStringLiteral("MAIN"), 139},    {QStringLiteral("Errors"), 5},
             {QStringLiteral("FileInfo"), 36}, {QStringLiteral("Options"), 7},
             {QStringLiteral("About"), 2},     {QStringLiteral("Progress"), 18},
             {QStringLiteral("CueTrack"), 8}};
