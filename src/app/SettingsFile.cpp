@@ -115,6 +115,14 @@ bool LoadSettingsFromIni(const TAppParams &params, const QSize &screen, TAppStri
         s.CueFileMask = mask;
 
     readBool(ini, "CueSaveM3u", s.CueSaveM3u);
+    const int pregap = ini.readInteger(MainSection, QStringLiteral("CuePregap"), s.CuePregap);
+    if (pregap == 0 || pregap == 1)
+        s.CuePregap = pregap;
+    readBool(ini, "TagAlbumArtist", s.TagAlbumArtist);
+    readBool(ini, "TagDiscNumber", s.TagDiscNumber);
+    readBool(ini, "TagComposer", s.TagComposer);
+    readBool(ini, "TagIsrc", s.TagIsrc);
+    readBool(ini, "TagCover", s.TagCover);
     readBool(ini, "cpOutputCollapsed", s.cpOutputCollapsed);
     readBool(ini, "cpProfileCollapsed", s.cpProfileCollapsed);
     readBool(ini, "cpAudioCollapsed", s.cpAudioCollapsed);
@@ -214,6 +222,12 @@ bool SaveSettingsToIni(const TAppParams &params, const MainSettings &s, bool pro
     writeString("OutDir", s.OutDir);
     writeString("CueFileMask", s.CueFileMask);
     writeBool("CueSaveM3u", s.CueSaveM3u);
+    writeInt("CuePregap", s.CuePregap);
+    writeBool("TagAlbumArtist", s.TagAlbumArtist);
+    writeBool("TagDiscNumber", s.TagDiscNumber);
+    writeBool("TagComposer", s.TagComposer);
+    writeBool("TagIsrc", s.TagIsrc);
+    writeBool("TagCover", s.TagCover);
     for (size_t i = 0; i < s.lvColumn.size(); ++i)
         ini.writeInteger(MainSection, columnKey("lvColumn", i), s.lvColumn[i]);
     for (size_t i = 0; i < s.lvCueColumn.size(); ++i)

@@ -36,6 +36,14 @@ struct MainSettings
     // Main window.
     QString CueFileMask;
     bool CueSaveM3u = true;
+    // A CUE track's pregap (INDEX 00 to 01): 0 appended to the previous track, 1 dropped.
+    int CuePregap = 0;
+    // The fuller frames of the MP3 tags: album artist, disc number, composer, ISRC, cover.
+    bool TagAlbumArtist = true;
+    bool TagDiscNumber = true;
+    bool TagComposer = true;
+    bool TagIsrc = true;
+    bool TagCover = true;
     bool cpOutputCollapsed = false;
     bool cpProfileCollapsed = false;
     bool cpAudioCollapsed = false;
@@ -50,7 +58,7 @@ struct MainSettings
     bool OutIn = true;
     QString OutDir;
     std::array<int, 5> lvColumn{42, 242, 120, 61, 77};
-    std::array<int, 7> lvCueColumn{50, 180, 130, 80, 80, 80, 300};
+    std::array<int, 8> lvCueColumn{50, 180, 130, 80, 80, 80, 300, 120};
     bool GridLines = false;
     QString LastDir;
     QString StyleName = QStringLiteral("Windows");

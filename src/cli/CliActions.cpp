@@ -79,6 +79,7 @@ int CliApp::runConversion(bool batMode)
     request.batFileName = m_saveBat;
     request.batDialect = BatchScript::dialectForFileName(m_saveBat);
     request.jobLimit = m_jobLimit;
+    request.tags = m_tags;
 
     BatchDriver driver(m_params, m_strings, &m_files, &m_cueModel, &m_errors);
     TerminalProgress progress(stdout, StdoutIsTerminal(), silent < 1);
@@ -130,6 +131,15 @@ int CliApp::runConversion(bool batMode)
     case RunOutcome::StartFailed:
         PrintErr(QStringLiteral("kelvarn-cli: FFmpeg could not be started: ") + outcome.message);
         return ExitFailed;
+    case RunOutcome::AudioFileMissing: {
+        QStringList files;
+        for (const QString &file : outcome.missingAudio)
+            files << QDir::toNativeSeparators(file);
+        PrintErr(QStringLiteral("kelvarn-cli: ") +
+                 forTerminal(ExpandMessage(m_strings.Main.CueAudioFileNotFound,
+                                           files.join(QStringLiteral("\", \"")))));
+        return ExitFailed;
+    }
     case RunOutcome::Finished:
         break;
     }

@@ -87,11 +87,20 @@ QString CliApp::helpText()
                "  -INFO=file              write the media report of the first input, convert "
                "nothing\n"
                "  -ERRORLOG=file          save the error log at the end (also when empty)\n"
+               "  -CUECHARSET=name|AUTO   read the CUE sheet in this encoding (windows-1251,\n"
+               "                          GB18030, Shift_JIS ...) instead of detecting it\n"
+               "  -PREGAP=APPEND|DROP     a track's pregap (INDEX 00 to 01) ends the track\n"
+               "                          before it (default), or belongs to no track\n"
+               "  -TAGALBUMARTIST=0|1  -TAGDISCNUMBER=0|1  -TAGCOMPOSER=0|1  -TAGISRC=0|1\n"
+               "  -TAGCOVER=0|1           write the MP3 frames TPE2, TPOS, TCOM, TSRC and the\n"
+               "                          front cover (APIC); all on by default\n"
                "  -h, --help              this text\n"
                "  --version               the program's name and version\n\n"
                "The settings file Kelvarn.ini and profiles/__Last.ini beside the program are "
                "read,\n"
                "never written.\n\n"
+               "A sheet's audio file is also found beside it under another extension, letter\n"
+               "case or with \"\\\" folders; when it is missing the run stops before any job.\n\n"
                "Exit codes: 0 every item succeeded; 1 an item failed, the run was aborted "
                "(Ctrl+C)\n"
                "or could not start; 2 nothing to do or wrong usage.");
@@ -135,6 +144,7 @@ void CliApp::startUp()
     m_settings.OutDir = m_main.OutDir;
     m_settings.OutputExists = m_main.cbOutputExists;
     m_settings.AfterConversion = m_main.cbAfterConversion;
+    applySheetSettings();
 
     m_files.setStrings(&m_strings);
     m_files.setAcceptAllMediaFiles(m_params.AcceptAllMediaFiles);
@@ -228,7 +238,9 @@ CliApp::Next CliApp::handleArgument(const QString &raw)
     if (arg.isEmpty())
         return Next::Continue;
     bool handled = false;
-    const Next next = handleCliSwitch(arg, &handled);
+    Next next = handleCliSwitch(arg, &handled);
+    if (!handled)
+        next = handleSheetSwitch(arg, &handled);
     if (handled)
         return next;
 

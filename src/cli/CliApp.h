@@ -9,6 +9,7 @@
 #include "input/FileListModel.h"
 #include "lang/AppStrings.h"
 #include "profiles/EncoderSettings.h"
+#include "tags/TagTransfer.h"
 
 #include <QObject>
 #include <QString>
@@ -44,6 +45,11 @@ private:
     Next handleCliSwitch(const QString &arg, bool *handled);
     void openCueSheet(const QString &path);
 
+    // Encoding, pregaps and tag frames (CliSheetSwitches.cpp).
+    void applySheetSettings();
+    Next handleSheetSwitch(const QString &arg, bool *handled);
+    void reopenCueSheet();
+
     // The actions (CliActions.cpp).
     struct CheckedItem
     {
@@ -68,6 +74,7 @@ private:
     CueModel m_cueModel;
     TCUE m_cue;
     ErrorLog m_errors;
+    TagOptions m_tags;
     bool m_isCue = false;
     bool m_print = false;
     int m_jobLimit = 1;

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <filesystem>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -183,6 +184,36 @@ QString ExpandFileName(const QString &path)
     p = QDir::fromNativeSeparators(p);
 #endif
     return QDir::cleanPath(QDir::current().absoluteFilePath(p));
+}
+
+namespace {
+
+// The folder resolved through its links, followed by the name; the plain absolute path when
+// the folder does not exist.
+QString realLocation(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString dir = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (dir.isEmpty())
+        return QDir::cleanPath(info.absoluteFilePath());
+    return dir + QLatin1Char('/') + info.fileName();
+}
+
+} // namespace
+
+bool SameFileOnDisk(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    if (QFileInfo::exists(a) && QFileInfo::exists(b)) {
+        std::error_code ec;
+        const bool same =
+            std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()),
+                                        std::filesystem::path(b.toStdU16String()), ec);
+        if (!ec)
+            return same;
+    }
+    return SameFileName(realLocation(a), realLocation(b));
 }
 
 bool SameFileName(const QString &a, const QString &b)

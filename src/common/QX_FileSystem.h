@@ -36,6 +36,10 @@ bool HasDirectoryPart(const QString &path);
 QString ExpandFileName(const QString &path);
 // Compares two paths the way the file system does (case-insensitive on Windows only).
 bool SameFileName(const QString &a, const QString &b);
+// Whether two paths lead to the same file on disk: by the file's identity when both exist
+// (a symbolic link, another spelling or a hard link of one file), else by the real path of
+// the folder and the name.
+bool SameFileOnDisk(const QString &a, const QString &b);
 
 // Depth-limited recursive search; `callback` may be empty; false from it ends the search.
 using FindFilesCallback = std::function<bool()>;

@@ -4,6 +4,7 @@
 #include "common/QX_FileSystem.h"
 #include "common/QX_Strings.h"
 #include "common/TextFile.h"
+#include "cue/CueAudioFile.h"
 
 #include <QHash>
 
@@ -28,6 +29,27 @@ struct FileRef
     QString Type;
 };
 
+bool isBlankChar(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+qsizetype firstBlank(const QString &s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (isBlankChar(s.at(i)))
+            return i;
+    return -1;
+}
+
+qsizetype lastBlank(const QString &s)
+{
+    for (qsizetype i = s.size() - 1; i >= 0; --i)
+        if (isBlankChar(s.at(i)))
+            return i;
+    return -1;
+}
+
 // Where an index or track sits: an entry of the FILE list, or -1 before any FILE line.
 struct TrackFiles
 {
@@ -39,6 +61,15 @@ void setTimes(int ms, QString &secText, QString &timeText)
 {
     secText = MsToSecText(ms, 4);
     timeText = MsToTimeText(ms);
+}
+
+// The entry of Indexes where a track starts: its INDEX 01, else its last INDEX.
+int startIndexOf(const TTrackInfo &t)
+{
+    for (int k = 0; k < t.Indexes.size(); ++k)
+        if (t.Indexes[k].Number == 1)
+            return k;
+    return int(t.Indexes.size()) - 1;
 }
 
 } // namespace
@@ -124,10 +155,10 @@ void splitFileArgument(const QString &argument, QString *name, QString *type)
         }
     }
     QString typeWord;
-    const qsizetype lastBlank = a.lastIndexOf(QLatin1Char(' '));
-    if (lastBlank >= 0 && lastBlank > a.lastIndexOf(Quote)) {
-        typeWord = a.mid(lastBlank + 1);
-        a = TrimBlanks(a.left(lastBlank));
+    const qsizetype blank = lastBlank(a);
+    if (blank >= 0 && blank > a.lastIndexOf(Quote)) {
+        typeWord = a.mid(blank + 1);
+        a = TrimBlanks(a.left(blank));
     }
     if (name)
         *name = unquote(a);
@@ -152,7 +183,7 @@ int msfToMs(const TMSF &msf)
 TIndexInfo indexArgument(const QString &argument)
 {
     TIndexInfo x;
-    const qsizetype blank = argument.indexOf(QLatin1Char(' '));
+    const qsizetype blank = firstBlank(argument);
     if (blank < 0)
         return x;
     x.Number = intOf(TrimBlanks(argument.left(blank)));
@@ -183,6 +214,7 @@ TCUE::~TCUE()
 void TCUE::ClearAll()
 {
     Src.clear();
+    UsedEncoding.clear();
     slText.clear();
     DiscInfo = TDiscInfo();
     ClearVideoFileInfo(FileInfo);
@@ -201,9 +233,12 @@ void TCUE::GetInfo()
     if (!FileExists(CueFileName))
         return;
     bool ok = false;
-    const QStringList lines = TextFile::splitLines(TextFile::readText(CueFileName, &ok));
+    QByteArray used;
+    const QStringList lines =
+        TextFile::splitLines(TextFile::readTextAs(CueFileName, Encoding.toLatin1(), &used, &ok));
     if (!ok)
         return;
+    UsedEncoding = QString::fromLatin1(used);
     for (const QString &line : lines) {
         Src += line;
         Src += QLatin1String("\r\n");
@@ -211,11 +246,27 @@ void TCUE::GetInfo()
     }
 
     const QString sheetDir = ExtractFilePath(CueFileName);
+    // A sheet that names one audio file may be served by the one audio file of its folder.
+    QStringList written;
+    for (const QString &line : std::as_const(slText)) {
+        if (!CueArguments::hasKeyword(line, "FILE"))
+            continue;
+        QString name;
+        CueArguments::splitFileArgument(CueArguments::argumentAfter(line, "FILE"), &name, nullptr);
+        if (!written.contains(name))
+            written << name;
+    }
     auto fileArgument = [&](const QString &line) {
         FileRef f;
-        CueArguments::splitFileArgument(CueArguments::argumentAfter(line, "FILE"), &f.Name,
-                                        &f.Type);
-        f.Name = CueArguments::placeInSheetDir(f.Name, sheetDir);
+        QString name;
+        CueArguments::splitFileArgument(CueArguments::argumentAfter(line, "FILE"), &name, &f.Type);
+        f.Name = CueArguments::placeInSheetDir(name, sheetDir);
+        // Where the sheet points is kept unless the file is elsewhere.
+        if (!FileExists(f.Name)) {
+            const QString found = FindCueAudioFile(name, sheetDir, written.size() == 1);
+            if (!found.isEmpty())
+                f.Name = found;
+        }
         return f;
     };
 
@@ -253,6 +304,10 @@ void TCUE::GetInfo()
             DiscInfo.Rem_Genre = text("REM GENRE");
         if (hasKeyword(line, "REM DATE"))
             DiscInfo.Rem_Date = text("REM DATE");
+        if (hasKeyword(line, "REM DISCNUMBER"))
+            DiscInfo.Rem_DiscNumber = text("REM DISCNUMBER");
+        if (hasKeyword(line, "REM TOTALDISCS"))
+            DiscInfo.Rem_TotalDiscs = text("REM TOTALDISCS");
     }
     DiscInfo.Text = TrimBlanks(header.join(QLatin1String("\r\n")));
     if (i >= slText.size())
@@ -285,6 +340,8 @@ void TCUE::GetInfo()
             track.Title = text("TITLE");
         if (hasKeyword(line, "SONGWRITER"))
             track.Songwriter = text("SONGWRITER");
+        if (hasKeyword(line, "ISRC"))
+            track.Isrc = text("ISRC");
         if (hasKeyword(line, "INDEX")) {
             track.Indexes.append(
                 CueArguments::indexArgument(CueArguments::argumentAfter(line, "INDEX")));
@@ -331,30 +388,25 @@ void TCUE::GetInfo()
         t.HasAudio = !t.Indexes.isEmpty();
         int ownFile = tf.TrackLineFile;
         if (t.HasAudio) {
-            // The track plays from the file of its INDEX 01 (else of its last INDEX) and
-            // starts at its last INDEX in that file.
-            int startIdx = int(t.Indexes.size()) - 1;
-            for (int k = 0; k < t.Indexes.size(); ++k) {
-                if (t.Indexes[k].Number == 1) {
-                    startIdx = k;
-                    break;
-                }
-            }
+            // The track plays from the file of its start: its INDEX 01, else its last INDEX
+            // (INDEX 02 and later mark places inside the track).
+            const int startIdx = startIndexOf(t);
             ownFile = tf.IndexFile[startIdx];
-            for (int k = t.Indexes.size() - 1; k >= 0; --k) {
-                if (sameFile(tf.IndexFile[k], ownFile)) {
-                    t.TrackStartMs = t.Indexes[k].Ms;
-                    break;
-                }
-            }
+            t.TrackStartMs = t.Indexes[startIdx].Ms;
             setTimes(t.TrackStartMs, t.TrackStartSecMs, t.TrackStartTimeStr);
 
             int next = n + 1;
             while (next < DiscInfo.Tracks.size() && DiscInfo.Tracks[next].Indexes.isEmpty())
                 ++next;
+            // With the pregap appended the track runs to the next one's start, else to the
+            // next one's first INDEX.
+            const int endIdx = next < DiscInfo.Tracks.size() && Pregap == CuePregap::Append
+                                   ? startIndexOf(DiscInfo.Tracks[next])
+                                   : 0;
             bool known = false;
-            if (next < DiscInfo.Tracks.size() && sameFile(trackFiles[next].IndexFile[0], ownFile)) {
-                t.TrackEndMs = DiscInfo.Tracks[next].Indexes[0].Ms;
+            if (next < DiscInfo.Tracks.size() &&
+                sameFile(trackFiles[next].IndexFile[endIdx], ownFile)) {
+                t.TrackEndMs = DiscInfo.Tracks[next].Indexes[endIdx].Ms;
                 known = true;
             } else {
                 const int fileMs = durationOf(ownFile < 0 ? QString() : files[ownFile].Name);

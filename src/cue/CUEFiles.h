@@ -45,6 +45,7 @@ struct TTrackInfo
     int TrackEndMs = 0;
     QString TrackEndSecMs;
     QString TrackEndTimeStr;
+    QString Isrc;              // the track's ISRC line
     QList<TIndexInfo> Indexes; // in sheet order
     int No = 0;                // 1-based position in the sheet (the number after TRACK is unused)
     // False for a track without any INDEX: it has no audio of its own, and its start, end
@@ -64,11 +65,18 @@ struct TDiscInfo
     QString Rem_Date;
     QString Rem_DiscID;
     QString Rem_Comment;
+    QString Rem_DiscNumber; // REM DISCNUMBER
+    QString Rem_TotalDiscs; // REM TOTALDISCS
     int DurationMs = 0;     // probed duration of FileName, 0 when unknown
     QString DurationSecStr; // the probe's duration text as ffmpeg printed it
     QList<TTrackInfo> Tracks;
     int TrackCount = 0;
 };
+
+// What becomes of the audio between a track's INDEX 00 and its INDEX 01 (the pregap):
+// appended to the end of the previous track, so the tracks joined give back the whole image,
+// or dropped (it then belongs to no track).
+enum class CuePregap { Append = 0, Drop = 1 };
 
 // The line rules of the parser, exposed for tests and for callers that read single lines.
 namespace CueArguments {
@@ -80,12 +88,12 @@ bool hasKeyword(const QString &line, const char *keyword);
 QString argumentAfter(const QString &line, const char *keyword);
 // TITLE, PERFORMER, SONGWRITER, REM ...: quotes and trailing "; remark" removed.
 QString textArgument(const QString &argument);
-// FILE: the name (quotes removed) and the type word after it.
+// FILE: the name (quotes removed) and the type word after it (after a blank or a TAB).
 void splitFileArgument(const QString &argument, QString *name, QString *type);
 // A name without a directory part is placed in the sheet's directory (`sheetPath` is the
 // directory part of the sheet's path, delimiter included); others stay as written.
 QString placeInSheetDir(const QString &name, const QString &sheetPath);
-// INDEX: "<number> <mm:ss:ff>"; malformed parts read as 0.
+// INDEX: "<number> <mm:ss:ff>", separated by blanks or TABs; malformed parts read as 0.
 TIndexInfo indexArgument(const QString &argument);
 // M*60000 + S*1000 + round(F*1000/75), saturated to the int range.
 int msfToMs(const TMSF &msf);
@@ -104,14 +112,19 @@ public:
 
     QString Src;         // the sheet as read, every line ending in CR LF
     QString CueFileName; // set by the caller before GetInfo
-    QStringList slText;  // the sheet's lines, each trimmed of characters <= 32
+    // Set by the caller before GetInfo and kept by ClearAll: the encoding to read the sheet
+    // in (empty: detected) and what becomes of pregaps.
+    QString Encoding;
+    CuePregap Pregap = CuePregap::Append;
+    QString UsedEncoding; // the encoding the sheet was read in ("windows-1251", "UTF-8" ...)
+    QStringList slText;   // the sheet's lines, each trimmed of characters <= 32
     TDiscInfo DiscInfo;
     TVideoFileInfo FileInfo; // probe result of the disc's audio file
 
     // Parses the sheet named by CueFileName; never reports an error (a sheet that cannot
     // be read leaves TrackCount at 0).
     void GetInfo();
-    // Empties Src, slText, DiscInfo (tracks included) and FileInfo.
+    // Empties Src, slText, UsedEncoding, DiscInfo (tracks included) and FileInfo.
     void ClearAll();
 
     // Readable dump of the disc and all tracks, one entry per line.

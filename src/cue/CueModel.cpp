@@ -9,7 +9,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int SubItemCount = CueModel::ColumnCount - 1;
+constexpr int SubItemCount = CueModel::ColAudioFile; // the status column is not stored
 
 TListItem normalized(TListItem item)
 {
@@ -61,6 +61,12 @@ QVariant CueModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
+        if (index.column() == ColStatus) {
+            static const TAppStrings english;
+            return audioFileMissing(index.row())
+                       ? (m_strings ? *m_strings : english).Main.CueTrackAudioMissing
+                       : QString();
+        }
         return index.column() == ColNo ? row.Caption : row.subItem(index.column() - 1);
     case Qt::CheckStateRole:
         if (index.column() == ColNo)
@@ -82,7 +88,7 @@ bool CueModel::setData(const QModelIndex &index, const QVariant &value, int role
         return false;
     if (role == Qt::CheckStateRole)
         return setCheckData(index, value, role);
-    if (role != Qt::EditRole)
+    if (role != Qt::EditRole || index.column() == ColStatus)
         return false;
     TListItem &row = m_rows[index.row()];
     if (index.column() == ColNo)
@@ -114,6 +120,8 @@ QVariant CueModel::headerData(int section, Qt::Orientation orientation, int role
         return m.lvCueColumn_Duration;
     case ColAudioFile:
         return m.lvCueColumn_AudioFile;
+    case ColStatus:
+        return m.lvCueColumn_Status;
     default:
         return QVariant();
     }
@@ -136,9 +144,12 @@ void CueModel::ClearCueInfo()
 {
     for (int f = 0; f < DiscFieldCount; ++f)
         setDiscField(DiscField(f), QString());
+    m_usedEncoding.clear();
+    m_chosenEncoding.clear();
     if (!m_rows.isEmpty()) {
         beginResetModel();
         m_rows.clear();
+        m_isrc.clear();
         endResetModel();
         Q_EMIT checksChanged();
     }
@@ -159,6 +170,10 @@ void CueModel::fillFromCue(const TCUE &cue)
     setDiscField(Comment, d.Rem_Comment);
     setDiscField(Tracks, QString::number(d.TrackCount));
     setDiscField(Duration, d.DurationSecStr);
+    setDiscField(DiscNumber, d.Rem_DiscNumber);
+    setDiscField(TotalDiscs, d.Rem_TotalDiscs);
+    m_usedEncoding = cue.UsedEncoding;
+    m_chosenEncoding = cue.Encoding;
     if (!d.FileName.isEmpty() && FileExists(d.FileName))
         setDiscField(AudioInfo, CueAudioFileInfoText(cue.FileInfo));
 
@@ -173,6 +188,7 @@ void CueModel::fillFromCue(const TCUE &cue)
         // A track without any INDEX has no audio of its own to convert.
         item.Checked = t.HasAudio;
         m_rows.append(item);
+        m_isrc.append(t.Isrc);
     }
     endInsertRows();
     Q_EMIT checksChanged();
@@ -185,6 +201,53 @@ void CueModel::openCue(TCUE &cue, const QString &fName, const QString &appDir)
     cue.CueFileName = CueSheetPath(fName, appDir);
     cue.GetInfo();
     fillFromCue(cue);
+}
+
+void CueModel::reopenCue(TCUE &cue, const QString &encoding)
+{
+    QList<bool> checks;
+    for (const TListItem &row : std::as_const(m_rows))
+        checks << row.Checked;
+    const QString sheet = cueFile();
+    ClearCueInfo();
+    cue.ClearAll();
+    cue.CueFileName = sheet;
+    cue.Encoding = encoding;
+    cue.GetInfo();
+    fillFromCue(cue);
+    for (int row = 0; row < m_rows.size() && row < checks.size(); ++row)
+        m_rows[row].Checked = checks.at(row);
+    if (!m_rows.isEmpty()) {
+        Q_EMIT dataChanged(index(0, ColNo), index(int(m_rows.size()) - 1, ColNo),
+                           {Qt::CheckStateRole});
+        Q_EMIT checksChanged();
+    }
+}
+
+bool CueModel::audioFileMissing(int row) const
+{
+    if (!validRow(row))
+        return false;
+    const QString file = m_rows.at(row).subItem(ColAudioFile - 1);
+    return file.isEmpty() || !FileExists(file);
+}
+
+bool CueModel::discAudioFileMissing() const
+{
+    return audioFile().isEmpty() || !FileExists(audioFile());
+}
+
+QString CueModel::isrc(int row) const
+{
+    return validRow(row) ? m_isrc.value(row) : QString();
+}
+
+bool CueModel::tracksHaveOwnPerformers() const
+{
+    for (const TListItem &row : m_rows)
+        if (row.subItem(ColPerformer - 1) != performer())
+            return true;
+    return false;
 }
 
 TListItem CueModel::item(int row) const
@@ -208,7 +271,7 @@ void CueModel::appendRow(const TListItem &item)
     const int at = int(m_rows.size());
     beginInsertRows(QModelIndex(), at, at);
     m_rows.append(normalized(item));
+    m_isrc.append(QString());
     endInsertRows();
     Q_EMIT checksChanged();
 }
-

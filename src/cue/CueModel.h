@@ -32,6 +32,7 @@ public:
         ColEnd,
         ColDuration,
         ColAudioFile,
+        ColStatus, // shown only: a track whose audio file does not exist says so
         ColumnCount
     };
     enum DiscField {
@@ -44,9 +45,11 @@ public:
         Date,
         DiscID,
         Comment,
-        Tracks,    // the track count as text
-        Duration,  // the probe's duration text
-        AudioInfo, // CueAudioFileInfoText of the disc's audio file
+        Tracks,     // the track count as text
+        Duration,   // the probe's duration text
+        AudioInfo,  // CueAudioFileInfoText of the disc's audio file
+        DiscNumber, // REM DISCNUMBER
+        TotalDiscs, // REM TOTALDISCS
         DiscFieldCount
     };
     Q_ENUM(DiscField)
@@ -79,6 +82,8 @@ public:
     QString tracksText() const { return discField(Tracks); }
     QString durationText() const { return discField(Duration); }
     QString audioInfo() const { return discField(AudioInfo); }
+    QString discNumber() const { return discField(DiscNumber); }
+    QString totalDiscs() const { return discField(TotalDiscs); }
     void setTitle(const QString &text) { setDiscField(Title, text); }
     void setPerformer(const QString &text) { setDiscField(Performer, text); }
 
@@ -86,8 +91,24 @@ public:
     void ClearCueInfo();
     // Fills the fields and rows from a parsed sheet; tracks without audio are unchecked.
     void fillFromCue(const TCUE &cue);
-    // Parses `fName` (see CueSheetPath) into `cue` and shows the result.
+    // Parses `fName` (see CueSheetPath) into `cue` and shows the result. The sheet is read
+    // in cue.Encoding (empty: detected) with cue.Pregap.
     void openCue(TCUE &cue, const QString &fName, const QString &appDir);
+    // Reads the open sheet again in another encoding (empty: detected), keeping the check
+    // marks of the rows; the disc fields and rows show the new reading.
+    void reopenCue(TCUE &cue, const QString &encoding);
+    // The encoding the sheet was read in ("windows-1251", "UTF-8", "GB18030" ...) and the
+    // one chosen for it (empty: detected).
+    QString usedEncoding() const { return m_usedEncoding; }
+    QString chosenEncoding() const { return m_chosenEncoding; }
+
+    // The row's audio file (or, for the disc, the sheet's audio file) does not exist now.
+    bool audioFileMissing(int row) const;
+    bool discAudioFileMissing() const;
+    // The ISRC of the row's track ("" when the sheet gives none).
+    QString isrc(int row) const;
+    // Some row names a performer other than the disc's (its album artist then differs).
+    bool tracksHaveOwnPerformers() const;
 
     // Sub-items: 0 title, 1 performer, 2 start, 3 end, 4 duration, 5 audio file.
     TListItem item(int row) const;
@@ -103,5 +124,8 @@ private:
 
     QString m_disc[DiscFieldCount];
     QList<TListItem> m_rows;
+    QStringList m_isrc; // per row
+    QString m_usedEncoding;
+    QString m_chosenEncoding;
     const TAppStrings *m_strings = nullptr;
 };

@@ -90,6 +90,7 @@ struct TMainModuleStrings
     QString Aborted;
     QString Close;
     QString CantCreateDirectory;
+    QString CueAudioFileNotFound;
     QString Converting;
     QString Done;
     QString OK_Renamed;
@@ -142,7 +143,10 @@ struct TMainModuleStrings
     QString lvCueColumn_End;
     QString lvCueColumn_Duration;
     QString lvCueColumn_AudioFile;
+    QString lvCueColumn_Status;   // the CUE list's status column
+    QString CueTrackAudioMissing; // its text for a track whose audio file does not exist
     QString chCueSaveM3u;
+    QString chCuePregapAppend; // the audio between INDEX 00 and 01 ends the previous track
     QString lblCueFileMask;
     QString btnCueFileNamesPreview;
     QString winFileNames;

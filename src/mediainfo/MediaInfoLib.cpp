@@ -174,8 +174,8 @@ void applyVideo(const MediaInfoGetter &get, int i, const TVideoFileInfo &info, T
     if (const auto d = DecimalNumber(WithFirstDecimalMark(val("Bits-(Pixel*Frame)"))))
         v.BitsPerPixel = *d;
     v.ScanType = val("ScanType/String");
-    if (const auto n = WholeNumber(val("StreamSize")))
-        v.StreamSize = uint32_t(*n);
+    if (const auto n = WholeNumber64(val("StreamSize")))
+        v.StreamSize = *n;
     applyStreamSizeText(val("StreamSize/String"), v.StreamSizeStr, v.StreamSizeInPercent);
     v.EncodedLibrary = orElse(val("Encoded_Application"), val("Encoded_Library/String"));
 }
@@ -236,8 +236,8 @@ void applyAudio(const MediaInfoGetter &get, int i, TVideoFileInfo &info, TAudioS
         a.Frames = uint32_t(*n);
     if (const auto n = WholeNumber(val("Video_Delay")))
         a.VideoDelay = *n;
-    if (const auto n = WholeNumber(val("StreamSize")))
-        a.StreamSize = uint32_t(*n);
+    if (const auto n = WholeNumber64(val("StreamSize")))
+        a.StreamSize = *n;
     a.Language = val("Language/String");
     applyStreamSizeText(val("StreamSize/String"), a.StreamSizeStr, a.StreamSizeInPercent);
     a.EncodedLibrary = orElse(val("Encoded_Library"), val("Encoded_Library/String"));

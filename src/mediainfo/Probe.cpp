@@ -234,7 +234,7 @@ TVideoFileInfo GetVideoFileInfo(const QString &fileName, const QString &ffmpegPa
 
     TVideoFileInfo info;
     info.FileName = fileName.left(TVideoFileInfo::MaxFileNameChars);
-    info.FileSize = uint32_t(quint64(FileSizeOf(fileName)) & 0xFFFFFFFFu);
+    info.FileSize = FileSizeOf(fileName);
 
     if (!FileExists(fileName) || ffmpegPath.isEmpty() || !FileExists(ffmpegPath))
         return info;

@@ -30,7 +30,7 @@ struct TAudioStreamInfo
     QString BitrateMode;
     QString Language;
     int32_t VideoDelay = 0;
-    uint32_t StreamSize = 0;
+    int64_t StreamSize = 0; // bytes; streams over 4 GiB keep their size
     QString StreamSizeStr;
     uint8_t StreamSizeInPercent = 0;
     QString EncodedLibrary;
@@ -52,7 +52,7 @@ struct TVideoStreamInfo
     double FPS = 0;
     double BitsPerPixel = 0;
     uint32_t Frames = 0;
-    uint32_t StreamSize = 0;
+    int64_t StreamSize = 0; // bytes; streams over 4 GiB keep their size
     QString StreamSizeStr;
     uint8_t StreamSizeInPercent = 0;
     QString EncodedLibrary;
@@ -67,10 +67,10 @@ struct TVideoFileInfo
     static constexpr int VideoSlots = 10;
     static constexpr int AudioSlots = 48;
 
-    QString FileName;  // at most 511 characters kept
-    uint32_t FileSize = 0;
+    QString FileName;     // at most 511 characters kept
+    int64_t FileSize = 0; // bytes, 64-bit: album images pass 4 GiB
     uint32_t Seconds = 0;
-    double Duration = 0;  // milliseconds, not reduced by the start time
+    double Duration = 0; // milliseconds, not reduced by the start time
     QString DurationStr;
     uint32_t Start = 0;
     QString Format;

@@ -59,6 +59,14 @@ inline std::optional<int> WholeNumber(const QString &s)
     return ParseIntegerText(s);
 }
 
+// Sizes in bytes, which pass the int range for files over 2 GiB.
+inline std::optional<int64_t> WholeNumber64(const QString &s)
+{
+    bool ok = false;
+    const qlonglong v = s.trimmed().toLongLong(&ok);
+    return ok ? std::optional<int64_t>(v) : std::nullopt;
+}
+
 inline std::optional<double> DecimalNumber(const QString &s)
 {
     return ParseFloatText(s);

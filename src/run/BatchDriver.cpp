@@ -4,6 +4,7 @@
 #include "common/QX_DateTime.h"
 #include "common/QX_FileSystem.h"
 #include "common/QX_Strings.h"
+#include "cue/CueAudioFile.h"
 #include "cue/CueModel.h"
 #include "cue/M3U.h"
 #include "engine/ConRun.h"
@@ -81,7 +82,7 @@ void BatchDriver::waitMs(int ms)
 bool BatchDriver::isReserved(const QString &path) const
 {
     for (const Job *job : m_jobs)
-        if (!job->done && SameFileName(m_items.at(job->itemIndex).output, path))
+        if (!job->done && SameFileOnDisk(m_items.at(job->itemIndex).output, path))
             return true;
     return false;
 }
@@ -139,6 +140,7 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
 {
     m_req = request;
     m_items.clear();
+    m_covers.clear();
     m_state = ConversionState();
     m_state.Converting = true;
     m_state.BatMode = request.batMode;
@@ -169,6 +171,15 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
     if (m_state.FilesToConvert == 0) {
         outcome.reason = RunOutcome::NothingChecked;
         return false;
+    }
+    // One clear error before any job rather than one FFmpeg error per track.
+    if (request.isCue) {
+        outcome.missingAudio = CueMissingAudioFiles(*m_cue);
+        if (!outcome.missingAudio.isEmpty()) {
+            outcome.reason = RunOutcome::AudioFileMissing;
+            Q_EMIT audioFilesMissing(outcome.missingAudio);
+            return false;
+        }
     }
     const TRunParams &rp = m_params.RunParams;
     if (!request.batMode && !(rp.bAutoConvert && rp.Silent >= 1))
@@ -269,7 +280,8 @@ bool BatchDriver::applyExistingOutputPolicy(Item &item)
     }
     if (policy == opOverwrite) {
         item.result = m_strings.Main.OK_Overwritten;
-        if (SameFileName(item.output, item.input))
+        // The same file on disk, also through a link or another spelling of its folder.
+        if (SameFileOnDisk(item.output, item.input))
             item.output = GetUniqueFileName(item.output, QStringLiteral("_"), 3, taken);
     } else {
         item.output = GetUniqueFileName(item.output, QStringLiteral("_"), 3, taken);

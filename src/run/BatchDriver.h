@@ -6,6 +6,7 @@
 #include "profiles/EncoderSettings.h"
 #include "run/BatchScript.h"
 #include "run/ConversionState.h"
+#include "tags/TagTransfer.h"
 
 #include <QHash>
 #include <QList>
@@ -40,6 +41,7 @@ struct ConversionRequest
     QString batFileName;
     BatchScript::Dialect batDialect = BatchScript::platformDefault();
     int jobLimit = 1; // FFmpeg jobs side by side; 1 is the serial walk
+    TagOptions tags;  // the fuller frames of the MP3 tags
 };
 
 enum class StatusColor { WindowText, OK, Error };
@@ -52,7 +54,8 @@ struct RunOutcome
         NothingChecked,
         CantCreateDirectory,
         ParamsError,
-        StartFailed
+        StartFailed,
+        AudioFileMissing // a checked CUE track's audio file does not exist
     };
     Reason reason = Finished;
     bool cutShort() const { return reason != Finished; }
@@ -60,9 +63,10 @@ struct RunOutcome
     bool forced = false;
     int filesToConvert = 0;
     int errorCount = 0;
-    QString message;    // the system's text when a job could not start
-    QString scriptFile; // the script written in batch-script mode
-    QString playlist;   // the M3U written after a CUE run
+    QString message;          // the system's text when a job could not start
+    QStringList missingAudio; // the audio files looked for in vain (AudioFileMissing)
+    QString scriptFile;       // the script written in batch-script mode
+    QString playlist;         // the M3U written after a CUE run
 };
 
 // The conversion run over the checked items of the Files page or the CUE page. It decides
@@ -101,6 +105,8 @@ Q_SIGNALS:
     void itemFinished(int no, const QString &input, const QString &output, const QString &result,
                       bool failed);
     void cantCreateDirectory(const QString &dir);
+    // A CUE run cannot start: these audio files of checked tracks do not exist.
+    void audioFilesMissing(const QStringList &files);
     void runEnded(const RunOutcome &outcome); // the host enables its commands again
     void errorsToShow(const QString &caption, bool modal);
     void closeRequested();    // close the main window / end the program
@@ -167,6 +173,8 @@ private:
     void cleanUp();
     void afterRun(RunOutcome &outcome);
     bool aborted() const { return m_abort.aborted(); }
+    // The MP3 tag of a finished job, written into its temporary file.
+    void tagOutput(const Item &item, const QString &tempFile);
 
     TAppParams &m_params;
     const TAppStrings &m_strings;
@@ -184,4 +192,5 @@ private:
     QEventLoop *m_loop = nullptr;
     int m_waitMs = 150;
     int m_tempCounter = 0;
+    QHash<QString, CoverArt> m_covers; // the cover of each CUE image, found once per run
 };

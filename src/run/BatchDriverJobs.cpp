@@ -171,6 +171,35 @@ void BatchDriver::onJobFinished(Job *job)
         m_loop->quit();
 }
 
+void BatchDriver::tagOutput(const Item &item, const QString &tempFile)
+{
+    const TagOptions &options = m_req.tags;
+    if (!m_req.isCue) {
+        AddTag(item.input, tempFile, item.paramsAudio, options);
+        return;
+    }
+    const TListItem row = m_cue->item(item.row);
+    CueTagData data;
+    data.Performer = row.subItem(1);
+    data.Album = m_cue->title();
+    data.Title = row.subItem(0);
+    data.Genre = m_cue->genre();
+    data.Date = m_cue->date();
+    data.TrackCaption = row.Caption;
+    data.TrackCount = m_cue->tracksText();
+    data.Comment = m_cue->comment();
+    data.Songwriter = m_cue->songwriter();
+    if (m_cue->tracksHaveOwnPerformers())
+        data.AlbumArtist = m_cue->performer();
+    data.DiscNumber = m_cue->discNumber();
+    data.TotalDiscs = m_cue->totalDiscs();
+    data.Isrc = m_cue->isrc(item.row);
+    // Every track of an image gets the image's cover.
+    if (options.Cover && !m_covers.contains(item.input))
+        m_covers.insert(item.input, FindCoverArt(item.input));
+    AddTag_CUE(tempFile, data, item.paramsAudio, options, m_covers.value(item.input));
+}
+
 void BatchDriver::finishItem(Item &item, uint32_t exitCode, bool jobAborted,
                              const QStringList &output, const QString &tempFile)
 {
@@ -199,24 +228,8 @@ void BatchDriver::finishItem(Item &item, uint32_t exitCode, bool jobAborted,
     }
     if (!failed && haveFile) {
         // Tags go into the new file before it replaces anything.
-        if (m_req.settings.OutputFormat == 0) {
-            if (isCue) {
-                const TListItem row = m_cue->item(item.row);
-                CueTagData data;
-                data.Performer = row.subItem(1);
-                data.Album = m_cue->title();
-                data.Title = row.subItem(0);
-                data.Genre = m_cue->genre();
-                data.Date = m_cue->date();
-                data.TrackCaption = row.Caption;
-                data.TrackCount = m_cue->tracksText();
-                data.Comment = m_cue->comment();
-                data.Songwriter = m_cue->songwriter();
-                AddTag_CUE(tempFile, data, item.paramsAudio);
-            } else {
-                AddTag(item.input, tempFile, item.paramsAudio);
-            }
-        }
+        if (m_req.settings.OutputFormat == 0)
+            tagOutput(item, tempFile);
         QString error;
         if (moveIntoPlace(tempFile, item.output, &error)) {
             item.converted = true;

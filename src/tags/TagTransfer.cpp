@@ -8,9 +8,7 @@
 #include <QtEndian>
 
 #include <taglib/apefooter.h>
-#include <taglib/flacfile.h>
 #include <taglib/id3v2header.h>
-#include <taglib/xiphcomment.h>
 
 namespace {
 
@@ -49,6 +47,33 @@ QByteArray commentFrame(const QString &text)
                  kEncodingUtf16 + QByteArray("eng") + utf16WithBom(QString()) + utf16WithBom(text));
 }
 
+// APIC: encoding, MIME type (Latin-1, terminated), picture type 3 (front cover), an empty
+// description in the frame's encoding, the picture.
+QByteArray pictureFrame(const CoverArt &cover)
+{
+    return frame("APIC", kEncodingUtf16 + cover.MimeType.toLatin1() + '\0' + char(3) +
+                             utf16WithBom(QString()) + cover.Data);
+}
+
+// The fuller frames after the ones every tag has; each only when on and not empty.
+QByteArray fullerFrames(const TagOptions &options, const QString &albumArtist,
+                        const QString &discNumber, const QString &composer, const QString &isrc,
+                        const CoverArt &cover)
+{
+    QByteArray frames;
+    if (options.AlbumArtist && !albumArtist.isEmpty())
+        frames += textFrame("TPE2", albumArtist);
+    if (options.DiscNumber && !discNumber.isEmpty())
+        frames += textFrame("TPOS", discNumber);
+    if (options.Composer && !composer.isEmpty())
+        frames += textFrame("TCOM", composer);
+    if (options.Isrc && !isrc.isEmpty())
+        frames += textFrame("TSRC", isrc);
+    if (options.Cover && !cover.isEmpty())
+        frames += pictureFrame(cover);
+    return frames;
+}
+
 QByteArray tagWithFrames(const QByteArray &frames)
 {
     TagLib::ID3v2::Header header;
@@ -56,16 +81,6 @@ QByteArray tagWithFrames(const QByteArray &frames)
     header.setTagSize(uint(frames.size()));
     const TagLib::ByteVector rendered = header.render();
     return QByteArray(rendered.data(), int(rendered.size())) + frames;
-}
-
-QString toQString(const TagLib::String &s)
-{
-    return QString::fromUtf8(s.toCString(true));
-}
-
-TagLib::FileName nativeName(const QByteArray &encoded)
-{
-    return encoded.constData();
 }
 
 // Reads `count` bytes at `pos`; empty on a short read.
@@ -143,16 +158,9 @@ QString EncodedByText()
 FlacTagFields ReadFlacTagFields(const QString &flacFile)
 {
     FlacTagFields fields;
-    const QByteArray name = QFile::encodeName(flacFile);
-    TagLib::FLAC::File file(nativeName(name), false);
-    if (!file.isValid() || !file.hasXiphComment())
-        return fields;
-    // TagLib keys the map by the upper-cased name and keeps the values of one name in
-    // file order, so the first value is the first matching comment.
-    const TagLib::Ogg::FieldListMap map = file.xiphComment()->fieldListMap();
-    const auto first = [&map](const char *key) {
-        const auto it = map.find(key);
-        return it == map.end() || it->second.isEmpty() ? QString() : toQString(it->second.front());
+    const QList<VorbisComment> comments = ReadVorbisComments(flacFile);
+    const auto first = [&comments](const char *name) {
+        return FirstComment(comments, QLatin1String(name));
     };
     fields.Artist = first("ARTIST");
     fields.Album = first("ALBUM");
@@ -161,10 +169,27 @@ FlacTagFields ReadFlacTagFields(const QString &flacFile)
     fields.Date = first("DATE");
     fields.TrackNumber = first("TRACKNUMBER");
     fields.Comment = first("COMMENT");
+    fields.AlbumArtist = first("ALBUMARTIST");
+    fields.DiscNumber = first("DISCNUMBER");
+    fields.TotalDiscs = first("TOTALDISCS");
+    if (fields.TotalDiscs.isEmpty())
+        fields.TotalDiscs = first("DISCTOTAL");
+    fields.Composer = first("COMPOSER");
+    fields.Isrc = first("ISRC");
     return fields;
 }
 
-QByteArray BuildFileTag(const FlacTagFields &fields, const QString &paramsAudio)
+QString DiscNumberText(const QString &number, const QString &total)
+{
+    const QString n = number.trimmed();
+    const QString t = total.trimmed();
+    if (n.isEmpty() || t.isEmpty() || n.contains(QLatin1Char('/')))
+        return n;
+    return n + QLatin1Char('/') + t;
+}
+
+QByteArray BuildFileTag(const FlacTagFields &fields, const QString &paramsAudio,
+                        const TagOptions &options, const CoverArt &cover)
 {
     QByteArray frames;
     frames += textFrame("TPE1", fields.Artist);
@@ -176,10 +201,14 @@ QByteArray BuildFileTag(const FlacTagFields &fields, const QString &paramsAudio)
     frames += commentFrame(fields.Comment);
     frames += textFrame("TENC", EncodedByText());
     frames += textFrame("TSSE", paramsAudio);
+    frames += fullerFrames(options, fields.AlbumArtist,
+                           DiscNumberText(fields.DiscNumber, fields.TotalDiscs), fields.Composer,
+                           fields.Isrc, cover);
     return tagWithFrames(frames);
 }
 
-QByteArray BuildCueTag(const CueTagData &data, const QString &paramsAudio)
+QByteArray BuildCueTag(const CueTagData &data, const QString &paramsAudio,
+                       const TagOptions &options, const CoverArt &cover)
 {
     QByteArray frames;
     frames += textFrame("TPE1", data.Performer);
@@ -192,15 +221,22 @@ QByteArray BuildCueTag(const CueTagData &data, const QString &paramsAudio)
     frames += textFrame("TEXT", data.Songwriter);
     frames += textFrame("TENC", EncodedByText());
     frames += textFrame("TSSE", paramsAudio);
+    frames +=
+        fullerFrames(options, data.AlbumArtist, DiscNumberText(data.DiscNumber, data.TotalDiscs),
+                     QString(), data.Isrc, cover);
     return tagWithFrames(frames);
 }
 
-bool AddTag(const QString &flacFile, const QString &mp3File, const QString &paramsAudio)
+bool AddTag(const QString &flacFile, const QString &mp3File, const QString &paramsAudio,
+            const TagOptions &options)
 {
-    return writeTag(mp3File, BuildFileTag(ReadFlacTagFields(flacFile), paramsAudio));
+    const CoverArt cover = options.Cover ? FindCoverArt(flacFile) : CoverArt();
+    return writeTag(mp3File,
+                    BuildFileTag(ReadFlacTagFields(flacFile), paramsAudio, options, cover));
 }
 
-bool AddTag_CUE(const QString &mp3File, const CueTagData &data, const QString &paramsAudio)
+bool AddTag_CUE(const QString &mp3File, const CueTagData &data, const QString &paramsAudio,
+                const TagOptions &options, const CoverArt &cover)
 {
-    return writeTag(mp3File, BuildCueTag(data, paramsAudio));
+    return writeTag(mp3File, BuildCueTag(data, paramsAudio, options, cover));
 }

@@ -1,7 +1,21 @@
 #pragma once
 
+#include "tags/FlacMetadata.h"
+
 #include <QByteArray>
 #include <QString>
+
+// The fuller frames, each written only when switched on (all are by default) and when it has
+// something to hold; they follow the frames every tag has, in this order: TPE2, TPOS, TCOM,
+// TSRC, APIC.
+struct TagOptions
+{
+    bool AlbumArtist = true; // TPE2
+    bool DiscNumber = true;  // TPOS
+    bool Composer = true;    // TCOM
+    bool Isrc = true;        // TSRC
+    bool Cover = true;       // APIC, front cover
+};
 
 // The texts the CUE page supplies for one track's tag, read by the caller at the time of
 // the call (row columns and disc fields).
@@ -16,6 +30,11 @@ struct CueTagData
     QString TrackCount;   // the track-count label
     QString Comment;      // the disc comment field
     QString Songwriter;   // the disc songwriter field
+    // The fuller frames.
+    QString AlbumArtist; // the disc performer when the tracks have performers of their own
+    QString DiscNumber;  // REM DISCNUMBER
+    QString TotalDiscs;  // REM TOTALDISCS
+    QString Isrc;        // the track's ISRC line
 };
 
 // The Vorbis comments a file tag is built from; all empty when the source is not a FLAC
@@ -29,22 +48,39 @@ struct FlacTagFields
     QString Date;
     QString TrackNumber;
     QString Comment;
+    QString AlbumArtist; // ALBUMARTIST
+    QString DiscNumber;  // DISCNUMBER
+    QString TotalDiscs;  // TOTALDISCS, else DISCTOTAL
+    QString Composer;    // COMPOSER
+    QString Isrc;        // ISRC
 };
 
+// The first comment of each name (letter case ignored), also when its value is empty; a value
+// that is not valid UTF-8 keeps its valid parts and reads stray bytes as Windows-1252.
 FlacTagFields ReadFlacTagFields(const QString &flacFile);
+
+// The TPOS text: "2/3", "2", or "" without a disc number; a number that holds its own "/"
+// stays as written.
+QString DiscNumberText(const QString &number, const QString &total);
 
 // Writes an ID3v2.3 tag built from the FLAC file's comments at the start of `mp3File`,
 // replacing an ID3v2 tag already there and dropping ID3v1/APE tags. False when the MP3
 // could not be read or rewritten; the file is then left as it was.
-bool AddTag(const QString &flacFile, const QString &mp3File, const QString &paramsAudio);
+// The cover is the FLAC file's own front cover or a picture file beside it (FindCoverArt).
+bool AddTag(const QString &flacFile, const QString &mp3File, const QString &paramsAudio,
+            const TagOptions &options = {});
 
-// The same for a CUE track, from the page's texts.
-bool AddTag_CUE(const QString &mp3File, const CueTagData &data, const QString &paramsAudio);
+// The same for a CUE track, from the page's texts; `cover` is the image's (FindCoverArt of
+// the sheet's audio file), the same for every track.
+bool AddTag_CUE(const QString &mp3File, const CueTagData &data, const QString &paramsAudio,
+                const TagOptions &options = {}, const CoverArt &cover = {});
 
 // The frames of the two tags, in the order they are written (exposed for the tests and
 // for writers that need the tag bytes without a file).
-QByteArray BuildFileTag(const FlacTagFields &fields, const QString &paramsAudio);
-QByteArray BuildCueTag(const CueTagData &data, const QString &paramsAudio);
+QByteArray BuildFileTag(const FlacTagFields &fields, const QString &paramsAudio,
+                        const TagOptions &options = {}, const CoverArt &cover = {});
+QByteArray BuildCueTag(const CueTagData &data, const QString &paramsAudio,
+                       const TagOptions &options = {}, const CoverArt &cover = {});
 
 // The text of the TENC frame.
 QString EncodedByText();

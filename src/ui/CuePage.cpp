@@ -134,6 +134,9 @@ CuePage::CuePage(CueModel &model, const TAppStrings &strings, QWidget *parent)
     m_presentation->setColor(CueModel::ColPerformer, PerformerColor);
     for (int c : {int(CueModel::ColStart), int(CueModel::ColEnd), int(CueModel::ColDuration)})
         m_presentation->setAlignment(c, Qt::AlignHCenter);
+    // A track whose audio file is missing is drawn in the error colour.
+    m_presentation->setRowColor([this](int row) { return m_model.audioFileMissing(row); },
+                                QColor(204, 0, 0));
     m_lvCue->setModel(m_presentation);
 
     m_lblCueFileMask = new QLabel;
@@ -151,11 +154,20 @@ CuePage::CuePage(CueModel &model, const TAppStrings &strings, QWidget *parent)
     m_chCueSaveM3u = new QCheckBox;
     m_chCueSaveM3u->setObjectName(QStringLiteral("chCueSaveM3u"));
     m_chCueSaveM3u->setChecked(true);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(m_lblCueFileMask);
-    bottom->addWidget(m_cbCueFileMask, 1);
-    bottom->addWidget(m_btnPreview);
-    bottom->addWidget(m_chCueSaveM3u);
+    m_chCuePregapAppend = new QCheckBox;
+    m_chCuePregapAppend->setObjectName(QStringLiteral("chCuePregapAppend"));
+    m_chCuePregapAppend->setChecked(true);
+    connect(m_chCuePregapAppend, &QCheckBox::toggled, this, [this](bool on) {
+        if (!IsUpdatingControls())
+            Q_EMIT pregapChosen(on);
+    });
+    auto *bottom = new QGridLayout;
+    bottom->addWidget(m_lblCueFileMask, 0, 0);
+    bottom->addWidget(m_cbCueFileMask, 0, 1);
+    bottom->addWidget(m_btnPreview, 0, 2);
+    bottom->addWidget(m_chCueSaveM3u, 1, 1);
+    bottom->addWidget(m_chCuePregapAppend, 1, 2);
+    bottom->setColumnStretch(1, 1);
     connect(m_btnPreview, &QToolButton::clicked, this, &CuePage::previewNamesClicked);
 
     auto *layout = new QVBoxLayout(this);
@@ -225,6 +237,7 @@ void CuePage::SetLang()
     m_lblCueFileMask->setText(m.lblCueFileMask);
     m_btnPreview->setText(m.btnCueFileNamesPreview);
     m_chCueSaveM3u->setText(m.chCueSaveM3u);
+    m_chCuePregapAppend->setText(m.chCuePregapAppend);
     m_lblEncoding->setText(m.lblCueEncoding);
     setDetectedEncoding(m_detected);
 }
@@ -265,6 +278,17 @@ void CuePage::setSaveM3u(bool on)
     m_chCueSaveM3u->setChecked(on);
 }
 
+bool CuePage::pregapAppended() const
+{
+    return m_chCuePregapAppend->isChecked();
+}
+
+void CuePage::setPregapAppended(bool on)
+{
+    UpdatingControlsGuard guard;
+    m_chCuePregapAppend->setChecked(on);
+}
+
 QString CuePage::chosenEncoding() const
 {
     return m_cbEncoding->currentIndex() <= 0 ? QString() : m_cbEncoding->currentText();
@@ -274,9 +298,8 @@ void CuePage::setDetectedEncoding(const QString &name)
 {
     m_detected = name;
     const QString autoText = m_strings.Main.Auto;
-    m_cbEncoding->setItemText(0, name.isEmpty() ? autoText
-                                                : autoText + QStringLiteral(" (") + name +
-                                                      QLatin1Char(')'));
+    m_cbEncoding->setItemText(
+        0, name.isEmpty() ? autoText : autoText + QStringLiteral(" (") + name + QLatin1Char(')'));
 }
 
 QLineEdit *CuePage::discEdit(CueModel::DiscField field) const

@@ -31,6 +31,8 @@ public:
     QStringList masks() const;
     bool saveM3u() const;
     void setSaveM3u(bool on);
+    bool pregapAppended() const;
+    void setPregapAppended(bool on);
     // The encoding drop-down: "Auto (<detected>)" and the common encodings.
     QString chosenEncoding() const; // empty for Auto
     void setDetectedEncoding(const QString &name);
@@ -44,6 +46,8 @@ Q_SIGNALS:
     void previewNamesClicked();
     // The user chose another encoding for the sheet (empty: Auto).
     void encodingChosen(const QString &encoding);
+    // The user chose whether pregaps end the previous track (true) or are dropped.
+    void pregapChosen(bool append);
 
 private:
     void refreshField(CueModel::DiscField field, const QString &text);
@@ -68,6 +72,7 @@ private:
     QComboBox *m_cbCueFileMask;
     QToolButton *m_btnPreview;
     QCheckBox *m_chCueSaveM3u;
+    QCheckBox *m_chCuePregapAppend;
     QString m_detected;
 };
 

@@ -36,7 +36,8 @@ void colour(QLabel *label, const QColor &c)
 // "?Lang=" and the language's English name, as the pages expect it.
 QString withLanguage(const QString &address, const TAppStrings &strings)
 {
-    return address + QStringLiteral("?Lang=") + QString::fromUtf8(QUrl::toPercentEncoding(strings.LanguageName));
+    return address + QStringLiteral("?Lang=") +
+           QString::fromUtf8(QUrl::toPercentEncoding(strings.LanguageName));
 }
 
 } // namespace

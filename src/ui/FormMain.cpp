@@ -5,8 +5,8 @@
 #include "common/Product.h"
 #include "common/QX_FileSystem.h"
 #include "cue/CueNaming.h"
-#include "profiles/Profiles.h"
 #include "preview/Preview.h"
+#include "profiles/Profiles.h"
 #include "ui/CollapsiblePanel.h"
 #include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
@@ -184,7 +184,7 @@ MainSettings FormMain::currentSettings() const
     s.Height = normal.height();
     for (int i = 0; i < 5; ++i)
         s.lvColumn[size_t(i)] = m_lv->header()->sectionSize(i);
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < int(s.lvCueColumn.size()); ++i)
         s.lvCueColumn[size_t(i)] = m_cuePage->list()->header()->sectionSize(i);
     s.CueFileMask = m_cuePage->mask();
     s.CueSaveM3u = m_cuePage->saveM3u();
@@ -230,10 +230,11 @@ void FormMain::applyMainSettings(const MainSettings &s)
     keepOnScreen();
     for (int i = 0; i < 5; ++i)
         m_lv->header()->resizeSection(i, s.lvColumn[size_t(i)]);
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < int(s.lvCueColumn.size()); ++i)
         m_cuePage->list()->header()->resizeSection(i, s.lvCueColumn[size_t(i)]);
     m_cuePage->setMask(s.CueFileMask);
     m_cuePage->setSaveM3u(s.CueSaveM3u);
+    m_cuePage->setPregapAppended(s.CuePregap != 1);
     m_lv->setGridLines(s.GridLines);
     m_cuePage->list()->setGridLines(s.GridLines);
     m_dlgOpenDir = s.LastDir;
@@ -302,10 +303,11 @@ void FormMain::shutDown(bool save)
     if (save)
         SaveProfile(m_params.LastProfileFile, m_panel->settings()); // failures are ignored
     m_ti->hide();
-    for (QWidget *w : {static_cast<QWidget *>(m_formProgress), static_cast<QWidget *>(m_formErrors),
-                       static_cast<QWidget *>(m_formCmdLine), static_cast<QWidget *>(m_formFileInfo),
-                       static_cast<QWidget *>(m_formCueTracks), static_cast<QWidget *>(m_formOptions),
-                       static_cast<QWidget *>(m_formAbout)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_formProgress), static_cast<QWidget *>(m_formErrors),
+          static_cast<QWidget *>(m_formCmdLine), static_cast<QWidget *>(m_formFileInfo),
+          static_cast<QWidget *>(m_formCueTracks), static_cast<QWidget *>(m_formOptions),
+          static_cast<QWidget *>(m_formAbout)})
         w->hide();
     hide();
     m_ended = true;

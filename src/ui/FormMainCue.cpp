@@ -13,6 +13,7 @@
 #include "ui/CuePage.h"
 #include "ui/ElidedLabel.h"
 #include "ui/EncoderPanel.h"
+#include "ui/FormCmdLine.h"
 #include "ui/FormCueTracks.h"
 #include "ui/FormFileInfo.h"
 #include "ui/ListView.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontDatabase>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -33,8 +35,9 @@ void FormMain::connectCuePage()
     connect(lvCue->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &FormMain::lvCueSelectItem);
     connect(lvCue, &ListView::userActed, this, &FormMain::InitControls);
-    connect(lvCue, &QWidget::customContextMenuRequested, this,
-            [this, lvCue](const QPoint &pos) { m_popLv->exec(lvCue->viewport()->mapToGlobal(pos)); });
+    connect(lvCue, &QWidget::customContextMenuRequested, this, [this, lvCue](const QPoint &pos) {
+        m_popLv->exec(lvCue->viewport()->mapToGlobal(pos));
+    });
     connect(lvCue, &QAbstractItemView::doubleClicked, this, [this] {
         if (m_cuePage->list()->selectedRow() >= 0) {
             m_formCueTracks->GetInfoFromItem(m_cuePage->list()->selectedRow());
@@ -44,6 +47,14 @@ void FormMain::connectCuePage()
     connect(&m_cueModel, &CheckableRowsModel::checksChanged, this, &FormMain::InitControls);
     connect(m_cuePage, &CuePage::previewNamesClicked, this, &FormMain::previewCueNames);
     connect(m_cuePage, &CuePage::encodingChosen, this, &FormMain::reopenCueInEncoding);
+    connect(m_cuePage, &CuePage::pregapChosen, this, [this](bool append) {
+        m_main.CuePregap = append ? 0 : 1;
+        m_cue.Pregap = append ? CuePregap::Append : CuePregap::Drop;
+        if (!m_cueModel.cueFile().isEmpty()) {
+            m_cueModel.reopenCue(m_cue, m_cueModel.chosenEncoding());
+            InitControls();
+        }
+    });
 }
 
 int FormMain::selectedRow() const
@@ -64,7 +75,7 @@ void FormMain::OpenCue(const QString &fileName)
     m_cue = TCUE();
     m_cue.setFfmpegPath(GetFFmpegPath(m_params));
     m_cue.setMediaInfoLibrary(m_params.MediaInfoDll);
-    m_cue.Pregap = m_main.CuePregap;
+    m_cue.Pregap = m_main.CuePregap == 1 ? CuePregap::Drop : CuePregap::Append;
     m_cueModel.openCue(m_cue, fileName, m_appDir);
     QApplication::restoreOverrideCursor();
     m_cuePage->setDetectedEncoding(m_cueModel.usedEncoding());
@@ -171,7 +182,8 @@ void FormMain::actPlayExecute()
     const TEncodingParams ep =
         PreparePreview(m_panel->settings(), m_params, isCue(), m_strings.Main.Auto, input, track);
     if (ep.ffplay.isEmpty() || !FileExists(ep.ffplay)) {
-        Dialogs().warning(this, ExpandMessage(m_strings.Main.FFplayNotExists, Product::ArchiveName));
+        Dialogs().warning(this,
+                          ExpandMessage(m_strings.Main.FFplayNotExists, Product::ArchiveName));
         return;
     }
     RunError error;
@@ -183,8 +195,7 @@ void FormMain::previewCueNames()
 {
     const EncoderSettings s = m_panel->settings();
     const QString dir = s.OutDirIsInDir ? QString() : NormalizeDir(s.OutDir);
-    const QString text =
-        CueFileNamesPreview(m_cueModel, GetExt(s, true), dir, m_cuePage->mask());
+    const QString text = CueFileNamesPreview(m_cueModel, GetExt(s, true), dir, m_cuePage->mask());
     QDialog window(this, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                              Qt::WindowStaysOnTopHint);
     window.setObjectName(QStringLiteral("winFileNames"));

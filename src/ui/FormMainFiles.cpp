@@ -7,6 +7,7 @@
 #include "input/ListFiles.h"
 #include "mediainfo/Probe.h"
 #include "profiles/Profiles.h"
+#include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
 #include "ui/FormCmdLine.h"
 #include "ui/FormFileInfo.h"

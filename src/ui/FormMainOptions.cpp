@@ -84,7 +84,8 @@ void FormMain::connectOptions()
     connect(m_formOptions, &FormOptions::gridLinesChosen, this, &FormMain::setGridLines);
     connect(m_formOptions, &FormOptions::styleChosen, this,
             [this](const QString &name) { m_styles->SetStyle(name, this); });
-    connect(m_formOptions, &FormOptions::jobsChosen, this, [this](int jobs) { m_main.Jobs = jobs; });
+    connect(m_formOptions, &FormOptions::jobsChosen, this,
+            [this](int jobs) { m_main.Jobs = jobs; });
     connect(m_formOptions, &FormOptions::activated, this,
             [this] { m_formOptions->InitControls(m_lv->gridLines(), m_main.Jobs); });
 }

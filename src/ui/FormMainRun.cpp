@@ -6,11 +6,13 @@
 #include "common/QX_Strings.h"
 #include "common/QX_System.h"
 #include "run/RunProgress.h"
+#include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
 #include "ui/FormErrors.h"
 #include "ui/FormProgress.h"
 #include "ui/UserDialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 void FormMain::connectDriver()
@@ -32,6 +34,12 @@ void FormMain::connectDriver()
             [this](int no, const QString &, const QString &, const QString &, bool failed) {
                 m_formProgress->itemFinished(no, failed, m_driver.abortControl().aborted());
             });
+    connect(d, &BatchDriver::audioFilesMissing, this, [this](const QStringList &files) {
+        // One message for the sheet, not one FFmpeg error per track.
+        Dialogs().warning(this,
+                          ExpandMessage(m_strings.Main.CueAudioFileNotFound,
+                                        QDir::toNativeSeparators(files.join(QLatin1Char('\n')))));
+    });
     connect(d, &BatchDriver::cantCreateDirectory, this, [this](const QString &dir) {
         Dialogs().warning(this, ExpandMessage(m_strings.Main.CantCreateDirectory, dir));
     });
@@ -88,12 +96,18 @@ void FormMain::runConversion(bool batMode, const QString &batFile, BatchScript::
     ConversionRequest request;
     request.settings = m_panel->settings();
     request.isCue = isCue();
-    request.cueMask = m_main.CueFileMask;
-    request.cueSaveM3u = m_main.CueSaveM3u;
+    request.cueMask = m_cuePage->mask();
+    request.cueSaveM3u = m_cuePage->saveM3u();
+    request.tags.AlbumArtist = m_main.TagAlbumArtist;
+    request.tags.DiscNumber = m_main.TagDiscNumber;
+    request.tags.Composer = m_main.TagComposer;
+    request.tags.Isrc = m_main.TagIsrc;
+    request.tags.Cover = m_main.TagCover;
     request.batMode = batMode;
     request.batFileName = batFile;
     request.batDialect = dialect;
     request.jobLimit = batMode ? 1 : JobLimitFor(m_main.Jobs);
+    ClosePreview();
     const int checked = request.isCue ? m_cueModel.GetCheckedCount() : m_files.GetCheckedCount();
     m_formProgress->runStarted(checked, request.jobLimit,
                                batMode ? QList<double>() : expectedSeconds());

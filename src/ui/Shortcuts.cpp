@@ -36,13 +36,15 @@ public:
         if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
                                        IID_IShellLinkW, reinterpret_cast<void **>(&link)))) {
             const QString native = QDir::toNativeSeparators(target);
-            const QString dir = QDir::toNativeSeparators(QFileInfo(target).absolutePath()) + QLatin1Char('\\');
+            const QString dir =
+                QDir::toNativeSeparators(QFileInfo(target).absolutePath()) + QLatin1Char('\\');
             link->SetPath(reinterpret_cast<LPCWSTR>(native.utf16()));
             link->SetArguments(L"");
             link->SetWorkingDirectory(reinterpret_cast<LPCWSTR>(dir.utf16()));
             link->SetDescription(reinterpret_cast<LPCWSTR>(description.utf16()));
             IPersistFile *file = nullptr;
-            if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file)))) {
+            if (SUCCEEDED(
+                    link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file)))) {
                 const QString where = QDir::toNativeSeparators(path());
                 file->Save(reinterpret_cast<LPCWSTR>(where.utf16()), TRUE);
                 file->Release();
@@ -83,7 +85,8 @@ public:
         if (!file.commit())
             return;
         // A launcher on the desktop must be executable to be trusted by the file manager.
-        QFile::setPermissions(path(), QFile::permissions(path()) | QFile::ExeOwner | QFile::ExeUser);
+        QFile::setPermissions(path(),
+                              QFile::permissions(path()) | QFile::ExeOwner | QFile::ExeUser);
     }
     void remove() override
     {
@@ -105,7 +108,8 @@ std::unique_ptr<DesktopShortcut> &service()
 // Desktop-entry values escape backslashes and line breaks.
 QString entryValue(QString v)
 {
-    return v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"));
 }
 
 // An Exec argument in double quotes with the characters the specification reserves escaped.
@@ -119,7 +123,9 @@ QString execArgument(const QString &path)
         quoted += c;
     }
     // In a desktop entry a backslash itself is escaped once more as a string value.
-    return QLatin1Char('"') + quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("%%")) +
+    return QLatin1Char('"') +
+           quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+               .replace(QLatin1Char('%'), QStringLiteral("%%")) +
            QLatin1Char('"');
 }
 
@@ -129,7 +135,9 @@ QString UserDesktopFolder()
 {
 #ifdef Q_OS_WIN
     const QSettings folders(
-        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"),
+        QStringLiteral(
+            "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell "
+            "Folders"),
         QSettings::NativeFormat);
     return folders.value(QStringLiteral("Desktop")).toString();
 #else

@@ -66,7 +66,8 @@ bool ReadStyleFile(const QString &path, TStyleFile &style)
     const QString section = QStringLiteral("Style");
     style = TStyleFile();
     style.Name = ini.readString(section, QStringLiteral("Name"), QString()).trimmed();
-    style.Base = ini.readString(section, QStringLiteral("Base"), QStringLiteral("Fusion")).trimmed();
+    style.Base =
+        ini.readString(section, QStringLiteral("Base"), QStringLiteral("Fusion")).trimmed();
     style.StyleSheet = ini.readString(section, QStringLiteral("StyleSheet"), QString());
     if (style.Name.isEmpty())
         return false;
@@ -81,8 +82,8 @@ bool ReadStyleFile(const QString &path, TStyleFile &style)
     const QString palette = QStringLiteral("Palette");
     for (const RoleName &r : Roles) {
         for (const bool disabled : {false, true}) {
-            const QString key = (disabled ? QStringLiteral("Disabled.") : QString()) +
-                                QLatin1String(r.name);
+            const QString key =
+                (disabled ? QStringLiteral("Disabled.") : QString()) + QLatin1String(r.name);
             const QString value = ini.readString(palette, key, QString()).trimmed();
             if (value.isEmpty())
                 continue;

@@ -39,6 +39,12 @@ QString valueOf(const MainSettings &s, const QString &name)
         return s.CueFileMask;
     if (name == QLatin1String("CueSaveM3u"))
         return b(s.CueSaveM3u);
+    if (name == QLatin1String("CuePregap"))
+        return QString::number(s.CuePregap);
+    if (name == QLatin1String("TagAlbumArtist"))
+        return b(s.TagAlbumArtist);
+    if (name == QLatin1String("TagCover"))
+        return b(s.TagCover);
     if (name == QLatin1String("AcceptAllMediaFiles"))
         return b(s.AcceptAllMediaFiles);
     if (name == QLatin1String("OutIn"))
@@ -210,6 +216,21 @@ private Q_SLOTS:
         QTest::newRow("Boolean not a number") << "CueSaveM3u=yes"
                                               << "CueSaveM3u"
                                               << "1";
+        QTest::newRow("CuePregap drop") << "CuePregap=1"
+                                        << "CuePregap"
+                                        << "1";
+        QTest::newRow("CuePregap out of range") << "CuePregap=2"
+                                                << "CuePregap"
+                                                << "0";
+        QTest::newRow("CuePregap absent") << ""
+                                          << "CuePregap"
+                                          << "0";
+        QTest::newRow("TagAlbumArtist off") << "TagAlbumArtist=0"
+                                            << "TagAlbumArtist"
+                                            << "0";
+        QTest::newRow("TagCover absent: on") << ""
+                                             << "TagCover"
+                                             << "1";
         QTest::newRow("GridLines") << "GridLines=1"
                                    << "GridLines"
                                    << "1";
@@ -376,10 +397,13 @@ private Q_SLOTS:
                      << QStringLiteral("Height");
         expected << QStringLiteral("cbOutputExists") << QStringLiteral("cbAfterConversion")
                  << QStringLiteral("OutIn") << QStringLiteral("OutDir")
-                 << QStringLiteral("CueFileMask") << QStringLiteral("CueSaveM3u");
+                 << QStringLiteral("CueFileMask") << QStringLiteral("CueSaveM3u")
+                 << QStringLiteral("CuePregap") << QStringLiteral("TagAlbumArtist")
+                 << QStringLiteral("TagDiscNumber") << QStringLiteral("TagComposer")
+                 << QStringLiteral("TagIsrc") << QStringLiteral("TagCover");
         for (int i = 1; i <= 5; ++i)
             expected << QStringLiteral("lvColumn%1").arg(i);
-        for (int i = 1; i <= 7; ++i)
+        for (int i = 1; i <= 8; ++i)
             expected << QStringLiteral("lvCueColumn%1").arg(i);
         expected << QStringLiteral("GridLines") << QStringLiteral("LastDir")
                  << QStringLiteral("DragAcceptDirectories") << QStringLiteral("StylesDir")
@@ -442,11 +466,17 @@ private Q_SLOTS:
         saved.OutIn = false;
         saved.GridLines = true;
         saved.CueSaveM3u = false;
+        saved.CuePregap = 1;
+        saved.TagAlbumArtist = false;
+        saved.TagDiscNumber = false;
+        saved.TagComposer = false;
+        saved.TagIsrc = false;
+        saved.TagCover = false;
         saved.DragAcceptDirectories = false;
         saved.cpOutputCollapsed = true;
         saved.cpAdditionalCollapsed = false;
         saved.lvColumn = {10, 20, 30, 40, 50};
-        saved.lvCueColumn = {11, 21, 31, 41, 51, 61, 800};
+        saved.lvCueColumn = {11, 21, 31, 41, 51, 61, 800, 90};
         saved.Progress = {false, 5, 6, 640, 200};
         QVERIFY(SaveSettingsToIni(m_params, saved, true));
 
@@ -466,6 +496,10 @@ private Q_SLOTS:
         QVERIFY(!loaded.OutIn);
         QVERIFY(loaded.GridLines);
         QVERIFY(!loaded.CueSaveM3u);
+        QCOMPARE(loaded.CuePregap, 1);
+        QCOMPARE(QList<bool>({loaded.TagAlbumArtist, loaded.TagDiscNumber, loaded.TagComposer,
+                              loaded.TagIsrc, loaded.TagCover}),
+                 QList<bool>(5, false));
         QVERIFY(!loaded.DragAcceptDirectories);
         QVERIFY(loaded.cpOutputCollapsed);
         QVERIFY(!loaded.cpAdditionalCollapsed);

@@ -68,6 +68,14 @@ private Q_SLOTS:
     void readMissingFile();
     void writeAnsiLines();
     void corpusCp1251Sheet();
+    void legacyChoice_data();
+    void legacyChoice();
+    void chosenEncoding_data();
+    void chosenEncoding();
+    void knownEncodings();
+    void lenientUtf8_data();
+    void lenientUtf8();
+    void corpusGbkSheet();
 };
 
 void TestTextFile::byteOrderMarks_data()
@@ -134,7 +142,9 @@ void TestTextFile::detectEncoding_data()
     QTest::newRow("UTF-8") << kMixed.toUtf8() << QByteArray("UTF-8");
     QTest::newRow("Windows-1251") << toCp1251(kRussianSheet) << QByteArray("WINDOWS-1251");
     QTest::newRow("Shift-JIS") << kShiftJisSheet << QByteArray("SHIFT_JIS");
-    QTest::newRow("undecidable byte") << QByteArray("\x81") << QByteArray("WINDOWS-1252");
+    // Nothing detects it; of the legacy pages only Windows-1251 reads it, as the letter Ѓ.
+    QTest::newRow("undecidable byte") << QByteArray("\x81") << QByteArray("WINDOWS-1251");
+    QTest::newRow("no page reads it") << QByteArray("\x98 \x81 ") << QByteArray("WINDOWS-1252");
 }
 
 void TestTextFile::detectEncoding()
@@ -230,6 +240,135 @@ void TestTextFile::corpusCp1251Sheet()
     cp1251.replace(QStringLiteral("TRACK 0"), QStringLiteral("TRACK "));
     QCOMPARE(cp1251, expected);
     QCOMPARE(TextFile::readText(dir + "ru_utf8_BOM.cue"), expected);
+}
+
+void TestTextFile::legacyChoice_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("GBK") << QByteArray("TITLE \"\xB5\xDA"
+                                       "24\xBC\xAF \xD2\xF4\xB9\xEC\xD0\xF2\xBA\xC5\"")
+                         << QByteArray("GB18030") << QString::fromUtf8("TITLE \"第24集 音轨序号\"");
+    QTest::newRow("Big5") << QByteArray("TITLE \"\xA9P\xAAN\xAD\xDB \xA4"
+                                        "C\xA8\xBD\xAD\xBB\"")
+                          << QByteArray("BIG5") << QString::fromUtf8("TITLE \"周杰倫 七里香\"");
+    // Both Windows pages read only letters here; Windows-1251 would mix scripts in a word.
+    QTest::newRow("Windows-1252") << QByteArray("TITLE \"Mot\xF6rhead \x96 \xDC"
+                                                "berkill\"")
+                                  << QByteArray("WINDOWS-1252")
+                                  << QString::fromUtf8("TITLE \"Motörhead – Überkill\"");
+    QTest::newRow("Windows-1251") << QByteArray(
+                                         "TITLE \"\xCA\xE8\xED\xEE \x96 \xC3\xF0\xF3\xEF\xEF\xE0\"")
+                                  << QByteArray("WINDOWS-1251")
+                                  << QString::fromUtf8("TITLE \"Кино – Группа\"");
+    QTest::newRow("nothing reads it") << QByteArray("\x98 \x81 ") << QByteArray() << QString();
+}
+
+void TestTextFile::legacyChoice()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QString, text);
+    QCOMPARE(TextFile::chooseLegacyEncoding(bytes), encoding);
+    if (encoding.isEmpty())
+        return;
+    QString decoded;
+    QVERIFY(TextFile::decodeWith(bytes, encoding, &decoded));
+    QCOMPARE(decoded, text);
+}
+
+void TestTextFile::chosenEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("used");
+    const QByteArray cp1251 = toCp1251(kRussianSheet);
+    QTest::newRow("auto, Windows-1251")
+        << cp1251 << QByteArray() << kRussianSheet << QByteArray("windows-1251");
+    QTest::newRow("chosen Windows-1251")
+        << cp1251 << QByteArray("windows-1251") << kRussianSheet << QByteArray("windows-1251");
+    QTest::newRow("chosen KOI8-R misreads")
+        << toCp1251(QString::fromUtf8("Ёж")) << QByteArray("KOI8-R") << QString::fromUtf8("╗Ф")
+        << QByteArray("KOI8-R");
+    QTest::newRow("auto, UTF-8") << kMixed.toUtf8() << QByteArray() << kMixed
+                                 << QByteArray("UTF-8");
+    QTest::newRow("auto, UTF-16 mark")
+        << QByteArray("\xFF\xFEx\0", 4) << QByteArray() << "x" << QByteArray("UTF-16LE");
+    QTest::newRow("chosen UTF-8 drops its mark")
+        << QByteArray("\xEF\xBB\xBFok") << QByteArray("utf-8") << "ok" << QByteArray("utf-8");
+    QTest::newRow("unknown name: automatic")
+        << cp1251 << QByteArray("NO-SUCH") << kRussianSheet << QByteArray("windows-1251");
+    QTest::newRow("auto, Shift-JIS")
+        << kShiftJisSheet << QByteArray() << kShiftJisText << QByteArray("SHIFT_JIS");
+}
+
+void TestTextFile::chosenEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, chosen);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, used);
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath("sheet.cue");
+    QVERIFY(TestSupport::writeAll(file, bytes));
+    QByteArray applied = "stale";
+    bool ok = false;
+    QCOMPARE(TextFile::readTextAs(file, chosen, &applied, &ok), text);
+    QVERIFY(ok);
+    QCOMPARE(applied, used);
+    QCOMPARE(TextFile::readTextAs(tmp.filePath("absent.cue"), chosen, &applied, &ok), QString());
+    QVERIFY(!ok);
+    QCOMPARE(applied, QByteArray());
+}
+
+void TestTextFile::knownEncodings()
+{
+    for (const QByteArray &name : TextFile::legacyEncodings())
+        QVERIFY2(TextFile::isKnownEncoding(name), name.constData());
+    QVERIFY(TextFile::isKnownEncoding("windows-1251"));
+    QVERIFY(TextFile::isKnownEncoding("UTF-8"));
+    QVERIFY(!TextFile::isKnownEncoding("NO-SUCH-ENCODING"));
+    QVERIFY(!TextFile::isKnownEncoding(""));
+    QCOMPARE(TextFile::displayEncodingName("WINDOWS-1251"), QByteArray("windows-1251"));
+    QCOMPARE(TextFile::displayEncodingName("GB18030"), QByteArray("GB18030"));
+}
+
+void TestTextFile::lenientUtf8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("valid") << kMixed.toUtf8() << kMixed;
+    QTest::newRow("Latin-1 byte") << QByteArray("Mot\xF6rhead") << QString::fromUtf8("Motörhead");
+    QTest::newRow("Windows-1252 byte") << QByteArray("a \x96 b") << QString::fromUtf8("a – b");
+    QTest::newRow("valid and stray together")
+        << QByteArray("Caf\xC3\xA9 \xE9t\xE9") << QString::fromUtf8("Café été");
+    QTest::newRow("cut sequence at the end") << QByteArray("x\xE2\x82") << QString::fromUtf8("xâ‚");
+    QTest::newRow("overlong form") << QByteArray("\xC0\xAF") << QString::fromUtf8("À¯");
+    QTest::newRow("unassigned 1252 byte") << QByteArray("\x81") << QString(QChar(0x81));
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+void TestTextFile::lenientUtf8()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(TextFile::decodeUtf8Lenient(bytes), text);
+}
+
+void TestTextFile::corpusGbkSheet()
+{
+    KELVARN_REQUIRE_CORPUS();
+    const QString sheet =
+        TestSupport::corpusDir() + QString::fromUtf8("/cue/atldotnet/歌声伴随你 - 第24集.cue");
+    QByteArray used;
+    bool ok = false;
+    const QString text = TextFile::readTextAs(sheet, QByteArray(), &used, &ok);
+    QVERIFY(ok);
+    QCOMPARE(used, QByteArray("GB18030"));
+    QVERIFY2(text.contains(QString::fromUtf8("TITLE \"第24集\"")), qPrintable(text));
+    QVERIFY(text.contains(QString::fromUtf8("TITLE \"音轨序号01\"")));
 }
 
 QTEST_GUILESS_MAIN(TestTextFile)

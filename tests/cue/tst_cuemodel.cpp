@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "cue/CUEFiles.h"
+#include "cue/CueAudioFile.h"
 #include "cue/CueModel.h"
 #include "cue/CueNaming.h"
 #include "cue/M3U.h"
@@ -323,15 +324,16 @@ private Q_SLOTS:
                  QStringLiteral("flac / Channels: 2 / 44100 Hz / Size: 2.00 KB / libFLAC 1.4.2"));
 
         QCOMPARE(model.rowCount(), 3);
-        QCOMPARE(model.columnCount(), 7);
+        QCOMPARE(model.columnCount(), 8); // the status column shows missing audio
         auto text = [&](int r, int c) { return model.data(model.index(r, c)).toString(); };
         QCOMPARE(text(1, CueModel::ColNo), QStringLiteral("2"));
         QCOMPARE(text(1, CueModel::ColTitle), QStringLiteral("Shoot to Thrill"));
         QCOMPARE(text(1, CueModel::ColPerformer), QStringLiteral("Bon"));
         QCOMPARE(text(0, CueModel::ColPerformer), QStringLiteral("AC/DC"));
         QCOMPARE(text(1, CueModel::ColStart), QStringLiteral("00:02:00.000"));
-        QCOMPARE(text(0, CueModel::ColEnd), QStringLiteral("00:01:59.000"));
-        QCOMPARE(text(0, CueModel::ColDuration), QStringLiteral("00:01:59.000"));
+        // Track 2's pregap (01:59 to 02:00) ends track 1.
+        QCOMPARE(text(0, CueModel::ColEnd), QStringLiteral("00:02:00.000"));
+        QCOMPARE(text(0, CueModel::ColDuration), QStringLiteral("00:02:00.000"));
         QCOMPARE(text(2, CueModel::ColAudioFile), image);
         QCOMPARE(model.headerData(CueModel::ColAudioFile, Qt::Horizontal).toString(),
                  QStringLiteral("Audio file"));
@@ -348,7 +350,7 @@ private Q_SLOTS:
         QCOMPARE(item.SubItems.size(), 6);
         for (int c = CueModel::ColTitle; c <= CueModel::ColAudioFile; ++c)
             QCOMPARE(item.subItem(c - 1), text(1, c));
-        QCOMPARE(model.item(0).subItem(4), QStringLiteral("00:01:59.000"));
+        QCOMPARE(model.item(0).subItem(4), QStringLiteral("00:02:00.000"));
 
         // Edits made after opening are what naming reads.
         model.setTitle(QStringLiteral("Edited"));
@@ -357,6 +359,14 @@ private Q_SLOTS:
                  QStringLiteral("/o/Edited 02.mp3"));
         QCOMPARE(M3UPlaylistPath(model.title(), QStringLiteral("/o/x.mp3")),
                  QStringLiteral("/o/Edited.m3u"));
+    }
+
+    void audioInfoOver4GiB()
+    {
+        TVideoFileInfo info = fakeProbe(QStringLiteral("/x/image.flac"));
+        info.FileSize = qint64(5) << 30;
+        QVERIFY2(CueAudioFileInfoText(info).contains(QStringLiteral("Size: 5.00 GB /")),
+                 qPrintable(CueAudioFileInfoText(info)));
     }
 
     void missingAudioFileLeavesInfoEmpty()
@@ -422,6 +432,86 @@ private Q_SLOTS:
         model.ClearCueInfo();
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(model.title(), QString());
+    }
+
+    // The desktop's encoding choice: the same sheet read again, check marks kept.
+    void reopenInAnotherEncoding()
+    {
+        QTemporaryDir tmp;
+        // Windows-1251 "Ёлка" as the disc title; the second track has no INDEX.
+        QVERIFY(TestSupport::writeAll(tmp.filePath(QStringLiteral("r.cue")),
+                                      "TITLE \"\xA8\xEB\xEA\xE0\"\r\nFILE \"image.flac\" WAVE\r\n"
+                                      "TRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\nTRACK 02 AUDIO\r\n"
+                                      "TRACK 03 AUDIO\r\nINDEX 01 01:00:00\r\n"));
+        QVERIFY(TestSupport::writeAll(tmp.filePath(QStringLiteral("image.flac")), "fLaC"));
+        TCUE cue;
+        cue.setProbe(fakeProbe);
+        CueModel model;
+        cue.Encoding = QStringLiteral("KOI8-R");
+        model.openCue(cue, tmp.filePath(QStringLiteral("r.cue")), QStringLiteral("/app"));
+        QCOMPARE(model.usedEncoding(), QStringLiteral("KOI8-R"));
+        QVERIFY(model.title() != QString::fromUtf8("Ёлка"));
+        QCOMPARE(model.GetCheckedCount(), 2);
+        model.setChecked(0, false);
+        model.setChecked(1, true);
+        QSignalSpy checks(&model, &CheckableRowsModel::checksChanged);
+
+        model.reopenCue(cue, QStringLiteral("windows-1251"));
+        QCOMPARE(model.title(), QString::fromUtf8("Ёлка"));
+        QCOMPARE(model.usedEncoding(), QStringLiteral("windows-1251"));
+        QCOMPARE(model.chosenEncoding(), QStringLiteral("windows-1251"));
+        QCOMPARE(model.rowCount(), 3);
+        QVERIFY(!model.isChecked(0));
+        QVERIFY(model.isChecked(1));
+        QVERIFY(model.isChecked(2));
+        QVERIFY(checks.count() > 0);
+
+        model.reopenCue(cue, QString()); // back to detection
+        QCOMPARE(model.chosenEncoding(), QString());
+        QCOMPARE(model.usedEncoding(), QStringLiteral("windows-1251"));
+        QVERIFY(!model.isChecked(0));
+    }
+
+    void missingAudioAndTagFacts()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(
+            TestSupport::writeAll(tmp.filePath(QStringLiteral("m.cue")),
+                                  "REM DISCNUMBER 1\r\nREM TOTALDISCS 2\r\nPERFORMER \"Disc\"\r\n"
+                                  "FILE \"one.flac\" WAVE\r\nTRACK 01 AUDIO\r\n"
+                                  "ISRC GBAYE0000351\r\nINDEX 01 00:00:00\r\n"
+                                  "FILE \"two.flac\" WAVE\r\nTRACK 02 AUDIO\r\n"
+                                  "PERFORMER \"Guest\"\r\nINDEX 01 00:00:00\r\n"
+                                  "FILE \"three.flac\" WAVE\r\nTRACK 03 AUDIO\r\n"
+                                  "INDEX 01 00:00:00\r\n"));
+        QVERIFY(TestSupport::writeAll(tmp.filePath(QStringLiteral("one.flac")), "fLaC"));
+        TCUE cue;
+        cue.setProbe(fakeProbe);
+        CueModel model;
+        model.openCue(cue, tmp.filePath(QStringLiteral("m.cue")), QStringLiteral("/app"));
+        QCOMPARE(model.rowCount(), 3);
+        QVERIFY(!model.discAudioFileMissing());
+        QVERIFY(!model.audioFileMissing(0));
+        QVERIFY(model.audioFileMissing(1));
+        QVERIFY(model.audioFileMissing(2));
+        QVERIFY(!model.audioFileMissing(7));
+        const QString two = tmp.filePath(QStringLiteral("two.flac"));
+        const QString three = tmp.filePath(QStringLiteral("three.flac"));
+        QCOMPARE(CueMissingAudioFiles(model), (QStringList{two, three}));
+        model.setChecked(1, false);
+        QCOMPARE(CueMissingAudioFiles(model), QStringList{three});
+        QVERIFY(TestSupport::writeAll(three, "fLaC")); // found once it is there
+        QCOMPARE(CueMissingAudioFiles(model), QStringList());
+
+        QCOMPARE(model.discNumber(), QStringLiteral("1"));
+        QCOMPARE(model.totalDiscs(), QStringLiteral("2"));
+        QCOMPARE(model.isrc(0), QStringLiteral("GBAYE0000351"));
+        QCOMPARE(model.isrc(1), QString());
+        QVERIFY(model.tracksHaveOwnPerformers());
+        TListItem row = model.item(1);
+        row.SubItems[1] = QStringLiteral("Disc");
+        model.setRow(1, row);
+        QVERIFY(!model.tracksHaveOwnPerformers());
     }
 };
 

@@ -109,6 +109,12 @@ private Q_SLOTS:
     void corpusGolden_data();
     void corpusGolden();
     void everyCorpusSheet();
+    void trackBoundaries_data();
+    void trackBoundaries();
+    void discAndTrackExtras();
+    void findAudio_data();
+    void findAudio();
+    void chosenEncoding();
 };
 
 void TestCueParser::textArgument_data()
@@ -234,15 +240,16 @@ void TestCueParser::golden_data()
                                          << "" << 0;
     QTest::newRow("lower case, no audio file") << "lower_case"
                                                << "" << 0;
+    // The sheet's sub/dir/disc.flac is missing; the one audio file beside the sheet serves.
     QTest::newRow("text and file quirks") << "quirks"
-                                          << "disc.flac=1000" << 0;
+                                          << "disc.flac=100000" << 1;
     QTest::newRow("file per track") << "per_track"
                                     << "01 One.flac=100000;02 Two.flac=200500.6;04.flac=5000" << 2;
     QTest::newRow("file per side") << "per_side"
                                    << "Side A.flac=612000.4;Side B.flac=540000" << 2;
     QTest::newRow("EAC gaps appended")
         << "eac_gaps"
-        << "Track01.wav=240000;Track02.wav=132000;Track03.wav=90000" << 2;
+        << "Track01.wav=240000;Track02.wav=132000;Track03.wav=90000" << 3;
     QTest::newRow("tracks without INDEX") << "no_index"
                                           << "image.flac=150000" << 1;
     QTest::newRow("minutes above 255") << "long_minutes"
@@ -426,6 +433,178 @@ void TestCueParser::everyCorpusSheet()
         ++sheets;
     }
     QVERIFY(sheets > 0);
+}
+
+namespace {
+
+// Parses `sheet` (with a 60-second image.flac beside it) and gives each track's start and end
+// in ms as "start-end".
+QStringList boundaries(const QByteArray &sheet, CuePregap pregap)
+{
+    QTemporaryDir dir;
+    TestSupport::writeAll(dir.filePath("s.cue"), sheet);
+    TestSupport::writeAll(dir.filePath("image.flac"), QByteArray());
+    TCUE cue;
+    cue.setProbe([](const QString &) {
+        TVideoFileInfo info;
+        info.Duration = 60000;
+        return info;
+    });
+    cue.Pregap = pregap;
+    cue.CueFileName = dir.filePath("s.cue");
+    cue.GetInfo();
+    QStringList out;
+    for (const TTrackInfo &t : std::as_const(cue.DiscInfo.Tracks))
+        out << QStringLiteral("%1-%2").arg(t.TrackStartMs).arg(t.TrackEndMs);
+    return out;
+}
+
+} // namespace
+
+void TestCueParser::trackBoundaries_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QStringList>("append");
+    QTest::addColumn<QStringList>("drop");
+    const QByteArray head =
+        "FILE \"image.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+        "  TRACK 02 AUDIO\r\n";
+    QTest::newRow("pregap") << head + "    INDEX 00 00:20:00\r\n    INDEX 01 00:22:00\r\n"
+                            << QStringList{"0-22000", "22000-60000"}
+                            << QStringList{"0-20000", "22000-60000"};
+    // Before the mend the last INDEX won: the audio between 01 and 02 belonged to no track.
+    QTest::newRow("INDEX 02") << head + "    INDEX 01 00:22:00\r\n    INDEX 02 00:30:00\r\n"
+                              << QStringList{"0-22000", "22000-60000"}
+                              << QStringList{"0-22000", "22000-60000"};
+    QTest::newRow("TABs") << head + "    INDEX\t00\t00:20:00\r\n    INDEX\t01\t00:22:00\r\n"
+                          << QStringList{"0-22000", "22000-60000"}
+                          << QStringList{"0-20000", "22000-60000"};
+    QTest::newRow("several blanks and a TAB")
+        << head + "    INDEX   01 \t 00:22:00\r\n"
+        << QStringList{"0-22000", "22000-60000"} << QStringList{"0-22000", "22000-60000"};
+    // The first track's own pregap has no track before it.
+    QTest::newRow("first track's pregap")
+        << QByteArray("FILE \"image.flac\" WAVE\r\nTRACK 01 AUDIO\r\nINDEX 00 00:00:00\r\n"
+                      "INDEX 01 00:02:00\r\nTRACK 02 AUDIO\r\nINDEX 00 00:30:00\r\n"
+                      "INDEX 01 00:31:00\r\n")
+        << QStringList{"2000-31000", "31000-60000"} << QStringList{"2000-30000", "31000-60000"};
+    // A pregap at the end of the previous file (EAC's non-compliant sheets) goes to the end
+    // of that file.
+    QTest::newRow("pregap in the previous file")
+        << QByteArray("FILE \"image.flac\" WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n"
+                      "TRACK 02 AUDIO\r\nINDEX 00 00:50:00\r\nFILE \"two.flac\" WAVE\r\n"
+                      "INDEX 01 00:00:00\r\n")
+        << QStringList{"0-60000", "0-0"} << QStringList{"0-50000", "0-0"};
+}
+
+void TestCueParser::trackBoundaries()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QStringList, append);
+    QFETCH(QStringList, drop);
+    QCOMPARE(boundaries(sheet, CuePregap::Append), append);
+    QCOMPARE(boundaries(sheet, CuePregap::Drop), drop);
+}
+
+void TestCueParser::discAndTrackExtras()
+{
+    QTemporaryDir dir;
+    QVERIFY(TestSupport::writeAll(dir.filePath("x.cue"),
+                                  "REM DISCNUMBER 2\r\nREM TOTALDISCS 3\r\nFILE \"a.flac\" WAVE\r\n"
+                                  "TRACK 01 AUDIO\r\n  ISRC USRC17607839\r\n  INDEX 01 00:00:00\r\n"
+                                  "TRACK 02 AUDIO\r\n  INDEX 01 01:00:00\r\n"));
+    TCUE cue;
+    cue.CueFileName = dir.filePath("x.cue");
+    cue.GetInfo();
+    QCOMPARE(cue.DiscInfo.Rem_DiscNumber, QStringLiteral("2"));
+    QCOMPARE(cue.DiscInfo.Rem_TotalDiscs, QStringLiteral("3"));
+    QCOMPARE(cue.DiscInfo.Tracks.size(), 2);
+    QCOMPARE(cue.DiscInfo.Tracks[0].Isrc, QStringLiteral("USRC17607839"));
+    QCOMPARE(cue.DiscInfo.Tracks[1].Isrc, QString());
+    QCOMPARE(cue.UsedEncoding, QStringLiteral("UTF-8"));
+}
+
+void TestCueParser::findAudio_data()
+{
+    QTest::addColumn<QString>("fileLine"); // the FILE line's argument
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("found"); // below the sheet's folder; "" when none is found
+    QTest::newRow("as written") << "\"album.wav\" WAVE" << QStringList{"album.wav", "album.flac"}
+                                << "album.wav";
+    QTest::newRow("compressed after ripping")
+        << "\"album.wav\" WAVE" << QStringList{"album.flac", "album.ape"} << "album.flac";
+    QTest::newRow("other extension, not FLAC")
+        << "\"album.wav\" WAVE" << QStringList{"album.ape", "cover.jpg"} << "album.ape";
+    QTest::newRow("backslash folders")
+        << "\"CD1\\\\album.flac\" WAVE" << QStringList{"CD1/album.flac"} << "CD1/album.flac";
+    QTest::newRow("backslash and other extension")
+        << "\"CD1\\\\album.wav\" WAVE" << QStringList{"CD1/album.flac", "CD1/b.flac"}
+        << "CD1/album.flac";
+    QTest::newRow("letter case") << "\"Disc 1/ALBUM.FLAC\" WAVE"
+                                 << QStringList{"disc 1/Album.flac", "disc 1/other.flac"}
+                                 << "disc 1/Album.flac";
+    QTest::newRow("relative folders from the sheet")
+        << "\"../audio/x.flac\" WAVE" << QStringList{"../audio/x.flac"} << "../audio/x.flac";
+    QTest::newRow("the one audio file of the folder")
+        << "\"Some Name.wav\" WAVE" << QStringList{"image.wv", "notes.txt"} << "image.wv";
+    QTest::newRow("two audio files: none chosen")
+        << "\"Some Name.wav\" WAVE" << QStringList{"a.flac", "b.flac"} << "";
+    QTest::newRow("nothing there") << "\"album.wav\" WAVE" << QStringList{"readme.txt"} << "";
+}
+
+void TestCueParser::findAudio()
+{
+    QFETCH(QString, fileLine);
+    QFETCH(QStringList, present);
+    QFETCH(QString, found);
+    QTemporaryDir root;
+    const QString sheetDir = root.filePath("sheet");
+    QVERIFY(QDir().mkpath(sheetDir));
+    for (const QString &f : std::as_const(present)) {
+        const QString path = QDir::cleanPath(sheetDir + QLatin1Char('/') + f);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(TestSupport::writeAll(path, "audio"));
+    }
+    QVERIFY(TestSupport::writeAll(sheetDir + "/s.cue",
+                                  "FILE " + fileLine.toUtf8() +
+                                      "\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n"));
+    TCUE cue;
+    QStringList probed;
+    cue.setProbe([&probed](const QString &f) {
+        probed << f;
+        return TVideoFileInfo();
+    });
+    cue.CueFileName = sheetDir + "/s.cue";
+    cue.GetInfo();
+    if (found.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(cue.DiscInfo.FileName));
+        QVERIFY(probed.isEmpty());
+        return;
+    }
+    const QString expected = QDir::cleanPath(sheetDir + QLatin1Char('/') + found);
+    QCOMPARE(cue.DiscInfo.FileName, expected);
+    QCOMPARE(cue.DiscInfo.Tracks.value(0).FileName, expected);
+    QCOMPARE(probed, QStringList{expected});
+    QVERIFY(cue.dumpLines().contains(QStringLiteral("FILE: ") + expected));
+}
+
+void TestCueParser::chosenEncoding()
+{
+    // "Ёлка" in Windows-1251; read as KOI8-R it is something else, and the choice is kept
+    // across parses.
+    QTemporaryDir dir;
+    QVERIFY(TestSupport::writeAll(dir.filePath("r.cue"), "TITLE \"\xA8\xEB\xEA\xE0\"\r\n"));
+    TCUE cue;
+    cue.CueFileName = dir.filePath("r.cue");
+    cue.Encoding = QStringLiteral("windows-1251");
+    cue.GetInfo();
+    QCOMPARE(cue.DiscInfo.Title, QString::fromUtf8("Ёлка"));
+    QCOMPARE(cue.UsedEncoding, QStringLiteral("windows-1251"));
+    cue.Encoding = QStringLiteral("KOI8-R");
+    cue.GetInfo();
+    QCOMPARE(cue.Encoding, QStringLiteral("KOI8-R"));
+    QCOMPARE(cue.UsedEncoding, QStringLiteral("KOI8-R"));
+    QVERIFY(cue.DiscInfo.Title != QString::fromUtf8("Ёлка"));
 }
 
 QTEST_GUILESS_MAIN(TestCueParser)

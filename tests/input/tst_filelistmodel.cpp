@@ -140,6 +140,22 @@ private Q_SLOTS:
         QCOMPARE(model.rec(0).Size, QString());
     }
 
+    // The Size column of an album image over 4 GiB shows its whole size.
+    void sizeOver4GiB()
+    {
+        QTemporaryDir tmp;
+        QFile big(tmp.filePath(QStringLiteral("image.flac")));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        if (!big.resize(qint64(5) << 30))
+            QSKIP("no sparse file of 5 GiB possible here");
+        big.close();
+        FileListModel model;
+        QVERIFY(model.AddToList(big.fileName()));
+        QCOMPARE(model.rec(0).Size, QStringLiteral("5.00 GB"));
+        QCOMPARE(model.data(model.index(0, FileListModel::ColSize)).toString(),
+                 QStringLiteral("5.00 GB"));
+    }
+
     void rootAndFullPath()
     {
         FileListModel model;

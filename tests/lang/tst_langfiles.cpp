@@ -15,7 +15,7 @@ namespace {
 
 const QString LangDir = QStringLiteral(KELVARN_LANG_DIR);
 
-QStringList shippedFiles()
+QStringList languageFiles()
 {
     return QDir(LangDir).entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
 }
@@ -50,16 +50,17 @@ private Q_SLOTS:
         const TAppStrings english;
         for (const TAppStrings::StringField &f : TAppStrings::fields())
             QVERIFY2(f.of(loaded) == f.of(english),
-                     qPrintable(f.section + QLatin1Char('/') + f.key + QStringLiteral(": ") + f.of(loaded)));
+                     qPrintable(f.section + QLatin1Char('/') + f.key + QStringLiteral(": ") +
+                                f.of(loaded)));
         QCOMPARE(loaded.LanguageName, QStringLiteral("English"));
     }
 
     void shippedFiles_data()
     {
         QTest::addColumn<QString>("file");
-        for (const QString &f : shippedFiles())
+        for (const QString &f : languageFiles())
             QTest::newRow(qPrintable(f)) << f;
-        QVERIFY(shippedFiles().size() >= 6);
+        QVERIFY(languageFiles().size() >= 6);
     }
 
     void shippedFiles()
@@ -67,18 +68,24 @@ private Q_SLOTS:
         QFETCH(QString, file);
         IniFile ini;
         QVERIFY(ini.load(LangDir + QLatin1Char('/') + file));
-        QVERIFY(!ini.readString(QStringLiteral("INFO"), QStringLiteral("LangName_InEnglish"), QString()).isEmpty());
-        QVERIFY(!ini.readString(QStringLiteral("INFO"), QStringLiteral("LangName_Native"), QString()).isEmpty());
+        QVERIFY(
+            !ini.readString(QStringLiteral("INFO"), QStringLiteral("LangName_InEnglish"), QString())
+                 .isEmpty());
+        QVERIFY(
+            !ini.readString(QStringLiteral("INFO"), QStringLiteral("LangName_Native"), QString())
+                 .isEmpty());
         // Every key of the table, with the English text's placeholders and escapes.
         QSet<QString> known;
         for (const TAppStrings::StringField &f : TAppStrings::fields()) {
             known.insert(f.section.toLower() + QLatin1Char('/') + f.key.toLower());
             const QString text = ini.readString(f.section, f.key, QStringLiteral("\x01missing"));
-            QVERIFY2(text != QLatin1String("\x01missing"), qPrintable(f.section + QLatin1Char('/') + f.key));
+            QVERIFY2(text != QLatin1String("\x01missing"),
+                     qPrintable(f.section + QLatin1Char('/') + f.key));
             QVERIFY2(!text.isEmpty(), qPrintable(f.section + QLatin1Char('/') + f.key));
             QVERIFY2(placeholders(text) == placeholders(f.english),
                      qPrintable(f.key + QStringLiteral(": ") + text));
-            QVERIFY2(escapes(text) == escapes(f.english), qPrintable(f.key + QStringLiteral(": ") + text));
+            QVERIFY2(escapes(text) == escapes(f.english),
+                     qPrintable(f.key + QStringLiteral(": ") + text));
         }
         // No key the table does not know (INFO aside).
         for (const QString &section : ini.sections()) {
@@ -86,7 +93,8 @@ private Q_SLOTS:
                 continue;
             for (const QString &key : ini.keys(section))
                 QVERIFY2(known.contains(section.toLower() + QLatin1Char('/') + key.toLower()),
-                         qPrintable(file + QStringLiteral(": [") + section + QStringLiteral("] ") + key));
+                         qPrintable(file + QStringLiteral(": [") + section + QStringLiteral("] ") +
+                                    key));
         }
     }
 
@@ -121,7 +129,8 @@ private Q_SLOTS:
         QTest::newRow("German") << QLocale(QLocale::German, QLocale::Austria) << "German.ini";
         QTest::newRow("Russian") << QLocale(QLocale::Russian) << "Russian.ini";
         QTest::newRow("Japanese") << QLocale(QLocale::Japanese) << "Japanese.ini";
-        QTest::newRow("Portuguese") << QLocale(QLocale::Portuguese, QLocale::Portugal) << "Portuguese_BR.ini";
+        QTest::newRow("Portuguese")
+            << QLocale(QLocale::Portuguese, QLocale::Portugal) << "Portuguese_BR.ini";
         QTest::newRow("Chinese") << QLocale(QLocale::Chinese) << "Chinese_Simplified.ini";
         QTest::newRow("English") << QLocale(QLocale::English) << "English.ini";
         QTest::newRow("no file of its own") << QLocale(QLocale::Swahili) << "English.ini";

@@ -232,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(a.BitsPerSample, uint8_t(24));
         QCOMPARE(a.Frames, 88200u);
         QCOMPARE(a.VideoDelay, -20);
-        QCOMPARE(a.StreamSize, 350000u);
+        QCOMPARE(a.StreamSize, qint64(350000));
         QCOMPARE(a.Language, QStringLiteral("English"));
         QCOMPARE(a.Profile, QStringLiteral("Layer 3"));
         QCOMPARE(a.EncodedLibrary, QStringLiteral("libFLAC 1.4.2 (2022-10-22)"));
@@ -240,6 +240,13 @@ private Q_SLOTS:
         QCOMPARE(info.Duration, 2000.0);
         QCOMPARE(info.DurationStr, QStringLiteral("00:00:02.000"));
         QCOMPARE(info.Seconds, 0u);
+    }
+
+    void streamSizeOver4GiB()
+    {
+        TVideoFileInfo info;
+        Answers().counts(1, 0, 1).set(miAudio, 0, "StreamSize", "5368709120").applyTo(info);
+        QCOMPARE(info.AudioStreams[0].StreamSize, qint64(5) << 30);
     }
 
     void audioChannels_data()

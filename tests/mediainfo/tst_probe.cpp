@@ -1,6 +1,7 @@
 // The probe end to end: this machine's ffmpeg on generated files, and the MediaInfo pass.
 #include "TestSupport.h"
 #include "engine/ConRun.h"
+#include "mediainfo/FileInfoReport.h"
 #include "mediainfo/MediaInfoLib.h"
 #include "mediainfo/Probe.h"
 
@@ -254,15 +255,17 @@ private Q_SLOTS:
         QCOMPARE(info.DurationStr, QStringLiteral("00:00:02.00")); // probed by its full path
     }
 
-    void fileSizeKeepsLow32Bits()
+    // Album images pass 4 GiB: the size is held whole, not modulo 4 GiB.
+    void fileSizeOver4GiB()
     {
         QFile big(path("big.bin"));
         QVERIFY(big.open(QIODevice::WriteOnly));
-        if (!big.resize((qint64(1) << 32) + 10))
-            QSKIP("no sparse file of 4 GiB possible here");
+        if (!big.resize(qint64(5) << 30))
+            QSKIP("no sparse file of 5 GiB possible here");
         big.close();
         const TVideoFileInfo info = GetVideoFileInfo(big.fileName(), QString());
-        QCOMPARE(info.FileSize, 10u);
+        QCOMPARE(info.FileSize, qint64(5) << 30);
+        QCOMPARE(FileInfoLabelTexts(info, 1).lblFileSize, QStringLiteral("5.00 GB"));
         QFile::remove(big.fileName());
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,15 @@ QString testSourceDir();
 // Returns false (and leaves no file) when ffmpeg fails.
 bool makeFlac(const QString &path, double seconds, const QStringList &tags = {}, int channels = 2,
               int sampleRate = 44100);
+
+// Replaces every metadata block of a FLAC file but STREAMINFO with one VORBIS_COMMENT block
+// holding `entries` ("NAME=value", raw bytes: tools refuse to write invalid UTF-8) and, when
+// `picture` is given, a front-cover PICTURE block with its bytes and MIME type.
+bool setRawFlacMetadata(const QString &path, const QList<QByteArray> &entries,
+                        const QByteArray &picture = {}, const QByteArray &mime = {});
+
+// A small picture made by ffmpeg; the extension (.png, .jpg) picks the format.
+bool makePicture(const QString &path, const QString &colour = QStringLiteral("red"));
 
 // Runs a program with arguments, returns its exit code (-1 when it could not start);
 // merged stdout+stderr go to *output when given.

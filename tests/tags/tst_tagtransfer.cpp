@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +98,19 @@ TagDump dumpTag(const QByteArray &file)
         d.texts << frameText(f);
     }
     return d;
+}
+
+// The picture frame's layout: encoding 1, MIME type, type 3 (front cover), an empty UTF-16
+// description with its mark and terminator, then the picture's bytes; "" when it is right.
+QString pictureProblem(const RawFrame &f, const QByteArray &mime, const QByteArray &bytes)
+{
+    const QByteArray expected =
+        QByteArray("\x01", 1) + mime + QByteArray("\0\x03\xFF\xFE\0\0", 6) + bytes;
+    if (f.id != QLatin1String("APIC"))
+        return QStringLiteral("not APIC: ") + f.id;
+    if (f.data.size() != expected.size())
+        return QStringLiteral("size %1, not %2").arg(f.data.size()).arg(expected.size());
+    return f.data == expected ? QString() : QStringLiteral("bytes differ");
 }
 
 QStringList withProduct(QStringList texts)
@@ -193,6 +207,190 @@ private Q_SLOTS:
         QCOMPARE(d.ids, kFileIds);
         QCOMPARE(d.texts, expected);
         verifyLayout(tagged);
+    }
+
+    // The fuller frames come after the usual ones, each behind its switch.
+    void fullerFileTag_data()
+    {
+        QTest::addColumn<int>("off"); // the switch turned off: -1 none, 0..4 in frame order
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QStringList>("texts");
+        const QStringList all{"TPE2", "TPOS", "TCOM", "TSRC", "APIC"};
+        const QStringList values{"Various", "2/3", "J. S. Bach", "USRC17607839"};
+        QTest::newRow("all on") << -1 << kFileIds + all << values;
+        const char *names[] = {"album artist off", "disc number off", "composer off", "ISRC off",
+                               "cover off"};
+        for (int off = 0; off < 5; ++off) {
+            QStringList ids = all;
+            ids.removeAt(off);
+            QStringList texts = values;
+            if (off < 4)
+                texts.removeAt(off);
+            QTest::newRow(names[off]) << off << kFileIds + ids << texts;
+        }
+    }
+    void fullerFileTag()
+    {
+        QFETCH(int, off);
+        QFETCH(QStringList, ids);
+        QFETCH(QStringList, texts);
+        const QString dir = m_tmp.filePath(QStringLiteral("fuller%1").arg(off + 1));
+        QVERIFY(QDir().mkpath(dir));
+        const QString flac = dir + QStringLiteral("/in.flac");
+        const QString png = dir + QStringLiteral("/embedded.png");
+        QVERIFY(TestSupport::makeFlac(flac, 0.5));
+        QVERIFY(TestSupport::makePicture(png));
+        const QByteArray picture = TestSupport::readAll(png);
+        QVERIFY(TestSupport::setRawFlacMetadata(flac,
+                                                {"ARTIST=A", "ALBUMARTIST=Various", "DISCNUMBER=2",
+                                                 "TOTALDISCS=3", "COMPOSER=J. S. Bach",
+                                                 "ISRC=USRC17607839", "composer=Second"},
+                                                picture, "image/png"));
+        TagOptions options;
+        bool *switches[] = {&options.AlbumArtist, &options.DiscNumber, &options.Composer,
+                            &options.Isrc, &options.Cover};
+        if (off >= 0)
+            *switches[off] = false;
+        const QString mp3 = freshMp3(QStringLiteral("fuller.mp3"));
+        QVERIFY(AddTag(flac, mp3, kParams, options));
+        const QByteArray tagged = TestSupport::readAll(mp3);
+        const QList<RawFrame> frames = framesOf(tagged);
+        const TagDump d = dumpTag(tagged);
+        QCOMPARE(d.ids, ids);
+        QCOMPARE(d.texts.mid(0, 9), withProduct({"A", "", "", "", "", "", ""}));
+        QStringList fuller = d.texts.mid(9);
+        if (off != 4) {
+            QCOMPARE(pictureProblem(frames.last(), "image/png", picture), QString());
+            fuller.removeLast();
+        }
+        QCOMPARE(fuller, texts);
+        verifyLayout(tagged);
+    }
+
+    // The FLAC file's own front cover, else a picture file beside it (letter case ignored),
+    // never one over 16 MiB or that is not JPEG or PNG.
+    void coverChoice_data()
+    {
+        QTest::addColumn<bool>("embedded");
+        QTest::addColumn<QStringList>("beside");
+        QTest::addColumn<QString>("expected"); // "embedded", a file name, or "" for none
+        QTest::newRow("own picture first") << true << QStringList{"cover.jpg"} << "embedded";
+        QTest::newRow("cover file, any case") << false << QStringList{"Cover.PNG"} << "Cover.PNG";
+        QTest::newRow("order of names")
+            << false << QStringList{"front.jpg", "folder.jpg", "cover.png"} << "cover.png";
+        QTest::newRow("too large")
+            << false << QStringList{"<large>cover.jpg", "front.jpg"} << "front.jpg";
+        QTest::newRow("not a picture") << false << QStringList{"<text>cover.jpg"} << "";
+        QTest::newRow("none") << false << QStringList{"back.jpg"} << "";
+    }
+    void coverChoice()
+    {
+        QFETCH(bool, embedded);
+        QFETCH(QStringList, beside);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString flac = dir.filePath(QStringLiteral("in.flac"));
+        QVERIFY(TestSupport::makeFlac(flac, 0.3));
+        QByteArray own;
+        if (embedded) {
+            QVERIFY(TestSupport::makePicture(dir.filePath(QStringLiteral("own.jpg")), "blue"));
+            own = TestSupport::readAll(dir.filePath(QStringLiteral("own.jpg")));
+            QVERIFY(QFile::remove(dir.filePath(QStringLiteral("own.jpg"))));
+        }
+        QVERIFY(TestSupport::setRawFlacMetadata(flac, {"TITLE=x"}, own, "image/jpeg"));
+        for (QString name : std::as_const(beside)) {
+            const QString path = dir.filePath(name.remove(QRegularExpression("<.*>")));
+            if (beside.contains(QStringLiteral("<large>") + name))
+                QVERIFY(TestSupport::writeAll(path, "\xFF\xD8\xFF" + QByteArray(16 << 20, 'x')));
+            else if (beside.contains(QStringLiteral("<text>") + name))
+                QVERIFY(TestSupport::writeAll(path, "not a picture"));
+            else
+                QVERIFY(TestSupport::makePicture(path));
+        }
+        const CoverArt art = FindCoverArt(flac);
+        if (expected.isEmpty()) {
+            QVERIFY(art.isEmpty());
+            return;
+        }
+        const QByteArray bytes = expected == QLatin1String("embedded")
+                                     ? own
+                                     : TestSupport::readAll(dir.filePath(expected));
+        QCOMPARE(art.Data, bytes);
+        QCOMPARE(art.MimeType, expected.endsWith(QLatin1String("PNG"), Qt::CaseInsensitive)
+                                   ? QStringLiteral("image/png")
+                                   : QStringLiteral("image/jpeg"));
+    }
+
+    // A legacy tagger's Latin-1 byte keeps the value; the first comment of a name counts even
+    // when it is empty.
+    void commentsAsWritten()
+    {
+        const QString flac = m_tmp.filePath(QStringLiteral("legacy.flac"));
+        QVERIFY(TestSupport::makeFlac(flac, 0.3));
+        QVERIFY(TestSupport::setRawFlacMetadata(
+            flac, {"ARTIST=Mot\xF6rhead", "TITLE=", "TITLE=Later", "album=Caf\xC3\xA9 \xE9t\xE9",
+                   "GENRE=Rock \x96 Metal", "BROKEN", "=nameless"}));
+        const FlacTagFields f = ReadFlacTagFields(flac);
+        QCOMPARE(f.Artist, QString::fromUtf8("Motörhead"));
+        QCOMPARE(f.Title, QString());
+        QCOMPARE(f.Album, QString::fromUtf8("Café été"));
+        QCOMPARE(f.Genre, QString::fromUtf8("Rock – Metal"));
+        const QString mp3 = freshMp3(QStringLiteral("legacy.mp3"));
+        QVERIFY(AddTag(flac, mp3, kParams));
+        QCOMPARE(dumpTag(TestSupport::readAll(mp3)).texts,
+                 withProduct({"Motörhead", "Café été", "", "Rock – Metal", "", "", ""}));
+    }
+
+    void cueFullerFrames()
+    {
+        CueTagData data;
+        data.Performer = "Guest";
+        data.TrackCaption = "1";
+        data.TrackCount = "9";
+        data.AlbumArtist = "Band";
+        data.DiscNumber = "1";
+        data.TotalDiscs = "2";
+        data.Isrc = "GBAYE0000351";
+        const QString jpg = m_tmp.filePath(QStringLiteral("cue-cover.jpg"));
+        QVERIFY(TestSupport::makePicture(jpg));
+        const CoverArt cover = CoverFromBytes(TestSupport::readAll(jpg));
+        QCOMPARE(cover.MimeType, QStringLiteral("image/jpeg"));
+        const QString mp3 = freshMp3(QStringLiteral("cue-fuller.mp3"));
+        QVERIFY(AddTag_CUE(mp3, data, kParams, TagOptions(), cover));
+        const QByteArray tagged = TestSupport::readAll(mp3);
+        const TagDump d = dumpTag(tagged);
+        const QStringList ids = kCueIds + QStringList{"TPE2", "TPOS", "TSRC", "APIC"};
+        QCOMPARE(d.ids, ids);
+        const QStringList fuller{"Band", "1/2", "GBAYE0000351"};
+        QCOMPARE(d.texts.mid(10, 3), fuller);
+        QCOMPARE(pictureProblem(framesOf(tagged).last(), "image/jpeg", cover.Data), QString());
+        verifyLayout(tagged);
+    }
+
+    void discNumberText_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("both") << "2"
+                              << "3"
+                              << "2/3";
+        QTest::newRow("number only") << "2"
+                                     << ""
+                                     << "2";
+        QTest::newRow("total only") << ""
+                                    << "3"
+                                    << "";
+        QTest::newRow("number holds its total") << "1/2"
+                                                << "5"
+                                                << "1/2";
+    }
+    void discNumberText()
+    {
+        QFETCH(QString, number);
+        QFETCH(QString, total);
+        QFETCH(QString, text);
+        QCOMPARE(DiscNumberText(number, total), text);
     }
 
     void sourceNotFlac_data()

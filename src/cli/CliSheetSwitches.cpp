@@ -1,0 +1,88 @@
+// The switches about album images: the CUE sheet's encoding, its pregaps and the fuller
+// frames of the MP3 tags.
+#include "cli/CliApp.h"
+
+#include "cli/CliConsole.h"
+#include "common/TextFile.h"
+
+namespace {
+
+// The value of "NAME=value" (name compared without case), or a null string.
+QString valueOf(const QString &arg, QLatin1StringView name)
+{
+    if (!arg.startsWith(name, Qt::CaseInsensitive))
+        return QString();
+    const QString value = arg.mid(name.size());
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+} // namespace
+
+void CliApp::applySheetSettings()
+{
+    m_cue.Pregap = m_main.CuePregap == 1 ? CuePregap::Drop : CuePregap::Append;
+    m_tags.AlbumArtist = m_main.TagAlbumArtist;
+    m_tags.DiscNumber = m_main.TagDiscNumber;
+    m_tags.Composer = m_main.TagComposer;
+    m_tags.Isrc = m_main.TagIsrc;
+    m_tags.Cover = m_main.TagCover;
+}
+
+CliApp::Next CliApp::handleSheetSwitch(const QString &arg, bool *handled)
+{
+    using L = QLatin1StringView;
+    *handled = true;
+    if (const QString v = valueOf(arg, L("-CUECHARSET=")); !v.isNull()) {
+        // "AUTO" goes back to detection.
+        const bool automatic = v.compare(L("AUTO"), Qt::CaseInsensitive) == 0;
+        if (!automatic && !TextFile::isKnownEncoding(v.toLatin1())) {
+            PrintErr(QStringLiteral("kelvarn-cli: -CUECHARSET names an unknown encoding: ") + arg);
+            return Next::UsageError;
+        }
+        m_cue.Encoding = automatic ? QString() : v;
+        reopenCueSheet();
+        return Next::Continue;
+    }
+    if (const QString v = valueOf(arg, L("-PREGAP=")); !v.isNull()) {
+        if (v.compare(L("APPEND"), Qt::CaseInsensitive) == 0) {
+            m_cue.Pregap = CuePregap::Append;
+        } else if (v.compare(L("DROP"), Qt::CaseInsensitive) == 0) {
+            m_cue.Pregap = CuePregap::Drop;
+        } else {
+            PrintErr(QStringLiteral("kelvarn-cli: -PREGAP needs APPEND or DROP: ") + arg);
+            return Next::UsageError;
+        }
+        reopenCueSheet();
+        return Next::Continue;
+    }
+    const struct
+    {
+        L name;
+        bool *target;
+    } tagSwitches[] = {{L("-TAGALBUMARTIST="), &m_tags.AlbumArtist},
+                       {L("-TAGDISCNUMBER="), &m_tags.DiscNumber},
+                       {L("-TAGCOMPOSER="), &m_tags.Composer},
+                       {L("-TAGISRC="), &m_tags.Isrc},
+                       {L("-TAGCOVER="), &m_tags.Cover}};
+    for (const auto &s : tagSwitches) {
+        const QString v = valueOf(arg, s.name);
+        if (v.isNull())
+            continue;
+        if (v != QLatin1String("0") && v != QLatin1String("1")) {
+            PrintErr(QStringLiteral("kelvarn-cli: ") + QString(s.name).chopped(1) +
+                     QStringLiteral(" needs 0 or 1: ") + arg);
+            return Next::UsageError;
+        }
+        *s.target = v == QLatin1String("1");
+        return Next::Continue;
+    }
+    *handled = false;
+    return Next::Continue;
+}
+
+// A switch after the sheet reads it again; the check marks stay.
+void CliApp::reopenCueSheet()
+{
+    if (m_isCue)
+        m_cueModel.reopenCue(m_cue, m_cue.Encoding);
+}
