@@ -1,17 +1,22 @@
 #include "ui/CuePage.h"
 
 #include "lang/AppStrings.h"
+#include "ui/ElidedLabel.h"
 #include "ui/ListView.h"
 #include "ui/UpdatingControls.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,8 +38,8 @@ const QColor TitleColor(0, 0, 217);
 
 void colourText(QLineEdit *edit, const QColor &color)
 {
-    QPalette p = edit->palette();
-    p.setColor(QPalette::Text, color);
+    QPalette p = QApplication::palette(edit);
+    p.setColor(QPalette::Text, ReadableColor(color, p.color(QPalette::Base)));
     edit->setPalette(p);
 }
 
@@ -103,25 +108,39 @@ CuePage::CuePage(CueModel &model, const TAppStrings &strings, QWidget *parent)
     m_cbEncoding = new QComboBox;
     m_cbEncoding->setObjectName(QStringLiteral("cbCueEncoding"));
     m_cbEncoding->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_cbEncoding->setMinimumContentsLength(12);
+    m_cbEncoding->setMinimumContentsLength(22);
     m_lblEncoding->setBuddy(m_cbEncoding);
+    m_chCuePregapAppend = new QCheckBox;
+    m_chCuePregapAppend->setObjectName(QStringLiteral("chCuePregapAppend"));
+    m_chCuePregapAppend->setChecked(true);
+    connect(m_chCuePregapAppend, &QCheckBox::toggled, this, [this](bool on) {
+        if (!IsUpdatingControls())
+            Q_EMIT pregapChosen(on);
+    });
     auto *facts = new QHBoxLayout;
+    facts->setSpacing(6);
     facts->addWidget(m_lblTracksDesc);
     facts->addWidget(m_lblTracks);
     facts->addSpacing(12);
     facts->addWidget(m_lblDurationDesc);
     facts->addWidget(m_lblDuration);
     facts->addStretch(1);
-    facts->addWidget(m_lblEncoding);
-    facts->addWidget(m_cbEncoding);
     grid->addLayout(facts, 6, 0, 1, 4);
+    auto *reading = new QHBoxLayout;
+    reading->setSpacing(6);
+    reading->addWidget(m_lblEncoding);
+    reading->addWidget(m_cbEncoding);
+    reading->addSpacing(12);
+    reading->addWidget(m_chCuePregapAppend);
+    reading->addStretch(1);
+    grid->addLayout(reading, 7, 0, 1, 4);
     m_lblAudioInfo = new QLabel;
     m_lblAudioInfo->setObjectName(QStringLiteral("lblCueAudioFileInfo"));
     m_lblAudioInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QPalette grey = m_lblAudioInfo->palette();
     grey.setColor(QPalette::WindowText, QColor(110, 110, 110));
     m_lblAudioInfo->setPalette(grey);
-    grid->addWidget(m_lblAudioInfo, 7, 0, 1, 4);
+    grid->addWidget(m_lblAudioInfo, 8, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
@@ -154,26 +173,35 @@ CuePage::CuePage(CueModel &model, const TAppStrings &strings, QWidget *parent)
     m_chCueSaveM3u = new QCheckBox;
     m_chCueSaveM3u->setObjectName(QStringLiteral("chCueSaveM3u"));
     m_chCueSaveM3u->setChecked(true);
-    m_chCuePregapAppend = new QCheckBox;
-    m_chCuePregapAppend->setObjectName(QStringLiteral("chCuePregapAppend"));
-    m_chCuePregapAppend->setChecked(true);
-    connect(m_chCuePregapAppend, &QCheckBox::toggled, this, [this](bool on) {
-        if (!IsUpdatingControls())
-            Q_EMIT pregapChosen(on);
-    });
     auto *bottom = new QGridLayout;
     bottom->addWidget(m_lblCueFileMask, 0, 0);
     bottom->addWidget(m_cbCueFileMask, 0, 1);
     bottom->addWidget(m_btnPreview, 0, 2);
-    bottom->addWidget(m_chCueSaveM3u, 1, 1);
-    bottom->addWidget(m_chCuePregapAppend, 1, 2);
+    bottom->addWidget(m_chCueSaveM3u, 1, 1, 1, 2);
     bottom->setColumnStretch(1, 1);
     connect(m_btnPreview, &QToolButton::clicked, this, &CuePage::previewNamesClicked);
 
+    // The disc fields scroll when the window is short; the split moves between them and the
+    // tracks.
+    auto *discScroll = new QScrollArea;
+    discScroll->setObjectName(QStringLiteral("discScroll"));
+    discScroll->setWidget(m_gbCueDiscInfo);
+    discScroll->setWidgetResizable(true);
+    discScroll->setFrameShape(QFrame::NoFrame);
+    discScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    discScroll->setMinimumHeight(60);
+    m_split = new QSplitter(Qt::Vertical);
+    QSplitter *split = m_split;
+    split->setObjectName(QStringLiteral("cueSplit"));
+    split->addWidget(discScroll);
+    split->addWidget(m_lvCue);
+    split->setCollapsible(0, false);
+    split->setCollapsible(1, false);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(m_gbCueDiscInfo);
-    layout->addWidget(m_lvCue, 1);
+    layout->addWidget(split, 1);
     layout->addLayout(bottom);
 
     m_cbEncoding->addItem(QString());
@@ -188,6 +216,27 @@ CuePage::CuePage(CueModel &model, const TAppStrings &strings, QWidget *parent)
             refreshField(CueModel::DiscField(f), m_model.discField(CueModel::DiscField(f)));
     });
     SetLang();
+}
+
+void CuePage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::ApplicationPaletteChange ||
+        event->type() == QEvent::PaletteChange) {
+        colourText(m_edits[CueModel::Performer], PerformerColor);
+        colourText(m_edits[CueModel::Title], TitleColor);
+    }
+}
+
+void CuePage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_sized)
+        return;
+    // At first the disc fields get all the height they need; the tracks take the rest.
+    m_sized = true;
+    const int disc = m_gbCueDiscInfo->sizeHint().height() + 2;
+    m_split->setSizes({disc, qMax(60, m_split->height() - disc)});
 }
 
 void CuePage::refreshField(CueModel::DiscField field, const QString &text)

@@ -49,6 +49,10 @@ Q_SIGNALS:
     // The user chose whether pregaps end the previous track (true) or are dropped.
     void pregapChosen(bool append);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
     void refreshField(CueModel::DiscField field, const QString &text);
 
@@ -74,6 +78,8 @@ private:
     QCheckBox *m_chCueSaveM3u;
     QCheckBox *m_chCuePregapAppend;
     QString m_detected;
+    class QSplitter *m_split = nullptr;
+    bool m_sized = false;
 };
 
 // The encodings offered besides Auto, by their names for the CUE reader.

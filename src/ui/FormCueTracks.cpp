@@ -2,10 +2,13 @@
 
 #include "cue/CueModel.h"
 #include "lang/AppStrings.h"
+#include "ui/ElidedLabel.h"
 #include "ui/Icons.h"
 #include "ui/ListView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,12 +69,7 @@ FormCueTracks::FormCueTracks(CueModel &model, ListView &list, const TAppStrings 
     grid->setColumnStretch(3, 2);
     grid->setColumnStretch(5, 2);
 
-    QPalette red = m_fields[2]->palette();
-    red.setColor(QPalette::Text, QColor(204, 0, 0));
-    m_fields[2]->setPalette(red);
-    QPalette blue = m_fields[1]->palette();
-    blue.setColor(QPalette::Text, QColor(0, 0, 217));
-    m_fields[1]->setPalette(blue);
+    recolour();
     QFont bold = m_fields[1]->font();
     bold.setBold(true);
     m_fields[1]->setFont(bold);
@@ -108,6 +106,25 @@ FormCueTracks::FormCueTracks(CueModel &model, ListView &list, const TAppStrings 
     resize(631, sizeHint().height());
     setMinimumWidth(472);
     setFixedHeight(sizeHint().height());
+}
+
+void FormCueTracks::recolour()
+{
+    const std::pair<QLineEdit *, QColor> coloured[] = {{m_fields[2], QColor(204, 0, 0)},
+                                                       {m_fields[1], QColor(0, 0, 217)}};
+    for (const auto &[field, colour] : coloured) {
+        QPalette p = QApplication::palette(field);
+        p.setColor(QPalette::Text, ReadableColor(colour, p.color(QPalette::Base)));
+        field->setPalette(p);
+    }
+}
+
+void FormCueTracks::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::ApplicationPaletteChange ||
+        event->type() == QEvent::PaletteChange)
+        recolour();
 }
 
 void FormCueTracks::SetLang()

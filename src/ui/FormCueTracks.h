@@ -30,7 +30,11 @@ public:
     QAction *actNext() const { return m_actNext; }
     QAction *actSave() const { return m_actSave; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void recolour();
     void save();
     void move(int delta);
 

@@ -5,6 +5,7 @@
 #include "common/TextFile.h"
 #include "lang/AppStrings.h"
 #include "mediainfo/Probe.h"
+#include "ui/ElidedLabel.h"
 #include "ui/Icons.h"
 #include "ui/UserDialogs.h"
 
@@ -88,11 +89,20 @@ void styleValue(QLabel *label, const QColor &color, bool bold, int sizeDelta = 0
     if (sizeDelta)
         f.setPointSize(f.pointSize() + sizeDelta);
     label->setFont(f);
-    if (color.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, color);
-        label->setPalette(p);
-    }
+    if (color.isValid())
+        label->setProperty("wantedColour", color);
+}
+
+// Coloured values stay readable on the style's window colour.
+void recolour(QLabel *label)
+{
+    const QColor wanted = label->property("wantedColour").value<QColor>();
+    if (!wanted.isValid())
+        return;
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText,
+               ReadableColor(wanted, label->parentWidget()->palette().color(QPalette::Window)));
+    label->setPalette(p);
 }
 
 } // namespace
@@ -109,10 +119,10 @@ FormFileInfo::FormFileInfo(const TAppParams &params, const TAppStrings &strings,
         const QString name = QLatin1String(def.name);
         auto *desc = new QLabel;
         desc->setObjectName(name + QStringLiteral("Desc"));
-        auto *value = new QLabel;
+        // Long values end in an ellipsis (the whole text is the tool tip) instead of widening
+        // the window.
+        QLabel *value = new ElidedLabel;
         value->setObjectName(name);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        value->setMinimumWidth(40);
         grid->addWidget(desc, row, col);
         grid->addWidget(value, row, col + 1);
         m_desc.insert(name, desc);
@@ -137,9 +147,7 @@ FormFileInfo::FormFileInfo(const TAppParams &params, const TAppStrings &strings,
     styleValue(dir, QColor(0, 0, 200), false);
     for (QLabel *link : {name, dir}) {
         link->setCursor(Qt::PointingHandCursor);
-        link->setTextInteractionFlags(Qt::NoTextInteraction);
         link->installEventFilter(this);
-        link->setWordWrap(true);
     }
 
     auto *general = new QGroupBox;
@@ -150,7 +158,7 @@ FormFileInfo::FormFileInfo(const TAppParams &params, const TAppStrings &strings,
         pair(generalGrid, GeneralLeft[i], i, 0);
     for (int i = 0; i < 2; ++i)
         pair(generalGrid, GeneralRight[i], i, 2);
-    generalGrid->setColumnStretch(1, 2);
+    generalGrid->setColumnStretch(1, 3);
     generalGrid->setColumnStretch(3, 1);
     styleValue(m_values.value(QStringLiteral("lblFormat")), QColor(), true);
 
@@ -202,10 +210,23 @@ FormFileInfo::FormFileInfo(const TAppParams &params, const TAppStrings &strings,
     layout->addWidget(m_lblDataStreams);
     layout->addWidget(m_val, 1);
     layout->addLayout(bar);
-    resize(533, 568);
-    setMinimumSize(533, 568); // never smaller than its first size
     SetLang();
     ClearAll();
+    for (QLabel *l : std::as_const(m_values))
+        recolour(l);
+    // Never smaller than its first size, which holds every row.
+    const QSize first = QSize(533, 568).expandedTo(sizeHint());
+    resize(first);
+    setMinimumSize(first);
+}
+
+void FormFileInfo::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::ApplicationPaletteChange ||
+        event->type() == QEvent::PaletteChange)
+        for (QLabel *l : std::as_const(m_values))
+            recolour(l);
 }
 
 void FormFileInfo::SetLang()
@@ -229,7 +250,7 @@ void FormFileInfo::ClearAll()
 {
     m_labels = TFileInfoLabels();
     for (QLabel *l : std::as_const(m_values))
-        l->clear();
+        static_cast<ElidedLabel *>(l)->setFullText(QString());
     m_val->setRowCount(0);
     update();
 }
@@ -241,7 +262,8 @@ void FormFileInfo::UpdateList(const TVideoFileInfo &vfi, int audioStreamNo, int 
     m_labels = FileInfoLabelTexts(vfi, audioStreamNo);
     const auto fill = [this](const LabelDef *defs, int n) {
         for (int i = 0; i < n; ++i)
-            m_values.value(QLatin1String(defs[i].name))->setText(m_labels.*(defs[i].text));
+            static_cast<ElidedLabel *>(m_values.value(QLatin1String(defs[i].name)))
+                ->setFullText(m_labels.*(defs[i].text));
     };
     fill(Top, 2);
     fill(GeneralLeft, 5);
@@ -257,8 +279,8 @@ void FormFileInfo::UpdateList(const TVideoFileInfo &vfi, int audioStreamNo, int 
 
 QString FormFileInfo::valueText(const QString &label) const
 {
-    const QLabel *l = m_values.value(label);
-    return l ? l->text() : QString();
+    const auto *l = static_cast<const ElidedLabel *>(m_values.value(label));
+    return l ? l->fullText() : QString();
 }
 
 QList<TStreamRow> FormFileInfo::streamRows() const

@@ -39,6 +39,7 @@ public:
     QAction *actSave() const { return m_actSave; }
 
 protected:
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "ui/ListView.h"
 
+#include "ui/ElidedLabel.h"
+
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,6 +17,17 @@ public:
     GridDelegate(const ListView *view)
         : QStyledItemDelegate(const_cast<ListView *>(view)), m_view(view)
     {
+    }
+
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // A row's own colour stays readable on the style's background.
+        if (index.data(Qt::ForegroundRole).isValid() && !(option->state & QStyle::State_Selected)) {
+            const QColor base = option->palette.color(QPalette::Base);
+            option->palette.setColor(QPalette::Text,
+                                     ReadableColor(option->palette.color(QPalette::Text), base));
+        }
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,

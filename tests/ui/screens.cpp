@@ -1,36 +1,45 @@
 // Renders the desktop program's windows to PNG files so a person can look at them:
 //   kelvarn-screens <output folder>
-// The windows run over generated FLAC files in a temporary program folder; a real conversion
-// runs while the progress window is taken.
+// The windows run over generated FLAC files and a generated Cyrillic CUE sheet in a temporary
+// program folder; a real conversion runs while the progress window is taken. Every window is
+// taken in English, the main window and the CUE page in every shipped style, and the windows
+// again in the longest translations.
+#include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
-#include "common/Product.h"
-#include "input/FileListModel.h"
 #include "run/BatchDriver.h"
+#include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
+#include "ui/FormAbout.h"
 #include "ui/FormCmdLine.h"
+#include "ui/FormCueTracks.h"
 #include "ui/FormErrors.h"
+#include "ui/FormFileInfo.h"
 #include "ui/FormMain.h"
+#include "ui/FormOptions.h"
 #include "ui/FormProgress.h"
 #include "ui/ListView.h"
+#include "ui/VisualStyles.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 
 namespace {
 
 QString g_out;
+QString g_modalName;
 
 void save(QWidget *w, const QString &name)
 {
-    QApplication::processEvents();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
     const QString file = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
     if (w->grab().save(file))
         std::printf("%s\n", qPrintable(file));
@@ -38,12 +47,92 @@ void save(QWidget *w, const QString &name)
         std::fprintf(stderr, "could not write %s\n", qPrintable(file));
 }
 
+// Modal windows are taken instead of being run.
+class ScreenDialogs : public ScriptedDialogs
+{
+public:
+    int execModal(QDialog *dialog) override
+    {
+        dialog->show();
+        save(dialog, g_modalName);
+        dialog->hide();
+        return QDialog::Accepted;
+    }
+};
+
 void copyFolder(const QString &from, const QString &to)
 {
     QDir().mkpath(to);
-    const QStringList files = QDir(from).entryList(QDir::Files);
-    for (const QString &f : files)
+    for (const QString &f : QDir(from).entryList(QDir::Files))
         QFile::copy(from + QLatin1Char('/') + f, to + QLatin1Char('/') + f);
+}
+
+QString fileName(const QString &s)
+{
+    QString n = s;
+    return n.replace(QLatin1Char(' '), QLatin1Char('-')).toLower();
+}
+
+// Cyrillic and ASCII text in Windows-1251 (Qt's own converters know only Unicode).
+QByteArray toWindows1251(const QString &text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            out += char(u);
+        else if (u >= 0x410 && u <= 0x44F)
+            out += char(0xC0 + (u - 0x410));
+        else if (u == 0x401)
+            out += char(0xA8);
+        else if (u == 0x451)
+            out += char(0xB8);
+        else
+            out += '?';
+    }
+    return out;
+}
+
+// A four-track album image with a sheet in Windows-1251, as Russian ripping programs write it.
+QString makeCyrillicAlbum(const QString &dir)
+{
+    QDir().mkpath(dir);
+    TestSupport::makeFlac(dir + QStringLiteral("/Кино - Группа крови.flac"), 60);
+    const QString sheet = QStringLiteral(
+        "REM GENRE \"Rock\"\r\nREM DATE 1988\r\nREM DISCID 4A0B2C05\r\nREM COMMENT "
+        "\"ExactAudioCopy v1.6\"\r\n"
+        "PERFORMER \"Кино\"\r\nTITLE \"Группа крови\"\r\nFILE \"Кино - Группа крови.wav\" WAVE\r\n"
+        "  TRACK 01 AUDIO\r\n    TITLE \"Группа крови\"\r\n    INDEX 01 00:00:00\r\n"
+        "  TRACK 02 AUDIO\r\n    TITLE \"Закрой за мной дверь, я ухожу\"\r\n    INDEX 01 "
+        "00:14:20\r\n"
+        "  TRACK 03 AUDIO\r\n    TITLE \"Война\"\r\n    INDEX 00 00:29:00\r\n    INDEX 01 "
+        "00:30:00\r\n"
+        "  TRACK 04 AUDIO\r\n    TITLE \"Спокойная ночь\"\r\n    PERFORMER \"Виктор Цой\"\r\n    "
+        "INDEX 01 00:44:50\r\n");
+    const QString path = dir + QStringLiteral("/Кино - Группа крови.cue");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(toWindows1251(sheet));
+    return path;
+}
+
+void takeWindows(FormMain &main, const QString &suffix)
+{
+    main.pages()->setCurrentIndex(0);
+    main.resize(918, 615);
+    save(&main, QStringLiteral("main") + suffix);
+    main.resize(600, 400);
+    save(&main, QStringLiteral("main-minimum") + suffix);
+    main.resize(918, 615);
+    main.pages()->setCurrentWidget(main.cuePage());
+    save(&main, QStringLiteral("cue-page") + suffix);
+    main.resize(600, 400);
+    save(&main, QStringLiteral("cue-page-minimum") + suffix);
+    main.resize(918, 615);
+    main.action(QStringLiteral("actShowOptions"))->trigger();
+    save(main.optionsWindow(), QStringLiteral("options") + suffix);
+    main.optionsWindow()->hide();
+    main.pages()->setCurrentIndex(0);
 }
 
 } // namespace
@@ -55,11 +144,12 @@ int main(int argc, char *argv[])
     app.setQuitOnLastWindowClosed(false);
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
     QDir().mkpath(g_out);
+    SetDialogs(std::make_unique<ScreenDialogs>());
     const QString source = QStringLiteral(KELVARN_SOURCE_DIR);
 
     QTemporaryDir dir;
     const QString appDir = dir.filePath(QStringLiteral("app"));
-    for (const char *sub : {"lang", "data"})
+    for (const char *sub : {"lang", "data", "styles", "profiles"})
         copyFolder(source + QLatin1Char('/') + QLatin1String(sub),
                    appDir + QLatin1Char('/') + QLatin1String(sub));
     const QString music = dir.filePath(QStringLiteral("Music/Live at the Old Mill (2019)"));
@@ -69,10 +159,19 @@ int main(int argc, char *argv[])
                             QStringLiteral("03 - The Long Road Home.flac"),
                             QStringLiteral("04 - Encore (acoustic).flac")};
     for (const QString &n : names)
-        TestSupport::makeFlac(music + QLatin1Char('/') + n, 400);
+        TestSupport::makeFlac(
+            music + QLatin1Char('/') + n, 400,
+            {QStringLiteral("ARTIST=The Old Mill Band"), QStringLiteral("TITLE=") + n});
+    const QString cover = dir.filePath(QStringLiteral("cover.png"));
+    TestSupport::makePicture(cover, QStringLiteral("orange"));
+    TestSupport::setRawFlacMetadata(
+        music + QLatin1Char('/') + names.at(1),
+        {"ARTIST=The Old Mill Band", "TITLE=Harbour Lights", "ALBUM=Live at the Old Mill"},
+        TestSupport::readAll(cover), "image/png");
+    const QString sheet = makeCyrillicAlbum(dir.filePath(QStringLiteral("Music/Кино")));
     QFile ini(appDir + QStringLiteral("/Kelvarn.ini"));
     ini.open(QIODevice::WriteOnly);
-    ini.write("[MAIN]\r\nJobs=2\r\nOutIn=0\r\nOutDir=" +
+    ini.write("[MAIN]\r\nLeft=0\r\nJobs=2\r\nOutIn=0\r\nOutDir=" +
               QFile::encodeName(dir.filePath(QStringLiteral("out"))) + "\r\n");
     ini.close();
 
@@ -82,16 +181,33 @@ int main(int argc, char *argv[])
         main.files().AddToList(music + QLatin1Char('/') + n);
     main.files().setChecked(3, false);
     main.show();
+    main.OpenCue(sheet);
+    main.cuePage()->list()->selectRow(1);
+    main.pages()->setCurrentIndex(0);
     main.filesView()->selectRow(1);
     main.InitControls();
-    save(&main, QStringLiteral("main-default"));
-    main.resize(600, 400);
-    save(&main, QStringLiteral("main-minimum"));
-    main.resize(918, 615);
+    takeWindows(main, QString());
 
     main.action(QStringLiteral("actShowCmdLine"))->trigger();
     save(main.cmdLineWindow(), QStringLiteral("cmdline"));
     main.cmdLineWindow()->hide();
+    main.action(QStringLiteral("actShowHideFileInfo"))->trigger();
+    save(main.fileInfoWindow(), QStringLiteral("fileinfo"));
+    main.fileInfoWindow()->hide();
+    main.action(QStringLiteral("actAbout"))->trigger();
+    save(main.aboutWindow(), QStringLiteral("about"));
+    main.aboutWindow()->hide();
+
+    main.pages()->setCurrentWidget(main.cuePage());
+    main.action(QStringLiteral("actEditCueTrack"))->trigger();
+    save(main.cueTracksWindow(), QStringLiteral("cue-track-editor"));
+    main.cueTracksWindow()->hide();
+    g_modalName = QStringLiteral("cue-file-names");
+    main.cuePage()
+        ->findChild<QWidget *>(QStringLiteral("btnCueFileNamesPreview"))
+        ->setEnabled(true);
+    QMetaObject::invokeMethod(main.cuePage(), "previewNamesClicked");
+    main.pages()->setCurrentIndex(0);
 
     // A real run, taken once both jobs report progress.
     bool taken = false;
@@ -105,7 +221,9 @@ int main(int argc, char *argv[])
             main.progressWindow()->abortButton()->click();
         });
     main.action(QStringLiteral("actConvert"))->trigger();
+    main.progressWindow()->show();
     save(main.progressWindow(), QStringLiteral("progress-aborted"));
+    main.progressWindow()->hide();
 
     // A failing run opens the error log.
     const QString fake = dir.filePath(QStringLiteral("fake-ffmpeg.sh"));
@@ -118,5 +236,45 @@ int main(int argc, char *argv[])
     main.params().ffmpeg = fake;
     main.action(QStringLiteral("actConvert"))->trigger();
     save(main.errorsWindow(), QStringLiteral("errors"));
+    main.errorsWindow()->hide();
+    main.params().ffmpeg = TestSupport::ffmpeg();
+
+    // Every style, on the Files page and the CUE page.
+    for (const QString &style : main.visualStyles().StyleNames()) {
+        main.visualStyles().SetStyle(style, &main);
+        main.pages()->setCurrentIndex(0);
+        save(&main, QStringLiteral("style-") + fileName(style) + QStringLiteral("-files"));
+        main.pages()->setCurrentWidget(main.cuePage());
+        save(&main, QStringLiteral("style-") + fileName(style) + QStringLiteral("-cue"));
+        main.action(QStringLiteral("actShowOptions"))->trigger();
+        save(main.optionsWindow(),
+             QStringLiteral("style-") + fileName(style) + QStringLiteral("-options"));
+        main.optionsWindow()->hide();
+    }
+    main.visualStyles().SetStyle(QStringLiteral("Windows"), &main);
+
+    // The translations, the longest first.
+    for (const char *language : {"German", "Russian", "Spanish", "Polish", "Japanese"}) {
+        main.cbLanguageChange(QLatin1String(language));
+        const QString suffix = QStringLiteral("-") + QString::fromLatin1(language).toLower();
+        takeWindows(main, suffix);
+        main.progressWindow()->show();
+        save(main.progressWindow(), QStringLiteral("progress") + suffix);
+        main.progressWindow()->hide();
+        main.action(QStringLiteral("actShowHideFileInfo"))->trigger();
+        save(main.fileInfoWindow(), QStringLiteral("fileinfo") + suffix);
+        main.fileInfoWindow()->hide();
+        main.pages()->setCurrentWidget(main.cuePage());
+        main.action(QStringLiteral("actEditCueTrack"))->trigger();
+        save(main.cueTracksWindow(), QStringLiteral("cue-track-editor") + suffix);
+        main.cueTracksWindow()->hide();
+        main.pages()->setCurrentIndex(0);
+        main.errorsWindow()->show();
+        save(main.errorsWindow(), QStringLiteral("errors") + suffix);
+        main.errorsWindow()->hide();
+        main.action(QStringLiteral("actAbout"))->trigger();
+        save(main.aboutWindow(), QStringLiteral("about") + suffix);
+        main.aboutWindow()->hide();
+    }
     return 0;
 }
