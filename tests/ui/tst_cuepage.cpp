@@ -1,0 +1,346 @@
+// The CUE page, the track editor, the file information window, the preview and the list-file
+// commands, driven through the main window on the offscreen platform.
+#include "UiFixture.h"
+
+#include "common/QX_FileSystem.h"
+#include "engine/ChildRegistry.h"
+#include "mediainfo/FileInfoReport.h"
+#include "preview/Preview.h"
+#include "ui/CuePage.h"
+#include "ui/FormCueTracks.h"
+#include "ui/FormFileInfo.h"
+#include "ui/ListView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
+namespace {
+
+QString id3Title(const QString &mp3)
+{
+    TagLib::MPEG::File f(QFile::encodeName(mp3).constData());
+    if (!f.isValid() || !f.ID3v2Tag())
+        return QStringLiteral("<no tag>");
+    return QString::fromStdString(f.ID3v2Tag()->title().to8Bit(true));
+}
+
+QStringList titles(const CueModel &model)
+{
+    QStringList t;
+    for (int row = 0; row < model.rowCount(); ++row)
+        t << model.item(row).subItem(0);
+    return t;
+}
+
+// A stand-in for ffplay that records its arguments, one a line, and plays until ended.
+QString fakePlayer(const QString &dir, const QString &record)
+{
+    const QString path = dir + QStringLiteral("/ffplay.sh");
+    TestSupport::writeAll(
+        path, QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n"
+                             "exec sleep 30\n")
+                  .arg(record)
+                  .toUtf8());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QStringList recorded(const QString &record)
+{
+    QString text;
+    for (int i = 0; i < 500 && !text.endsWith(QLatin1Char('\n')); ++i) {
+        QTest::qWait(10);
+        text = QString::fromUtf8(TestSupport::readAll(record));
+    }
+    text.chop(1);
+    return text.split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+class TestCuePage : public QObject
+{
+    Q_OBJECT
+
+    // An image of two tracks (2 s and 3 s) and its sheet in the music folder.
+    static QString makeAlbum(UiFixture &fx, const QByteArray &audioName = "album.flac")
+    {
+        fx.flac(QStringLiteral("album.flac"), 5);
+        const QString sheet = fx.music + QStringLiteral("/album.cue");
+        TestSupport::writeAll(
+            sheet, "PERFORMER \"The Band\"\r\nTITLE \"First Album\"\r\nREM GENRE Jazz\r\n"
+                   "REM DATE 2001\r\nFILE \"" +
+                       audioName +
+                       "\" WAVE\r\n"
+                       "  TRACK 01 AUDIO\r\n    TITLE \"Opening\"\r\n    INDEX 01 00:00:00\r\n"
+                       "  TRACK 02 AUDIO\r\n    TITLE \"Closing\"\r\n    PERFORMER \"Guest\"\r\n"
+                       "    INDEX 01 00:02:00\r\n");
+        return sheet;
+    }
+
+private Q_SLOTS:
+    void openingASheetFillsThePage()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        UiFixture fx;
+        auto w = fx.start();
+        const QString sheet = makeAlbum(fx);
+        fx.dialogs->openAnswers << QStringList{sheet};
+        w->action(QStringLiteral("actOpenCue"))->trigger();
+        QCOMPARE(w->pages()->currentWidget(), static_cast<QWidget *>(w->cuePage()));
+        CuePage *page = w->cuePage();
+        QCOMPARE(page->discEdit(CueModel::Performer)->text(), QStringLiteral("The Band"));
+        QCOMPARE(page->discEdit(CueModel::Title)->text(), QStringLiteral("First Album"));
+        QCOMPARE(page->discEdit(CueModel::Genre)->text(), QStringLiteral("Jazz"));
+        QCOMPARE(page->discLabel(CueModel::Tracks), QStringLiteral("2"));
+        QCOMPARE(page->discLabel(CueModel::CueFile), sheet);
+        QVERIFY(page->discLabel(CueModel::AudioInfo).startsWith(QLatin1String("FLAC")));
+        QCOMPARE(titles(w->cueModel()), (QStringList{"Opening", "Closing"}));
+        QCOMPARE(w->cueModel().item(1).subItem(4), QStringLiteral("00:00:03.000"));
+        // The CUE mode of the commands.
+        QCOMPARE(w->action(QStringLiteral("actConvert"))->text(),
+                 QStringLiteral("Convert selected tracks..."));
+        QVERIFY(w->action(QStringLiteral("actEditCueTrack"))->isEnabled());
+        QVERIFY(!w->action(QStringLiteral("actRemoveChecked"))->isEnabled());
+        // An edited disc field is what naming and tags read.
+        page->discEdit(CueModel::Title)->setText(QString());
+        QTest::keyClicks(page->discEdit(CueModel::Title), QStringLiteral("Edited"));
+        QCOMPARE(w->cueModel().title(), QStringLiteral("Edited"));
+    }
+
+    void encodingChoiceRereadsTheSheet()
+    {
+        KELVARN_REQUIRE_CORPUS();
+        UiFixture fx;
+        auto w = fx.start();
+        w->OpenCue(TestSupport::corpusDir() + QStringLiteral("/cue/flacon/ru_cp1251.cue"));
+        const QStringList cyrillic{QStringLiteral("Трек 01"), QStringLiteral("Трек 02"),
+                                   QStringLiteral("Трек 03"), QStringLiteral("Трек 04")};
+        QCOMPARE(titles(w->cueModel()), cyrillic);
+        QCOMPARE(w->cuePage()->discEdit(CueModel::Performer)->text(),
+                 QStringLiteral("Супер группа"));
+        auto *box = w->cuePage()->findChild<QComboBox *>(QStringLiteral("cbCueEncoding"));
+        QCOMPARE(box->itemText(0), QStringLiteral("Auto (windows-1251)"));
+        w->cueModel().setChecked(1, false);
+
+        box->setCurrentIndex(box->findText(QStringLiteral("windows-1252")));
+        Q_EMIT box->activated(box->currentIndex());
+        QVERIFY(titles(w->cueModel()) != cyrillic);
+        QCOMPARE(w->cueModel().item(0).subItem(0), QStringLiteral("Òðåê 01"));
+        QVERIFY(!w->cueModel().isChecked(1)); // check marks are kept
+
+        box->setCurrentIndex(0);
+        Q_EMIT box->activated(0);
+        QCOMPARE(titles(w->cueModel()), cyrillic);
+        QVERIFY(!w->cueModel().isChecked(1));
+        QVERIFY(w->cueModel().isChecked(0));
+    }
+
+    void missingAudioIsShownAndReportedOnce()
+    {
+        UiFixture fx;
+        auto w = fx.start();
+        const QString sheet = fx.music + QStringLiteral("/gone.cue");
+        TestSupport::writeAll(
+            sheet,
+            "FILE \"nowhere.flac\" WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n"
+            "TRACK 02 AUDIO\r\nINDEX 01 01:00:00\r\nTRACK 03 AUDIO\r\nINDEX 01 02:00:00\r\n");
+        w->OpenCue(sheet);
+        QCOMPARE(w->cueModel().rowCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(w->cueModel().data(w->cueModel().index(row, CueModel::ColStatus)).toString(),
+                     QStringLiteral("Audio file missing"));
+            // Drawn in the error colour.
+            const QModelIndex shown = w->cuePage()->list()->model()->index(row, CueModel::ColTitle);
+            QCOMPARE(shown.data(Qt::ForegroundRole).value<QColor>(), QColor(204, 0, 0));
+        }
+        QSignalSpy jobs(&w->driver(), &BatchDriver::jobStarted);
+        w->InitControls();
+        w->action(QStringLiteral("actConvert"))->trigger();
+        QCOMPARE(fx.dialogs->warnings.size(), 1);
+        QVERIFY(fx.dialogs->warnings.first().contains(QLatin1String("nowhere.flac")));
+        QCOMPARE(jobs.size(), 0);
+    }
+
+    void trackEditsReachNamesTagsAndPlaylist()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        UiFixture fx;
+        const QString out = fx.dir.filePath(QStringLiteral("tracks"));
+        fx.writeIni(QStringLiteral("[MAIN]\r\nOutIn=0\r\nOutDir=%1\r\n").arg(out).toUtf8());
+        auto w = fx.start();
+        w->OpenCue(makeAlbum(fx));
+        w->action(QStringLiteral("actEditCueTrack"))->trigger(); // F6: the first track
+        FormCueTracks *editor = w->cueTracksWindow();
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->field(QStringLiteral("edTitle"))->text(), QStringLiteral("Opening"));
+        QVERIFY(!editor->actPrev()->isEnabled());
+        QVERIFY(editor->actNext()->isEnabled());
+        editor->actNext()->trigger();
+        QCOMPARE(editor->field(QStringLiteral("edTitle"))->text(), QStringLiteral("Closing"));
+        QVERIFY(!editor->actNext()->isEnabled());
+        editor->field(QStringLiteral("edTitle"))->setText(QStringLiteral("Finale / Reprise"));
+        editor->field(QStringLiteral("edTrackNo"))->setText(QStringLiteral("7a"));
+        editor->actSave()->trigger();
+        QCOMPARE(w->cueModel().item(1).subItem(0), QStringLiteral("Finale / Reprise"));
+
+        w->action(QStringLiteral("actConvert"))->trigger();
+        const QString second = out + QStringLiteral("/7a. Finale _ Reprise.mp3");
+        QVERIFY2(FileSizeOf(second) > 0, qPrintable(QDir(out).entryList().join(QLatin1Char(','))));
+        QCOMPARE(id3Title(second), QStringLiteral("Finale / Reprise"));
+        const QString playlist =
+            QString::fromLocal8Bit(TestSupport::readAll(out + QStringLiteral("/First Album.m3u")));
+        QCOMPARE(playlist,
+                 out + QStringLiteral("/01. Opening.mp3\r\n") + second + QStringLiteral("\r\n"));
+    }
+
+    void fileInformationEqualsTheReport()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        UiFixture fx;
+        auto w = fx.start();
+        const QString flac = fx.flac(QStringLiteral("pictured.flac"), 2);
+        const QString cover = fx.dir.filePath(QStringLiteral("cover.png"));
+        QVERIFY(TestSupport::makePicture(cover));
+        QVERIFY(TestSupport::setRawFlacMetadata(flac, {"ARTIST=Someone"},
+                                                TestSupport::readAll(cover), "image/png"));
+        w->files().AddToList(flac);
+        QCoreApplication::processEvents();
+        w->action(QStringLiteral("actShowHideFileInfo"))->trigger();
+        FormFileInfo *info = w->fileInfoWindow();
+        QVERIFY(info->isVisible());
+        QCOMPARE(info->valueText(QStringLiteral("lblFileName")), QStringLiteral("pictured.flac"));
+        QCOMPARE(info->streamRows().size(), 2); // the audio and the picture
+
+        // The headless program's report of the same file, line for line.
+        const QString cliReport = fx.dir.filePath(QStringLiteral("cli.txt"));
+        QCOMPARE(TestSupport::run(QStringLiteral(KELVARN_CLI_BINARY),
+                                  {QStringLiteral("-INFO=") + cliReport, flac}),
+                 0);
+        const QStringList report =
+            QString::fromLocal8Bit(TestSupport::readAll(cliReport)).split(QStringLiteral("\r\n"));
+        const TFileInfoLabels labels = info->labels();
+        const TAppStrings en;
+        QVERIFY(report.contains(en.FileInfo.lblFileSize + QLatin1Char(' ') + labels.lblFileSize));
+        QVERIFY(report.contains(en.FileInfo.lblDuration + QLatin1Char(' ') +
+                                info->valueText(QStringLiteral("lblDuration"))));
+        QVERIFY(report.contains(en.FileInfo.lblAudioCodec + QLatin1Char(' ') +
+                                info->valueText(QStringLiteral("lblAudioCodec"))));
+        for (int k = 0; k < info->streamRows().size(); ++k) {
+            const TStreamRow row = info->streamRows().at(k);
+            QVERIFY(report.contains(QStringLiteral("  %1: ").arg(k + 1, 2) + row.Name +
+                                    QStringLiteral(" - ") + row.Value));
+        }
+        // Save writes the same report.
+        fx.dialogs->saveAnswers << fx.dir.filePath(QStringLiteral("saved.txt"));
+        QVERIFY(info->saveReport());
+        QCOMPARE(fx.dialogs->asked.last().fileName, flac + QStringLiteral("_info.txt"));
+        QCOMPARE(TestSupport::readAll(fx.dir.filePath(QStringLiteral("saved.txt"))),
+                 TestSupport::readAll(cliReport));
+    }
+
+    void playRunsFFplayOneAtATime()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        UiFixture fx;
+        auto w = fx.start();
+        const QString record = fx.dir.filePath(QStringLiteral("args.txt"));
+        const QString player = fakePlayer(fx.dir.path(), record);
+        w->params().ffplay = player;
+        const QString a = fx.flac(QStringLiteral("a.flac"), 3);
+        w->files().AddToList(a);
+        QCoreApplication::processEvents();
+        w->action(QStringLiteral("actPlay"))->trigger();
+        QCOMPARE(recorded(record),
+                 (QStringList{"-i", a, "-t", "0003.000", "-sn", "-window_title",
+                              "Ternwick FLAC to MP3 Converter - a.flac - Press Q to exit!"}));
+
+        // A CUE track plays its own cut; the second preview ends the first.
+        QFile::remove(record);
+        w->OpenCue(makeAlbum(fx));
+        w->cuePage()->list()->selectRow(1);
+        w->action(QStringLiteral("actPlay"))->trigger();
+        QCOMPARE(recorded(record), (QStringList{"-i", fx.music + QStringLiteral("/album.flac"),
+                                                "-ss", "00:00:02.000", "-t", "00:00:03.000", "-sn",
+                                                "-window_title", "2. Closing - Press Q to exit!"}));
+        QTRY_COMPARE_WITH_TIMEOUT(LiveChildren(player).size(), 1, 5000);
+        w->preview().ClosePreview();
+    }
+
+    void missingPlayerIsReportedInTheTablesWords()
+    {
+        UiFixture fx;
+        auto w = fx.start();
+        w->params().ffplay = QStringLiteral("/nonexistent/ffplay");
+        qputenv("PATH", "/nonexistent");
+        TestSupport::writeAll(fx.music + QStringLiteral("/a.flac"), "fLaC");
+        w->files().AddToList(fx.music + QStringLiteral("/a.flac"));
+        QCoreApplication::processEvents();
+        w->action(QStringLiteral("actPlay"))->trigger();
+        qputenv("PATH", "/usr/local/bin:/usr/bin:/bin");
+        QCOMPARE(fx.dialogs->warnings.size(), 1);
+        QVERIFY(fx.dialogs->warnings.first().startsWith(
+            QLatin1String("Could not find the FFplay player")));
+    }
+
+    void closingDuringAPreviewEndsItThenCloses()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        UiFixture fx;
+        auto w = fx.start();
+        w->show();
+        const QString player = fakePlayer(fx.dir.path(), fx.dir.filePath(QStringLiteral("r.txt")));
+        w->params().ffplay = player;
+        w->files().AddToList(fx.flac(QStringLiteral("a.flac"), 2));
+        QCoreApplication::processEvents();
+        w->action(QStringLiteral("actPlay"))->trigger();
+        QVERIFY(w->preview().isPlaying());
+        QSignalSpy ended(w.get(), &FormMain::programEnded);
+        QElapsedTimer clock;
+        clock.start();
+        w->close();
+        QVERIFY(!w->preview().isPlaying());
+        QCOMPARE(ended.size(), 0);
+        QVERIFY(ended.wait(3000));
+        QVERIFY(clock.elapsed() >= 150);
+        QVERIFY(QFile::exists(fx.iniPath())); // settings saved
+        QTRY_VERIFY_WITH_TIMEOUT(LiveChildren(player).isEmpty(), 5000);
+    }
+
+    void fileListsRoundTripThroughTheDialogs()
+    {
+        UiFixture fx;
+        auto w = fx.start();
+        for (const char *n : {"a.flac", "b.flac"}) {
+            TestSupport::writeAll(fx.music + QLatin1Char('/') + QLatin1String(n), "fLaC");
+            w->files().AddToList(fx.music + QLatin1Char('/') + QLatin1String(n));
+        }
+        w->files().setChecked(1, false);
+        QCoreApplication::processEvents();
+        const QString list = fx.dir.filePath(QStringLiteral("songs"));
+        fx.dialogs->saveAnswers << list;
+        w->action(QStringLiteral("actSaveFileList"))->trigger();
+        QVERIFY(QFile::exists(list + QStringLiteral(".lst")));
+        fx.dialogs->openAnswers << QStringList{list + QStringLiteral(".lst")};
+        w->action(QStringLiteral("actLoadFileList"))->trigger();
+        QCOMPARE(w->files().rowCount(), 4);
+        for (int row = 2; row < 4; ++row) {
+            QVERIFY(w->files().isChecked(row));
+            QCOMPARE(w->files().rec(row).Status, QStringLiteral("Ready"));
+            QCOMPARE(w->files().caption(row), QString::number(row + 1));
+        }
+        QCOMPARE(w->files().rec(3).FileName, QStringLiteral("b.flac"));
+        QCOMPARE(fx.dialogs->asked.last().filter, QStringLiteral("File list (*.LST)|*.lst"));
+    }
+};
+
+QTEST_MAIN(TestCuePage)
+#include "tst_cuepage.moc"

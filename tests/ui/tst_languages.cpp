@@ -1,0 +1,266 @@
+// Languages, visual styles, the options window, the desktop shortcut and the about window.
+#include "UiFixture.h"
+
+#include "common/QX_Strings.h"
+#include "lang/LangIniList.h"
+#include "ui/CuePage.h"
+#include "ui/EncoderPanel.h"
+#include "ui/FormAbout.h"
+#include "ui/FormOptions.h"
+#include "ui/ListView.h"
+#include "ui/Shortcuts.h"
+#include "ui/VisualStyles.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+const QString SourceDir = QStringLiteral(KELVARN_SOURCE_DIR);
+
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QString &f : QDir(from).entryList(QDir::Files))
+        QFile::copy(from + QLatin1Char('/') + f, to + QLatin1Char('/') + f);
+}
+
+// Every visible caption of the program's windows: labels, buttons, group titles, tabs,
+// actions, menus and window titles, each with where it was found.
+QMap<QString, QString> captions(FormMain &main)
+{
+    QMap<QString, QString> found;
+    QList<QWidget *> windows{&main};
+    for (QWidget *w : main.findChildren<QDialog *>())
+        windows << w;
+    int n = 0;
+    const auto add = [&](const QString &where, const QString &text) {
+        if (!text.trimmed().isEmpty())
+            found.insert(where + QLatin1Char('#') + QString::number(n++), text.trimmed());
+    };
+    for (QWidget *window : std::as_const(windows)) {
+        add(window->objectName() + QStringLiteral(".title"), window->windowTitle());
+        for (QLabel *l : window->findChildren<QLabel *>())
+            add(l->objectName(), l->text());
+        for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+            add(b->objectName(), b->text());
+        for (QGroupBox *g : window->findChildren<QGroupBox *>())
+            add(g->objectName(), g->title());
+        for (QAction *a : window->findChildren<QAction *>())
+            add(a->objectName(), a->text());
+    }
+    for (QMenu *m : main.menuBar()->findChildren<QMenu *>())
+        add(m->objectName(), m->title());
+    for (int i = 0; i < main.pages()->count(); ++i)
+        add(QStringLiteral("tab"), main.pages()->tabText(i));
+    return found;
+}
+
+} // namespace
+
+class TestLanguages : public QObject
+{
+    Q_OBJECT
+
+    UiFixture *m_fx = nullptr;
+
+    void shipFolders(UiFixture &fx)
+    {
+        for (const char *sub : {"lang", "styles", "profiles"})
+            copyFolder(SourceDir + QLatin1Char('/') + QLatin1String(sub),
+                       fx.appDir + QLatin1Char('/') + QLatin1String(sub));
+    }
+
+private Q_SLOTS:
+    void everyWindowFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const char *l : {"German", "Russian", "Polish", "Spanish", "Japanese"})
+            QTest::newRow(l) << QString::fromLatin1(l);
+    }
+
+    void everyWindowFollowsTheLanguage()
+    {
+        QFETCH(QString, language);
+        UiFixture fx;
+        shipFolders(fx);
+        fx.writeIni("[MAIN]\r\nLeft=0\r\n"); // no language named: English
+        auto w = fx.start();
+        w->show();
+        const QMap<QString, QString> english = captions(*w);
+
+        // Texts of the table whose translation differs from English must change.
+        TAppStrings translated;
+        translated.LoadFromFile(fx.appDir + QStringLiteral("/lang/") + language +
+                                QStringLiteral(".ini"));
+        const TAppStrings en;
+        QSet<QString> mustChange;
+        QSet<QString> mayStay;
+        for (const TAppStrings::StringField &f : TAppStrings::fields()) {
+            const QString text = ExpandMessage(f.of(en)).trimmed();
+            (f.of(translated) != f.of(en) ? mustChange : mayStay).insert(text);
+        }
+        w->optionsWindow()->languageBox()->setCurrentText(language);
+        QCOMPARE(w->strings().LanguageName, language);
+        const QMap<QString, QString> after = captions(*w);
+        QCOMPARE(after.size(), english.size());
+        int checked = 0;
+        for (auto it = english.cbegin(); it != english.cend(); ++it) {
+            if (!mustChange.contains(it.value()) || mayStay.contains(it.value()))
+                continue;
+            ++checked;
+            QVERIFY2(
+                after.value(it.key()) != it.value(),
+                qPrintable(it.key() + QStringLiteral(" stays \"") + it.value() + QLatin1Char('"')));
+        }
+        QVERIFY2(checked > 150, qPrintable(QString::number(checked)));
+
+        // Back to English restores every caption.
+        w->optionsWindow()->languageBox()->setCurrentText(QStringLiteral("English"));
+        QCOMPARE(captions(*w), english);
+        QCOMPARE(w->params().LanguageIni, QStringLiteral("English.ini"));
+    }
+
+    void startUpFollowsTheSystemLanguage()
+    {
+        UiFixture fx;
+        shipFolders(fx);
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        auto first = fx.start();
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(first->strings().LanguageName, QStringLiteral("Russian"));
+        QCOMPARE(first->params().LanguageIni, QStringLiteral("Russian.ini"));
+        QCOMPARE(first->action(QStringLiteral("actExit"))->text(), first->strings().Main.actExit);
+        QVERIFY(first->action(QStringLiteral("actExit"))->text() != QLatin1String("Exit"));
+        // A language named by the settings file wins over the system's.
+        first->close();
+        QLocale::setDefault(QLocale(QLocale::German));
+        auto second = fx.start();
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(second->strings().LanguageName, QStringLiteral("Russian"));
+    }
+
+    void stylesKeepThePlaceAndSurviveARestart()
+    {
+        UiFixture fx;
+        shipFolders(fx);
+        {
+            auto w = fx.start();
+            w->show();
+            w->move(120, 80);
+            const QPoint place = w->pos();
+            w->optionsWindow()->styleBox()->setCurrentText(QStringLiteral("Graphite Dark"));
+            QCOMPARE(w->visualStyles().ActiveStyle().Name, QStringLiteral("Graphite Dark"));
+            QCOMPARE(QApplication::palette().color(QPalette::Window), QColor(0x2d, 0x30, 0x36));
+            QCOMPARE(w->pos(), place);
+            w->close();
+        }
+        auto w = fx.start();
+        QCOMPARE(w->visualStyles().ActiveStyle().Name, QStringLiteral("Graphite Dark"));
+        QCOMPARE(w->optionsWindow()->styleBox()->currentText(), QStringLiteral("Graphite Dark"));
+        w->visualStyles().SetStyle(QStringLiteral("windows"));
+        QCOMPARE(w->visualStyles().ActiveStyle().Name, QStringLiteral("Windows"));
+    }
+
+    void optionsActAtOnce()
+    {
+        UiFixture fx;
+        shipFolders(fx);
+        const QString desktop = fx.dir.filePath(QStringLiteral("Desktop"));
+        SetDesktopShortcutService(PlatformDesktopShortcut(desktop));
+        auto w = fx.start();
+        w->action(QStringLiteral("actShowOptions"))->trigger();
+        FormOptions *o = w->optionsWindow();
+        QVERIFY(o->isVisible());
+        QVERIFY(!o->shortcutBox()->isChecked());
+
+        o->shortcutBox()->setChecked(true);
+        const QString launcher =
+            desktop + QStringLiteral("/Ternwick FLAC to MP3 Converter.desktop");
+        QVERIFY(QFile::exists(launcher));
+        QVERIFY(QFileInfo(launcher).isExecutable());
+        const QString entry = QString::fromUtf8(TestSupport::readAll(launcher));
+        QVERIFY(entry.contains(QLatin1String("Exec=\"") + QCoreApplication::applicationFilePath()));
+        QVERIFY(entry.contains(QLatin1String("Icon=")));
+        o->shortcutBox()->setChecked(false);
+        QVERIFY(!QFile::exists(launcher));
+
+        o->gridLinesBox()->setChecked(true);
+        QVERIFY(w->filesView()->gridLines());
+        QVERIFY(w->cuePage()->list()->gridLines());
+
+        o->jobsBox()->setValue(3);
+        QCOMPARE(o->jobsBox()->text(), QStringLiteral("3"));
+        o->jobsBox()->setValue(0);
+        QCOMPARE(o->jobsBox()->text(), QStringLiteral("Auto"));
+        o->jobsBox()->setValue(5);
+
+        o->styleBox()->setCurrentText(QStringLiteral("High Contrast"));
+        QCOMPARE(w->visualStyles().ActiveStyle().Name, QStringLiteral("High Contrast"));
+        // The style list is sorted whatever order the engine has.
+        QStringList styles;
+        for (int i = 0; i < o->styleBox()->count(); ++i)
+            styles << o->styleBox()->itemText(i);
+        QCOMPARE(styles, (QStringList{"Graphite Dark", "High Contrast", "Paper Light", "Windows"}));
+        w->visualStyles().SetStyle(QStringLiteral("Windows"));
+
+        // F12 closes the window it opened; the choices are in the settings file at exit.
+        o->actClose()->trigger();
+        QVERIFY(!o->isVisible());
+        w->close();
+        const QString ini = QString::fromUtf8(TestSupport::readAll(fx.iniPath()));
+        QVERIFY(ini.contains(QLatin1String("GridLines=1")));
+        QVERIFY(ini.contains(QLatin1String("Jobs=5")));
+        SetDesktopShortcutService(nullptr);
+    }
+
+    void aboutLinksCarryTheLanguage()
+    {
+        UiFixture fx;
+        shipFolders(fx);
+        fx.writeIni("[MAIN]\r\nLeft=0\r\nLanguageIni=Polish.ini\r\n");
+        auto w = fx.start();
+        w->action(QStringLiteral("actAbout"))->trigger();
+        QVERIFY(w->aboutWindow()->isVisible());
+        QTest::mouseClick(w->aboutWindow()->webLabel(), Qt::LeftButton);
+        QTest::mouseClick(w->aboutWindow()->donationLabel(), Qt::LeftButton);
+        QCOMPARE(fx.dialogs->opened.size(), 2);
+        QCOMPARE(fx.dialogs->opened.at(0).toString(),
+                 QStringLiteral("https://www.ternwick.com/flac-to-mp3-converter?Lang=Polish"));
+        QCOMPARE(fx.dialogs->opened.at(1).toString(),
+                 QStringLiteral("https://www.ternwick.com/donate?Lang=Polish"));
+        QCOMPARE(w->aboutWindow()->donationLabel()->text(), w->strings().About.Donation);
+    }
+
+    void shippedProfilesAreListed()
+    {
+        UiFixture fx;
+        shipFolders(fx);
+        auto w = fx.start();
+        QComboBox *picker = w->findChild<QComboBox *>(QStringLiteral("cbProfile"));
+        QCOMPARE(picker->count(), 6);
+        QCOMPARE(picker->itemText(2),
+                 QStringLiteral("MP3 320 kbit/s CBR constant, for every player"));
+        picker->setCurrentIndex(3);
+        Q_EMIT picker->activated(3); // "MP3 V0 - best VBR"
+        QCOMPARE(w->panel()->settings().Preset, 1);
+        picker->setCurrentIndex(5);
+        Q_EMIT picker->activated(5); // WAV
+        QCOMPARE(w->panel()->settings().OutputFormat, 1);
+        QCOMPARE(w->panel()->settings().AudioSampling, QStringLiteral("44100"));
+    }
+};
+
+QTEST_MAIN(TestLanguages)
+#include "tst_languages.moc"
