@@ -22,6 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     QString again;
     (void)TextFile::decodeWith(bytes, encoding, &again);
+    (void)TextFile::chooseLegacyEncoding(bytes);
+    // Every byte of the input ends up in at most one character.
+    if (TextFile::decodeUtf8Lenient(bytes).size() > bytes.size())
+        std::abort();
 
     const QStringList lines = TextFile::splitLines(text);
     for (const QString &line : lines) {

@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
 class TestFileSystem : public QObject
 {
     Q_OBJECT
@@ -20,6 +24,8 @@ private Q_SLOTS:
     void changeFileExt();
     void expandFileName();
     void sameFileName();
+    void sameFileOnDisk_data();
+    void sameFileOnDisk();
     void directories();
     void existence();
     void fileSizeOf();
@@ -183,6 +189,55 @@ void TestFileSystem::sameFileName()
     QVERIFY(SameFileName(QStringLiteral("C:\\a\\b.flac"), QStringLiteral("c:/A/B.FLAC")));
 #else
     QVERIFY(!SameFileName(QStringLiteral("/a/B.flac"), QStringLiteral("/a/b.flac")));
+#endif
+}
+
+void TestFileSystem::sameFileOnDisk_data()
+{
+    QTest::addColumn<QString>("a"); // below a folder holding d/x.wav, d/y.wav, a link l -> d,
+    QTest::addColumn<QString>("b"); // a hard link d/h.wav of x.wav and a file link f -> d/x.wav
+    QTest::addColumn<bool>("same");
+    QTest::newRow("one path") << "d/x.wav"
+                              << "d/x.wav" << true;
+    QTest::newRow("linked folder") << "l/x.wav"
+                                   << "d/x.wav" << true;
+    QTest::newRow("linked file") << "f"
+                                 << "d/x.wav" << true;
+    QTest::newRow("hard link") << "d/h.wav"
+                               << "d/x.wav" << true;
+    QTest::newRow("dot-dot") << "d/../d/x.wav"
+                             << "d/x.wav" << true;
+    QTest::newRow("other file") << "d/y.wav"
+                                << "d/x.wav" << false;
+    QTest::newRow("new name through the link") << "l/new.mp3"
+                                               << "d/new.mp3" << true;
+    QTest::newRow("new names differ") << "l/new.mp3"
+                                      << "d/other.mp3" << false;
+    QTest::newRow("missing folder") << "none/a.mp3"
+                                    << "none/a.mp3" << true;
+    QTest::newRow("empty") << ""
+                           << "d/x.wav" << false;
+}
+
+void TestFileSystem::sameFileOnDisk()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, same);
+#ifdef Q_OS_WIN
+    QSKIP("symbolic and hard links are made with POSIX calls here");
+#else
+    QTemporaryDir tmp;
+    QVERIFY(QDir().mkpath(tmp.filePath("d")));
+    QVERIFY(TestSupport::writeAll(tmp.filePath("d/x.wav"), "x"));
+    QVERIFY(TestSupport::writeAll(tmp.filePath("d/y.wav"), "x"));
+    QVERIFY(QFile::link(tmp.filePath("d"), tmp.filePath("l")));
+    QVERIFY(QFile::link(tmp.filePath("d/x.wav"), tmp.filePath("f")));
+    QVERIFY(::link(QFile::encodeName(tmp.filePath("d/x.wav")).constData(),
+                   QFile::encodeName(tmp.filePath("d/h.wav")).constData()) == 0);
+    const auto full = [&](const QString &p) { return p.isEmpty() ? p : tmp.filePath(p); };
+    QCOMPARE(SameFileOnDisk(full(a), full(b)), same);
+    QCOMPARE(SameFileOnDisk(full(b), full(a)), same);
 #endif
 }
 

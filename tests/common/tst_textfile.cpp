@@ -8,26 +8,6 @@
 
 namespace {
 
-// Windows-1251 puts А..я (U+0410..U+044F) at 0xC0..0xFF and Ё/ё at 0xA8/0xB8.
-QByteArray toCp1251(const QString &text)
-{
-    QByteArray out;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80)
-            out += char(u);
-        else if (u >= 0x410 && u <= 0x44F)
-            out += char(u - 0x410 + 0xC0);
-        else if (u == 0x401)
-            out += char(0xA8);
-        else if (u == 0x451)
-            out += char(0xB8);
-        else
-            qFatal("no Windows-1251 byte for U+%04X", unsigned(u));
-    }
-    return out;
-}
-
 const QString kRussianSheet = QString::fromUtf8("PERFORMER \"Сплин\"\r\n"
                                                 "TITLE \"Гранатовый альбом\"\r\n"
                                                 "FILE \"альбом.flac\" WAVE\r\n"
@@ -112,7 +92,7 @@ void TestTextFile::withoutMark_data()
     QTest::newRow("empty") << QByteArray() << QString();
     QTest::newRow("ascii") << QByteArray("FILE \"a.flac\" WAVE") << "FILE \"a.flac\" WAVE";
     QTest::newRow("UTF-8") << kMixed.toUtf8() << kMixed;
-    QTest::newRow("Windows-1251 sheet") << toCp1251(kRussianSheet) << kRussianSheet;
+    QTest::newRow("Windows-1251 sheet") << TestSupport::toCp1251(kRussianSheet) << kRussianSheet;
     QTest::newRow("Shift-JIS sheet") << kShiftJisSheet << kShiftJisText;
     // 0xE9 alone is no UTF-8; Western text falls to the Windows Latin page.
     QTest::newRow("Windows-1252 text")
@@ -140,7 +120,8 @@ void TestTextFile::detectEncoding_data()
     QTest::addColumn<QByteArray>("encoding");
     QTest::newRow("ascii") << QByteArray("abc") << QByteArray("UTF-8");
     QTest::newRow("UTF-8") << kMixed.toUtf8() << QByteArray("UTF-8");
-    QTest::newRow("Windows-1251") << toCp1251(kRussianSheet) << QByteArray("WINDOWS-1251");
+    QTest::newRow("Windows-1251") << TestSupport::toCp1251(kRussianSheet)
+                                  << QByteArray("WINDOWS-1251");
     QTest::newRow("Shift-JIS") << kShiftJisSheet << QByteArray("SHIFT_JIS");
     // Nothing detects it; of the legacy pages only Windows-1251 reads it, as the letter Ѓ.
     QTest::newRow("undecidable byte") << QByteArray("\x81") << QByteArray("WINDOWS-1251");
@@ -157,7 +138,8 @@ void TestTextFile::detectEncoding()
 void TestTextFile::decodeWith()
 {
     QString text;
-    QVERIFY(TextFile::decodeWith(toCp1251(QString::fromUtf8("Ёлка")), "WINDOWS-1251", &text));
+    QVERIFY(TextFile::decodeWith(TestSupport::toCp1251(QString::fromUtf8("Ёлка")), "WINDOWS-1251",
+                                 &text));
     QCOMPARE(text, QString::fromUtf8("Ёлка"));
     QVERIFY(TextFile::decodeWith(QByteArray("\x82\xA0"), "SHIFT_JIS", &text));
     QCOMPARE(text, QString::fromUtf8("あ"));
@@ -167,7 +149,8 @@ void TestTextFile::decodeWith()
                                  "UTF-8", &text));
     QCOMPARE(text, QString("a") + QChar(0xFFFD) + "b");
     // A long text crosses the converter's internal chunks.
-    const QByteArray longText = toCp1251(QString::fromUtf8("Привет, мир! ").repeated(1000));
+    const QByteArray longText =
+        TestSupport::toCp1251(QString::fromUtf8("Привет, мир! ").repeated(1000));
     QVERIFY(TextFile::decodeWith(longText, "CP1251", &text));
     QCOMPARE(text, QString::fromUtf8("Привет, мир! ").repeated(1000));
 
@@ -284,14 +267,14 @@ void TestTextFile::chosenEncoding_data()
     QTest::addColumn<QByteArray>("chosen");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("used");
-    const QByteArray cp1251 = toCp1251(kRussianSheet);
+    const QByteArray cp1251 = TestSupport::toCp1251(kRussianSheet);
     QTest::newRow("auto, Windows-1251")
         << cp1251 << QByteArray() << kRussianSheet << QByteArray("windows-1251");
     QTest::newRow("chosen Windows-1251")
         << cp1251 << QByteArray("windows-1251") << kRussianSheet << QByteArray("windows-1251");
     QTest::newRow("chosen KOI8-R misreads")
-        << toCp1251(QString::fromUtf8("Ёж")) << QByteArray("KOI8-R") << QString::fromUtf8("╗Ф")
-        << QByteArray("KOI8-R");
+        << TestSupport::toCp1251(QString::fromUtf8("Ёж")) << QByteArray("KOI8-R")
+        << QString::fromUtf8("╗Ф") << QByteArray("KOI8-R");
     QTest::newRow("auto, UTF-8") << kMixed.toUtf8() << QByteArray() << kMixed
                                  << QByteArray("UTF-8");
     QTest::newRow("auto, UTF-16 mark")

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringDecoder>
 
 namespace TestSupport {
 
@@ -145,6 +146,96 @@ bool makePicture(const QString &path, const QString &colour)
                           QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                           QStringLiteral("color=%1:s=16x16").arg(colour),
                           QStringLiteral("-frames:v"), QStringLiteral("1"), path}) == 0;
+}
+
+QByteArray toCp1251(const QString &text)
+{
+    // Windows-1251 puts А..я (U+0410..U+044F) at 0xC0..0xFF and Ё/ё at 0xA8/0xB8.
+    QByteArray out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            out += char(u);
+        else if (u >= 0x410 && u <= 0x44F)
+            out += char(u - 0x410 + 0xC0);
+        else if (u == 0x401)
+            out += char(0xA8);
+        else if (u == 0x451)
+            out += char(0xB8);
+        else
+            qFatal("no Windows-1251 byte for U+%04X", unsigned(u));
+    }
+    return out;
+}
+
+qint64 id3v2TagSize(const QByteArray &file)
+{
+    if (!file.startsWith("ID3") || file.size() < 10)
+        return 0;
+    qint64 size = 0;
+    for (int i = 6; i < 10; ++i)
+        size = (size << 7) | (quint8(file[i]) & 0x7F);
+    const bool footer = quint8(file[5]) & 0x10;
+    return 10 + size + (footer ? 10 : 0);
+}
+
+QList<Id3Frame> id3v2Frames(const QByteArray &file)
+{
+    QList<Id3Frame> frames;
+    const qint64 end = id3v2TagSize(file);
+    for (qint64 pos = 10; pos + 10 <= end && file[pos] != '\0';) {
+        quint32 size = 0;
+        for (int i = 4; i < 8; ++i)
+            size = (size << 8) | quint8(file[pos + i]);
+        frames.append({QString::fromLatin1(file.mid(pos, 4)), file.mid(pos + 10, size)});
+        pos += 10 + size;
+    }
+    return frames;
+}
+
+namespace {
+
+// One UTF-16 string with byte-order mark and two-byte terminator; the rest goes to *rest.
+QString takeUtf16(const QByteArray &data, QByteArray *rest)
+{
+    if (!data.startsWith("\xFF\xFE"))
+        return QStringLiteral("<no BOM>");
+    for (qsizetype i = 2; i + 1 < data.size(); i += 2) {
+        if (data[i] == '\0' && data[i + 1] == '\0') {
+            *rest = data.mid(i + 2);
+            return QStringDecoder(QStringConverter::Utf16LE).decode(data.mid(2, i - 2));
+        }
+    }
+    return QStringLiteral("<no terminator>");
+}
+
+} // namespace
+
+QString id3FrameText(const Id3Frame &f)
+{
+    if (f.data.isEmpty() || f.data[0] != '\1')
+        return QStringLiteral("<encoding not 1>");
+    QByteArray rest;
+    QByteArray body = f.data.mid(1);
+    if (f.id == QLatin1String("COMM")) {
+        if (!body.startsWith("eng"))
+            return QStringLiteral("<language>");
+        if (!takeUtf16(body.mid(3), &body).isEmpty())
+            return QStringLiteral("<description>");
+    }
+    const QString text = takeUtf16(body, &rest);
+    return rest.isEmpty() ? text : QStringLiteral("<trailing bytes>");
+}
+
+QString id3PictureProblem(const Id3Frame &f, const QByteArray &mime, const QByteArray &bytes)
+{
+    const QByteArray expected =
+        QByteArray("\x01", 1) + mime + QByteArray("\0\x03\xFF\xFE\0\0", 6) + bytes;
+    if (f.id != QLatin1String("APIC"))
+        return QStringLiteral("not APIC: ") + f.id;
+    if (f.data.size() != expected.size())
+        return QStringLiteral("size %1, not %2").arg(f.data.size()).arg(expected.size());
+    return f.data == expected ? QString() : QStringLiteral("bytes differ");
 }
 
 QByteArray readAll(const QString &path)

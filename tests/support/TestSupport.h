@@ -32,6 +32,26 @@ bool setRawFlacMetadata(const QString &path, const QList<QByteArray> &entries,
 // A small picture made by ffmpeg; the extension (.png, .jpg) picks the format.
 bool makePicture(const QString &path, const QString &colour = QStringLiteral("red"));
 
+// Windows-1251 bytes of ASCII, А..я, Ё and ё (a test fails on any other character).
+QByteArray toCp1251(const QString &text);
+
+// The frames of a leading ID3v2.3 tag, read raw, in file order.
+struct Id3Frame
+{
+    QString id;
+    QByteArray data;
+};
+QList<Id3Frame> id3v2Frames(const QByteArray &file);
+// Size of a leading ID3v2 tag, read from its header; 0 without one.
+qint64 id3v2TagSize(const QByteArray &file);
+// The text of a text or COMM frame, checking the layout every such frame must have: encoding
+// 1, UTF-16 with byte-order mark and a two-byte terminator (COMM: "eng" and an empty
+// description first); "<...>" names what is wrong.
+QString id3FrameText(const Id3Frame &f);
+// The same check for a picture frame of `mime` holding `bytes` as the front cover; "" when
+// it is right, else what is wrong.
+QString id3PictureProblem(const Id3Frame &f, const QByteArray &mime, const QByteArray &bytes);
+
 // Runs a program with arguments, returns its exit code (-1 when it could not start);
 // merged stdout+stderr go to *output when given.
 int run(const QString &program, const QStringList &args, QByteArray *output = nullptr,

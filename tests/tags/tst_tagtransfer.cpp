@@ -23,65 +23,17 @@ const QStringList kCueIds{"TPE1", "TALB", "TIT2", "TCON", "TYER",
 // Marks a source FLAC whose VORBIS_COMMENT block is removed altogether.
 const QString kNoBlock = QStringLiteral("<no comment block>");
 
-struct RawFrame
-{
-    QString id;
-    QByteArray data;
-};
+using RawFrame = TestSupport::Id3Frame;
+using TestSupport::id3PictureProblem;
 
-// Size of a leading ID3v2 tag, read from its header; 0 without one.
 qint64 leadingTagSize(const QByteArray &file)
 {
-    if (!file.startsWith("ID3") || file.size() < 10)
-        return 0;
-    qint64 size = 0;
-    for (int i = 6; i < 10; ++i)
-        size = (size << 7) | (quint8(file[i]) & 0x7F);
-    const bool footer = quint8(file[5]) & 0x10;
-    return 10 + size + (footer ? 10 : 0);
+    return TestSupport::id3v2TagSize(file);
 }
 
 QList<RawFrame> framesOf(const QByteArray &file)
 {
-    QList<RawFrame> frames;
-    const qint64 end = leadingTagSize(file);
-    for (qint64 pos = 10; pos + 10 <= end && file[pos] != '\0';) {
-        const quint32 size = qFromBigEndian<quint32>(file.constData() + pos + 4);
-        frames.append({QString::fromLatin1(file.mid(pos, 4)), file.mid(pos + 10, size)});
-        pos += 10 + size;
-    }
-    return frames;
-}
-
-// One UTF-16 string with byte-order mark and two-byte terminator; the rest goes to *rest.
-QString takeUtf16(QByteArray data, QByteArray *rest)
-{
-    if (!data.startsWith("\xFF\xFE"))
-        return QStringLiteral("<no BOM>");
-    for (qsizetype i = 2; i + 1 < data.size(); i += 2) {
-        if (data[i] == '\0' && data[i + 1] == '\0') {
-            *rest = data.mid(i + 2);
-            return QStringDecoder(QStringConverter::Utf16LE).decode(data.mid(2, i - 2));
-        }
-    }
-    return QStringLiteral("<no terminator>");
-}
-
-// The text of a frame, checking the layout every frame must have.
-QString frameText(const RawFrame &f)
-{
-    if (f.data.isEmpty() || f.data[0] != '\1')
-        return QStringLiteral("<encoding not 1>");
-    QByteArray rest;
-    QByteArray body = f.data.mid(1);
-    if (f.id == QLatin1String("COMM")) {
-        if (!body.startsWith("eng"))
-            return QStringLiteral("<language>");
-        if (!takeUtf16(body.mid(3), &body).isEmpty())
-            return QStringLiteral("<description>");
-    }
-    const QString text = takeUtf16(body, &rest);
-    return rest.isEmpty() ? text : QStringLiteral("<trailing bytes>");
+    return TestSupport::id3v2Frames(file);
 }
 
 struct TagDump
@@ -95,22 +47,9 @@ TagDump dumpTag(const QByteArray &file)
     TagDump d;
     for (const RawFrame &f : framesOf(file)) {
         d.ids << f.id;
-        d.texts << frameText(f);
+        d.texts << TestSupport::id3FrameText(f);
     }
     return d;
-}
-
-// The picture frame's layout: encoding 1, MIME type, type 3 (front cover), an empty UTF-16
-// description with its mark and terminator, then the picture's bytes; "" when it is right.
-QString pictureProblem(const RawFrame &f, const QByteArray &mime, const QByteArray &bytes)
-{
-    const QByteArray expected =
-        QByteArray("\x01", 1) + mime + QByteArray("\0\x03\xFF\xFE\0\0", 6) + bytes;
-    if (f.id != QLatin1String("APIC"))
-        return QStringLiteral("not APIC: ") + f.id;
-    if (f.data.size() != expected.size())
-        return QStringLiteral("size %1, not %2").arg(f.data.size()).arg(expected.size());
-    return f.data == expected ? QString() : QStringLiteral("bytes differ");
 }
 
 QStringList withProduct(QStringList texts)
@@ -260,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(d.texts.mid(0, 9), withProduct({"A", "", "", "", "", "", ""}));
         QStringList fuller = d.texts.mid(9);
         if (off != 4) {
-            QCOMPARE(pictureProblem(frames.last(), "image/png", picture), QString());
+            QCOMPARE(id3PictureProblem(frames.last(), "image/png", picture), QString());
             fuller.removeLast();
         }
         QCOMPARE(fuller, texts);
@@ -363,7 +302,7 @@ private Q_SLOTS:
         QCOMPARE(d.ids, ids);
         const QStringList fuller{"Band", "1/2", "GBAYE0000351"};
         QCOMPARE(d.texts.mid(10, 3), fuller);
-        QCOMPARE(pictureProblem(framesOf(tagged).last(), "image/jpeg", cover.Data), QString());
+        QCOMPARE(id3PictureProblem(framesOf(tagged).last(), "image/jpeg", cover.Data), QString());
         verifyLayout(tagged);
     }
 
