@@ -19,30 +19,10 @@ class TestPreview : public QObject
 
     QTemporaryDir m_dir;
 
-    // A stand-in for ffplay that records its arguments, one a line, and plays until ended.
     QString fakePlayer(const QString &record)
     {
-        const QString path = m_dir.filePath(QStringLiteral("ffplay.sh"));
-        TestSupport::writeAll(
-            path, QStringLiteral("#!/bin/sh\n"
-                                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n"
-                                 "exec sleep 30\n")
-                      .arg(record)
-                      .toUtf8());
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return path;
-    }
-
-    // The recorded arguments once the stand-in has written them all (empty on a time-out).
-    static QStringList recorded(const QString &record)
-    {
-        QString text;
-        for (int i = 0; i < 500 && !text.endsWith(QLatin1Char('\n')); ++i) {
-            QTest::qWait(10);
-            text = QString::fromUtf8(TestSupport::readAll(record));
-        }
-        text.chop(1);
-        return text.split(QLatin1Char('\n'));
+        return TestSupport::writeRecordingProgram(m_dir.filePath(QStringLiteral("ffplay.sh")),
+                                                  record);
     }
 
 private Q_SLOTS:
@@ -59,7 +39,7 @@ private Q_SLOTS:
         QSignalSpy finished(&player1, &PreviewPlayer::finished);
         QVERIFY(player1.play(player, args));
         QVERIFY(player1.isPlaying());
-        QCOMPARE(recorded(record), args);
+        QCOMPARE(TestSupport::recordedArguments(record), args);
 
         player1.ClosePreview();
         QVERIFY(!player1.isPlaying());

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QThread>
 
 namespace TestSupport {
 
@@ -146,6 +147,35 @@ bool makePicture(const QString &path, const QString &colour)
                           QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                           QStringLiteral("color=%1:s=16x16").arg(colour),
                           QStringLiteral("-frames:v"), QStringLiteral("1"), path}) == 0;
+}
+
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QString &f : QDir(from).entryList(QDir::Files))
+        QFile::copy(from + QLatin1Char('/') + f, to + QLatin1Char('/') + f);
+}
+
+QString writeRecordingProgram(const QString &path, const QString &record)
+{
+    writeAll(path,
+             QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n"
+                            "exec sleep 30\n")
+                 .arg(record)
+                 .toUtf8());
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QStringList recordedArguments(const QString &record)
+{
+    QString text;
+    for (int i = 0; i < 500 && !text.endsWith(QLatin1Char('\n')); ++i) {
+        QThread::msleep(10);
+        text = QString::fromUtf8(readAll(record));
+    }
+    text.chop(1);
+    return text.split(QLatin1Char('\n'));
 }
 
 QByteArray toCp1251(const QString &text)

@@ -57,6 +57,15 @@ QString id3PictureProblem(const Id3Frame &f, const QByteArray &mime, const QByte
 int run(const QString &program, const QStringList &args, QByteArray *output = nullptr,
         int timeoutMs = 120000);
 
+// Copies the files (not the subfolders) of `from` into `to`, made when missing.
+void copyFolder(const QString &from, const QString &to);
+
+// A stand-in for a program (ffplay, say): records its arguments, one a line, into `record`,
+// then runs until it is ended. Returns the script's path.
+QString writeRecordingProgram(const QString &path, const QString &record);
+// The arguments such a stand-in recorded, once it has written them all (empty on a time-out).
+QStringList recordedArguments(const QString &record);
+
 QByteArray readAll(const QString &path);
 bool writeAll(const QString &path, const QByteArray &data);
 

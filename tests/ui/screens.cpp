@@ -60,37 +60,10 @@ public:
     }
 };
 
-void copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QString &f : QDir(from).entryList(QDir::Files))
-        QFile::copy(from + QLatin1Char('/') + f, to + QLatin1Char('/') + f);
-}
-
 QString fileName(const QString &s)
 {
     QString n = s;
     return n.replace(QLatin1Char(' '), QLatin1Char('-')).toLower();
-}
-
-// Cyrillic and ASCII text in Windows-1251 (Qt's own converters know only Unicode).
-QByteArray toWindows1251(const QString &text)
-{
-    QByteArray out;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80)
-            out += char(u);
-        else if (u >= 0x410 && u <= 0x44F)
-            out += char(0xC0 + (u - 0x410));
-        else if (u == 0x401)
-            out += char(0xA8);
-        else if (u == 0x451)
-            out += char(0xB8);
-        else
-            out += '?';
-    }
-    return out;
 }
 
 // A four-track album image with a sheet in Windows-1251, as Russian ripping programs write it.
@@ -112,7 +85,7 @@ QString makeCyrillicAlbum(const QString &dir)
     const QString path = dir + QStringLiteral("/Кино - Группа крови.cue");
     QFile f(path);
     f.open(QIODevice::WriteOnly);
-    f.write(toWindows1251(sheet));
+    f.write(TestSupport::toCp1251(sheet));
     return path;
 }
 
@@ -150,8 +123,8 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     const QString appDir = dir.filePath(QStringLiteral("app"));
     for (const char *sub : {"lang", "data", "styles", "profiles"})
-        copyFolder(source + QLatin1Char('/') + QLatin1String(sub),
-                   appDir + QLatin1Char('/') + QLatin1String(sub));
+        TestSupport::copyFolder(source + QLatin1Char('/') + QLatin1String(sub),
+                                appDir + QLatin1Char('/') + QLatin1String(sub));
     const QString music = dir.filePath(QStringLiteral("Music/Live at the Old Mill (2019)"));
     QDir().mkpath(music);
     const QStringList names{QStringLiteral("01 - Overture.flac"),

@@ -40,30 +40,6 @@ QStringList titles(const CueModel &model)
     return t;
 }
 
-// A stand-in for ffplay that records its arguments, one a line, and plays until ended.
-QString fakePlayer(const QString &dir, const QString &record)
-{
-    const QString path = dir + QStringLiteral("/ffplay.sh");
-    TestSupport::writeAll(
-        path, QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n"
-                             "exec sleep 30\n")
-                  .arg(record)
-                  .toUtf8());
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
-}
-
-QStringList recorded(const QString &record)
-{
-    QString text;
-    for (int i = 0; i < 500 && !text.endsWith(QLatin1Char('\n')); ++i) {
-        QTest::qWait(10);
-        text = QString::fromUtf8(TestSupport::readAll(record));
-    }
-    text.chop(1);
-    return text.split(QLatin1Char('\n'));
-}
-
 } // namespace
 
 class TestCuePage : public QObject
@@ -253,13 +229,14 @@ private Q_SLOTS:
         UiFixture fx;
         auto w = fx.start();
         const QString record = fx.dir.filePath(QStringLiteral("args.txt"));
-        const QString player = fakePlayer(fx.dir.path(), record);
+        const QString player = TestSupport::writeRecordingProgram(
+            fx.dir.filePath(QStringLiteral("ffplay.sh")), record);
         w->params().ffplay = player;
         const QString a = fx.flac(QStringLiteral("a.flac"), 3);
         w->files().AddToList(a);
         QCoreApplication::processEvents();
         w->action(QStringLiteral("actPlay"))->trigger();
-        QCOMPARE(recorded(record),
+        QCOMPARE(TestSupport::recordedArguments(record),
                  (QStringList{"-i", a, "-t", "0003.000", "-sn", "-window_title",
                               "Ternwick FLAC to MP3 Converter - a.flac - Press Q to exit!"}));
 
@@ -268,9 +245,10 @@ private Q_SLOTS:
         w->OpenCue(makeAlbum(fx));
         w->cuePage()->list()->selectRow(1);
         w->action(QStringLiteral("actPlay"))->trigger();
-        QCOMPARE(recorded(record), (QStringList{"-i", fx.music + QStringLiteral("/album.flac"),
-                                                "-ss", "00:00:02.000", "-t", "00:00:03.000", "-sn",
-                                                "-window_title", "2. Closing - Press Q to exit!"}));
+        QCOMPARE(TestSupport::recordedArguments(record),
+                 (QStringList{"-i", fx.music + QStringLiteral("/album.flac"), "-ss", "00:00:02.000",
+                              "-t", "00:00:03.000", "-sn", "-window_title",
+                              "2. Closing - Press Q to exit!"}));
         QTRY_COMPARE_WITH_TIMEOUT(LiveChildren(player).size(), 1, 5000);
         w->preview().ClosePreview();
     }
@@ -297,7 +275,8 @@ private Q_SLOTS:
         UiFixture fx;
         auto w = fx.start();
         w->show();
-        const QString player = fakePlayer(fx.dir.path(), fx.dir.filePath(QStringLiteral("r.txt")));
+        const QString player = TestSupport::writeRecordingProgram(
+            fx.dir.filePath(QStringLiteral("ffplay.sh")), fx.dir.filePath(QStringLiteral("r.txt")));
         w->params().ffplay = player;
         w->files().AddToList(fx.flac(QStringLiteral("a.flac"), 2));
         QCoreApplication::processEvents();

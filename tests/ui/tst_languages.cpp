@@ -29,13 +29,6 @@ namespace {
 
 const QString SourceDir = QStringLiteral(KELVARN_SOURCE_DIR);
 
-void copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    for (const QString &f : QDir(from).entryList(QDir::Files))
-        QFile::copy(from + QLatin1Char('/') + f, to + QLatin1Char('/') + f);
-}
-
 // Every visible caption of the program's windows: labels, buttons, group titles, tabs,
 // actions, menus and window titles, each with where it was found.
 QMap<QString, QString> captions(FormMain &main)
@@ -78,8 +71,8 @@ class TestLanguages : public QObject
     void shipFolders(UiFixture &fx)
     {
         for (const char *sub : {"lang", "styles", "profiles"})
-            copyFolder(SourceDir + QLatin1Char('/') + QLatin1String(sub),
-                       fx.appDir + QLatin1Char('/') + QLatin1String(sub));
+            TestSupport::copyFolder(SourceDir + QLatin1Char('/') + QLatin1String(sub),
+                                    fx.appDir + QLatin1Char('/') + QLatin1String(sub));
     }
 
 private Q_SLOTS:

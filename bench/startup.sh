@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Start-up times, whole processes on the offscreen platform, several rounds alternating:
+#  - the desktop program's entry over a program folder with a settings file, 20 profiles and
+#    every shipped language and style, until its event loop is idle, beside a minimal Qt
+#    Widgets program that shows one main window the same way (target: at most 1.5 x);
+#  - kelvarn-cli --version beside a minimal Qt Core program (target: at most 1.5 x).
+# Never part of the tests.  bash bench/startup.sh [rounds]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/common.sh"
+rounds=${1:-15}
+bench_release_build kelvarn-cli kelvarn-bench-startup kelvarn-bench-minimal-gui \
+    kelvarn-bench-minimal-core >&2
+build=$root/build-release
+export QT_QPA_PLATFORM=offscreen
+
+app=$(mktemp -d)
+trap 'rm -rf "$app"' EXIT
+cp -r "$root/lang" "$root/styles" "$root/data" "$root/profiles" "$app/"
+for i in $(seq 1 16); do
+    printf '[MAIN]\r\nDisplayName=Profile %s\\nfor the benchmark [clb=200,230,255]\r\n[AUDIO]\r\nOutputFormat=MP3\r\nAudioBitrateMode=0\r\nAudioBitrate=192\r\nVolume=%s\r\n' \
+        "$i" "$((90 + i))" >"$app/profiles/Bench $i.ini"
+done
+printf '[MAIN]\r\nLeft=0\r\nTop=0\r\nWidth=918\r\nHeight=615\r\nLanguageIni=German.ini\r\nStyleName=Graphite Dark\r\nJobs=2\r\n' \
+    >"$app/Kelvarn.ini"
+echo "program folder: $(ls "$app/profiles" | wc -l) profiles, $(ls "$app/lang" | wc -l) languages," \
+    "$(ls "$app/styles" | wc -l) styles"
+
+desktop=() minimal=() cli=() core=()
+for r in $(seq 1 "$rounds"); do
+    desktop+=("$(bench_wall "$build/bench/kelvarn-bench-startup" "$app")")
+    minimal+=("$(bench_wall "$build/bench/kelvarn-bench-minimal-gui")")
+    cli+=("$(bench_wall "$build/src/cli/kelvarn-cli" --version)")
+    core+=("$(bench_wall "$build/bench/kelvarn-bench-minimal-core")")
+done
+report() {
+    local name=$1 a=$2 b=$3 target=$4
+    local ma mb ratios mr
+    ma=$(bench_median "$a")
+    mb=$(bench_median "$b")
+    ratios=$(bench_ratios "$a" "$b")
+    mr=$(bench_median "$ratios")
+    printf '%-34s %7.3f s   minimal %7.3f s   ratio %s (target <= %s)\n' "$name" "$ma" "$mb" "$mr" "$target"
+}
+echo "medians of $rounds rounds, ratios pair by pair:"
+report "desktop program start" "${desktop[*]}" "${minimal[*]}" 1.5
+report "kelvarn-cli --version" "${cli[*]}" "${core[*]}" 1.5
