@@ -3,6 +3,8 @@
 // KELVARN_UPDATE_GOLDEN=1 writes the committed scripts anew instead of comparing.
 #include "DriverFixture.h"
 
+#include "cue/CUEFiles.h"
+
 #include <QtTest>
 
 Q_DECLARE_METATYPE(EncoderSettings)
@@ -127,6 +129,43 @@ private Q_SLOTS:
             QCOMPARE(out.reason, RunOutcome::Finished);
             QCOMPARE(out.scriptFile, fx.request.batFileName);
             compareWithGolden(portable(TestSupport::readAll(out.scriptFile), dir), name + ext);
+        }
+    }
+
+    void cueJob()
+    {
+        for (const QString &ext : {QStringLiteral(".bat"), QStringLiteral(".sh")}) {
+            QTemporaryDir tmp;
+            const QString dir = tmp.path();
+            QVERIFY(TestSupport::makeFlac(dir + QStringLiteral("/album.flac"), 6.0));
+            const QString sheet = dir + QStringLiteral("/album.cue");
+            QVERIFY(TestSupport::writeAll(sheet, "PERFORMER \"Band\"\r\n"
+                                                 "TITLE \"Album\"\r\n"
+                                                 "FILE \"album.flac\" WAVE\r\n"
+                                                 "  TRACK 01 AUDIO\r\n"
+                                                 "    TITLE \"One\"\r\n"
+                                                 "    INDEX 01 00:00:00\r\n"
+                                                 "  TRACK 02 AUDIO\r\n"
+                                                 "    TITLE \"Two 100%\"\r\n"
+                                                 "    INDEX 01 00:02:37\r\n"
+                                                 "  TRACK 03 AUDIO\r\n"
+                                                 "    TITLE \"Three\"\r\n"
+                                                 "    INDEX 01 00:04:01\r\n"));
+            DriverFixture fx;
+            TCUE cue;
+            cue.setFfmpegPath(TestSupport::ffmpeg());
+            fx.cue.openCue(cue, sheet, QDir::tempPath());
+            QCOMPARE(fx.cue.rowCount(), 3);
+            fx.request.isCue = true;
+            fx.request.cueMask = QStringLiteral("<NO>. <TITLE>");
+            fx.request.batMode = true;
+            fx.request.batFileName = dir + QStringLiteral("/job") + ext;
+            fx.request.batDialect = BatchScript::dialectForFileName(fx.request.batFileName);
+            const RunOutcome out = fx.run();
+            QCOMPARE(out.reason, RunOutcome::Finished);
+            QCOMPARE(QFileInfo(out.playlist).size(), 0); // a script run's playlist is empty
+            compareWithGolden(portable(TestSupport::readAll(out.scriptFile), dir),
+                              QStringLiteral("cue") + ext);
         }
     }
 };
