@@ -170,7 +170,8 @@ int CliApp::printCommands()
         PrintErr(QStringLiteral("kelvarn-cli: nothing to print"));
         return ExitUsage;
     }
-    const QString ffmpeg = GetFFmpegPath(m_params);
+    // The command never holds the playing time, so no item is probed.
+    const TEncodingEnv env = MakeEncodingEnv(m_params, m_isCue, m_strings.Main.Auto, 0);
     int code = ExitOk;
     for (const CheckedItem &item : items) {
         TEncodingParams ep;
@@ -178,9 +179,7 @@ int CliApp::printCommands()
         ep.fOut = CmdLineOutputPlaceholder;
         if (m_isCue)
             ep.li = m_cueModel.item(item.row);
-        const TVideoFileInfo info = GetVideoFileInfo(item.input, ffmpeg, m_params.MediaInfoDll);
-        GetEncodingParams(ep, m_settings,
-                          MakeEncodingEnv(m_params, m_isCue, m_strings.Main.Auto, info.Seconds));
+        GetEncodingParams(ep, m_settings, env);
         PrintOut(CmdLineWindowText(ep.ffmpeg, ep.Params_OnePass, GetExt(m_settings, true)));
         if (!ep.Errors.isEmpty()) {
             PrintErr(forTerminal(EncodingErrorMessages(ep, m_strings).join(QLatin1Char('\n'))));

@@ -86,7 +86,8 @@ public:
     const ConversionState &state() const { return m_state; }
     AbortControl &abortControl() { return m_abort; }
 
-    // The serial walk's pauses (150 ms before and after probing an item); tests may shorten them.
+    // The serial walk's pauses (150 ms before and after probing an item) while the progress
+    // window is shown; tests may shorten them.
     void setSerialWaitMs(int ms) { m_waitMs = ms; }
 
 Q_SIGNALS:
@@ -176,6 +177,8 @@ private:
     AbortControl m_abort;
     ConversionRequest m_req;
     QString m_ffmpeg;
+    QString m_ffplay;
+    bool m_showsProgress = false; // the progress window is shown during this run
     BatchScript m_script{BatchScript::platformDefault()};
     bool m_closeAfterEarlyEnd = false;
     QList<Item> m_items;

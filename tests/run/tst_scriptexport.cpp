@@ -168,6 +168,27 @@ private Q_SLOTS:
                               QStringLiteral("cue") + ext);
         }
     }
+
+    // cmd reads "%" in the line that names FFmpeg as it does in the command lines.
+    void batchPercentInFFmpegPath()
+    {
+        QTemporaryDir tmp;
+        const QString tools = tmp.filePath(QStringLiteral("100% %PATH% tools"));
+        QVERIFY(QDir().mkpath(tools));
+        DriverFixture fx;
+        fx.params.ffmpeg = tools + QStringLiteral("/ffmpeg");
+        QVERIFY(TestSupport::writeAll(fx.params.ffmpeg, "a stand-in, never run"));
+        QVERIFY(fx.files.AddToList(tmp.filePath(QStringLiteral("a.flac"))));
+        fx.request.batMode = true;
+        fx.request.batFileName = tmp.filePath(QStringLiteral("job.bat"));
+        fx.request.batDialect = BatchScript::Bat;
+        QCOMPARE(fx.run().reason, RunOutcome::Finished);
+        const QList<QByteArray> lines = TestSupport::readAll(fx.request.batFileName).split('\n');
+        QCOMPARE(lines.value(1),
+                 "set ffmpeg=\"" +
+                     tmp.filePath(QStringLiteral("100%% %%PATH%% tools/ffmpeg")).toUtf8() + "\"\r");
+        QVERIFY(lines.value(3).startsWith("%ffmpeg% -y  -i \""));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestScriptExport)
