@@ -100,6 +100,8 @@ Q_SIGNALS:
     void jobProgress(int no, const ProgressView &view, int durationSec);
     void itemFinished(int no, const QString &input, const QString &output, const QString &result,
                       bool failed);
+    // The item's FFmpeg job ended with this exit code (just before itemFinished).
+    void jobExited(int no, int exitCode);
     void cantCreateDirectory(const QString &dir);
     void runEnded(const RunOutcome &outcome); // the host enables its commands again
     void errorsToShow(const QString &caption, bool modal);
