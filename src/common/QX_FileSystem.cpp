@@ -111,6 +111,21 @@ qint64 FileSizeOf(const QString &fileName, bool *ok)
 {
     if (ok)
         *ok = true;
+#ifndef Q_OS_WIN
+    // Here a file can be opened for reading exactly when its read permission allows it;
+    // asking for that costs a fraction of opening the file, which counts in lists of
+    // thousands of files (and a named pipe is never waited on).
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return 0;
+    if (!info.isFile() || !info.isReadable()) {
+        if (ok)
+            *ok = false;
+        return 0;
+    }
+    return info.size();
+#else
+    // A file that another program holds open without sharing cannot be read.
     if (!QFileInfo::exists(fileName))
         return 0;
     QFile file(fileName);
@@ -120,6 +135,7 @@ qint64 FileSizeOf(const QString &fileName, bool *ok)
         return 0;
     }
     return file.size();
+#endif
 }
 
 void ForceDeleteFile(const QString &fileName)
@@ -182,6 +198,9 @@ QString ExpandFileName(const QString &path)
 #ifdef Q_OS_WIN
     p = QDir::fromNativeSeparators(p);
 #endif
+    // An absolute path needs no current directory (asking for it is a system call).
+    if (QDir::isAbsolutePath(p))
+        return QDir::cleanPath(p);
     return QDir::cleanPath(QDir::current().absoluteFilePath(p));
 }
 
