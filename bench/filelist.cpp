@@ -92,7 +92,7 @@ QStringList makeFolder(const QString &root, int files)
 
 struct Figures
 {
-    QList<double> find, folder, list, exportRun, cliSaveBat, cliPrint;
+    QList<double> find, search, folder, list, exportRun, cliSaveBat, cliPrint;
 };
 
 void printRow(const char *what, const QList<double> &ms, double findMs)
@@ -149,6 +149,10 @@ int main(int argc, char *argv[])
                                    QStringLiteral("-printf"), QStringLiteral("%s\\n")}))
                 qFatal("find failed");
         });
+        fig.search << timeMs([&] {
+            QStringList found;
+            FindFiles(QStringLiteral("*.*"), root, found, FolderSearchCallback([] {}), 20);
+        });
         {
             FileListModel model;
             model.setStrings(&strings);
@@ -196,6 +200,7 @@ int main(int argc, char *argv[])
     const double findMs = medianOf(fig.find);
     std::printf("\nmedians of %d rounds\n", rounds);
     printRow("find -name '*.flac' -printf '%s\\n'", fig.find, findMs);
+    printRow("folder search alone (FindFiles)", fig.search, findMs);
     printRow("Files list, Add folder", fig.folder, findMs);
     printRow("Files list, list file", fig.list, findMs);
     printRow("script export (in process)", fig.exportRun, findMs);

@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -116,11 +117,9 @@ qint64 FileSizeOf(const QString &fileName, bool *ok)
     // asking for that costs a fraction of opening the file, which counts in lists of
     // thousands of files (and a named pipe is never waited on).
     const QFileInfo info(fileName);
-    if (!info.exists())
-        return 0;
-    if (!info.isFile() || !info.isReadable()) {
+    if (!info.isFile() || !info.isReadable()) { // one stat, then the permission
         if (ok)
-            *ok = false;
+            *ok = !info.exists();
         return 0;
     }
     return info.size();
@@ -249,17 +248,18 @@ void FindFiles(const QString &mask, const QString &startDir, QStringList &result
         return c != 0 ? c < 0 : a < b;
     });
 
-    // "*.*" means every file, as it does on Windows, not only names holding a point.
-    const QString filter = mask == QLatin1String("*.*") ? QStringLiteral("*") : mask;
+    // "*.*" means every file, as it does on Windows, not only names holding a point; every
+    // file needs no name to be matched at all.
+    const bool everyFile = mask == QLatin1String("*.*") || mask == QLatin1String("*");
+    const QStringList filters = everyFile ? QStringList() : QStringList{mask};
     for (const QString &dir : std::as_const(dirs)) {
         if (callback && !callback())
             return;
-        const QStringList names =
-            QDir(dir + PathDelim)
-                .entryList(QStringList{filter}, QDir::Files | QDir::Hidden | QDir::System,
-                           QDir::NoSort);
-        for (const QString &name : names)
-            result.append(dir + PathDelim + name);
+        // In file-system order; the iterator gives each path as the directory, a delimiter
+        // and the name.
+        QDirIterator it(dir + PathDelim, filters, QDir::Files | QDir::Hidden | QDir::System);
+        while (it.hasNext())
+            result.append(it.next());
     }
 }
 
