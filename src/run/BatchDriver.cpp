@@ -199,11 +199,10 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
     // line holds it. Jobs side by side read it from their own output instead of a probe run, a
     // CUE track's length is its sheet's, and a script run has no progress at all.
     TVideoFileInfo info;
-    if (serial && !m_req.batMode && !isCue) {
+    if (serial && !m_req.batMode && !isCue)
         info = GetVideoFileInfo(item.input, m_ffmpeg, m_params.MediaInfoDll);
-        if (pause)
-            waitMs(m_waitMs);
-    }
+    if (pause)
+        waitMs(m_waitMs);
     Q_EMIT itemStarted(item.no, item.input);
 
     if (!decideOutput(item, GetExt(m_req.settings, true))) {
