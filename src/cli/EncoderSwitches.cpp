@@ -37,16 +37,23 @@ int numberUpTo(const QString &value, int max)
     return n <= max ? n : -1;
 }
 
-// A list's entries after "Auto", the texts the value must match exactly.
-QStringList numbersOf(const QStringList &entries)
-{
-    return entries.mid(1);
-}
-
 QString refused(const QString &arg, const QString &allowed)
 {
     return QStringLiteral("kelvarn-cli: %1: not a value the encoder panel offers; allowed: %2")
         .arg(arg, allowed);
+}
+
+// A pick-only list whose entry 0 is "Auto": AUTO (kept as "") or exactly one of the others.
+void takeListEntry(const QString &arg, const QString &value, const QStringList &entries,
+                   std::optional<QString> &target, QString *error)
+{
+    const QStringList numbers = entries.mid(1);
+    if (isAuto(value))
+        target = QString();
+    else if (numbers.contains(value))
+        target = value;
+    else
+        *error = refused(arg, QStringLiteral("AUTO, ") + numbers.join(QStringLiteral(", ")));
 }
 
 constexpr int MaxVolume = 300;
@@ -95,18 +102,15 @@ bool EncoderSwitches::take(const QString &arg, QString *error)
         else
             m_mode = i;
     } else if (const auto v = valueOf(arg, L("-BITRATE="))) {
-        const QStringList rates = numbersOf(EncoderLists::bitrates(autoWord));
-        if (isAuto(*v) || rates.contains(*v))
-            m_bitrate = isAuto(*v) ? QString() : *v;
-        else
-            *error =
-                refused(arg, autoWord + QStringLiteral(", ") + rates.join(QStringLiteral(", ")));
+        takeListEntry(arg, *v, EncoderLists::bitrates(autoWord), m_bitrate, error);
     } else if (const auto v = valueOf(arg, L("-PRESET="))) {
         // The list's indices, or the LAME names: V0 is entry 1, V9 entry 10.
         const int last = int(EncoderLists::presets().size()) - 1;
         int i = numberUpTo(*v, last);
-        if (i < 0 && v->size() == 2 && v->at(0).toUpper() == QLatin1Char('V') && v->at(1).isDigit())
-            i = v->at(1).digitValue() + 1;
+        const QString name = v->toUpper();
+        if (i < 0 && name.size() == 2 && name.at(0) == QLatin1Char('V') &&
+            name.at(1) >= QLatin1Char('0') && name.at(1) <= QLatin1Char('9'))
+            i = name.at(1).unicode() - '0' + 1;
         if (i < 0)
             *error = refused(arg, QStringLiteral("0 to %1 (the LAME preset list: 0 \"%2\", 1 to %1 "
                                                  "-V 0 to -V 9) or V0 to V9")
@@ -115,12 +119,7 @@ bool EncoderSwitches::take(const QString &arg, QString *error)
         else
             m_preset = i;
     } else if (const auto v = valueOf(arg, L("-SAMPLING="))) {
-        const QStringList rates = numbersOf(EncoderLists::samplingRates(autoWord));
-        if (isAuto(*v) || rates.contains(*v))
-            m_sampling = isAuto(*v) ? QString() : *v;
-        else
-            *error =
-                refused(arg, autoWord + QStringLiteral(", ") + rates.join(QStringLiteral(", ")));
+        takeListEntry(arg, *v, EncoderLists::samplingRates(autoWord), m_sampling, error);
     } else if (const auto v = valueOf(arg, L("-CHANNELS="))) {
         const int i = indexOf(*v, {autoWord, QStringLiteral("1"), QStringLiteral("2")});
         if (i < 0)
