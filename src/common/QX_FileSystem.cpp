@@ -3,7 +3,6 @@
 #include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -255,11 +254,13 @@ void FindFiles(const QString &mask, const QString &startDir, QStringList &result
     for (const QString &dir : std::as_const(dirs)) {
         if (callback && !callback())
             return;
-        // In file-system order; the iterator gives each path as the directory, a delimiter
-        // and the name.
-        QDirIterator it(dir + PathDelim, filters, QDir::Files | QDir::Hidden | QDir::System);
-        while (it.hasNext())
-            result.append(it.next());
+        // By name ignoring case, the order in which Windows' file system lists a folder.
+        const QStringList names =
+            QDir(dir + PathDelim)
+                .entryList(filters, QDir::Files | QDir::Hidden | QDir::System,
+                           QDir::Name | QDir::IgnoreCase);
+        for (const QString &name : names)
+            result.append(dir + PathDelim + name);
     }
 }
 

@@ -222,6 +222,22 @@ private Q_SLOTS:
         QCOMPARE(model.addFolder(tmp.filePath(QStringLiteral("missing")), [] {}), 0);
     }
 
+    // Within a folder the files come by name, ignoring case, whatever order the file system
+    // keeps them in.
+    void addFolderNamesInOrder()
+    {
+        QTemporaryDir tmp;
+        const QStringList names{"b.flac", "A.flac", "d.flac",  "c.FLAC", "a2.flac",
+                                "F.flac", "e.flac", "10.flac", "1.flac", "g h.flac"};
+        for (const QString &n : names)
+            makeFile(tmp.filePath(n));
+        FileListModel model;
+        QCOMPARE(model.addFolder(tmp.path(), [] {}), int(names.size()));
+        QCOMPARE(fileNames(model),
+                 QStringList({"1.flac", "10.flac", "A.flac", "a2.flac", "b.flac", "c.FLAC",
+                              "d.flac", "e.flac", "F.flac", "g h.flac"}));
+    }
+
     // Many files go in as a few row insertions, with the rows AddToList would make.
     void addFilesInBatches()
     {
