@@ -4,21 +4,21 @@
 #
 #   bash bench/parallel.sh [path/to/kelvarn-cli]
 #
-# Environment: ROUNDS (5), FILES (16), LENGTH (seconds per file, 60), JOBS ($(nproc)).
-# Never part of the test run; the machine should be otherwise idle for stable figures.
+# Without a path a Release build is made in build-release/. Environment: ROUNDS (5),
+# FILES (16), LENGTH (seconds per file, 60), JOBS ($(nproc)). Printed: median wall times, the
+# CPU limit (CPU time of the GNU parallel run's ffmpeg processes divided by the number of
+# processors) and the ratios. Never part of the test run; the machine should be otherwise
+# idle for stable figures.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-cli=${1:-${KELVARN_CLI:-$root/build/src/cli/kelvarn-cli}}
+source "$root/bench/common.sh"
+cli=$(bench_cli "${1:-}")
 rounds=${ROUNDS:-5}
 files=${FILES:-16}
 length=${LENGTH:-60}
 jobs=${JOBS:-$(nproc)}
-
-for tool in ffmpeg parallel; do
-    command -v "$tool" >/dev/null || { echo "bench: $tool is not installed" >&2; exit 2; }
-done
-[ -x "$cli" ] || { echo "bench: no kelvarn-cli at $cli (build it first)" >&2; exit 2; }
+bench_require ffmpeg parallel
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,17 +37,15 @@ for i in $(seq -w 1 "$files"); do
         "$work/in/track$i.flac"
 done
 
-now() { date +%s.%N; }
-
 run_kelvarn() {
     rm -rf "$work/out_k"
-    "$work/bin/kelvarn-cli" "-JOBS=$jobs" "-OUTDIR=$work/out_k" -OVERWRITE=1 "$work"/in/*.flac \
-        >/dev/null
+    "$work/bin/kelvarn-cli" "-JOBS=$jobs" "-OUTDIR=$work/out_k" -OVERWRITE=1 "$work"/in/*.flac
 }
+# GNU parallel runs each job in a shell; its "times" gives the job's CPU time at no cost.
 run_parallel() {
-    rm -rf "$work/out_p" && mkdir -p "$work/out_p"
-    parallel -j"$jobs" ffmpeg -v error -y -i {} -vn -sn -c:a libmp3lame -q:a 2 \
-        "$work/out_p/{/.}.mp3" ::: "$work"/in/*.flac
+    rm -rf "$work/out_p" "$work/cpu" && mkdir -p "$work/out_p" "$work/cpu"
+    parallel -j"$jobs" "ffmpeg -v error -y -i {} -vn -sn -c:a libmp3lame -q:a 2" \
+        "$work/out_p/{/.}.mp3 && times >$work/cpu/{#}" ::: "$work"/in/*.flac
 }
 run_serial() {
     rm -rf "$work/out_s" && mkdir -p "$work/out_s"
@@ -57,33 +55,8 @@ run_serial() {
     done
 }
 
-declare -A times
-line=
-for round in $(seq 1 "$rounds"); do
-    # Alternate the order so that no contestant always runs on a warm or cold cache.
-    if ((round % 2)); then order="kelvarn parallel serial"; else order="serial parallel kelvarn"; fi
-    for who in $order; do
-        t0=$(now)
-        "run_$who"
-        t1=$(now)
-        took=$(echo "$t1 - $t0" | bc -l)
-        times[$who]+="$took "
-        line+=" $who $(printf '%.2f' "$took") s"
-    done
-    echo "round $round:$line"
-    line=
-done
-
-median() { tr ' ' '\n' <<<"$1" | grep -v '^$' | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
-
-mk=$(median "${times[kelvarn]}")
-mp=$(median "${times[parallel]}")
-ms=$(median "${times[serial]}")
+bench_rounds "$rounds" "$work/cpu"
 count=$(ls "$work/out_k"/*.mp3 | wc -l)
 echo
 echo "files: $files x ${length}s, jobs: $jobs, rounds: $rounds, kelvarn outputs: $count"
-printf 'median wall time  kelvarn-cli: %8.2f s\n' "$mk"
-printf 'median wall time  parallel:    %8.2f s\n' "$mp"
-printf 'median wall time  serial loop: %8.2f s\n' "$ms"
-printf 'kelvarn / parallel: %.3f   (target <= 1.05)\n' "$(echo "$mk / $mp" | bc -l)"
-printf 'serial / kelvarn:   %.3f   (target >= 1.8 on 2 cores)\n' "$(echo "$ms / $mk" | bc -l)"
+bench_summary

@@ -3,6 +3,7 @@
 #include "cli/CliApp.h"
 
 #include "cli/CliConsole.h"
+#include "cli/JsonProgress.h"
 #include "cli/SignalAbort.h"
 #include "cli/TerminalProgress.h"
 #include "common/QX_DateTime.h"
@@ -59,6 +60,46 @@ QString CliApp::cueMask() const
                                         : m_main.CueFileMask;
 }
 
+void CliApp::connectTerminalProgress(BatchDriver &driver, TerminalProgress &progress,
+                                     const QList<CheckedItem> &items)
+{
+    const qsizetype count = items.size();
+    connect(&driver, &BatchDriver::progressWindowRequested, &progress,
+            [this, &progress, items] { progress.begin(expectedSeconds(items)); });
+    connect(&driver, &BatchDriver::jobProgress, &progress,
+            [&progress](int no, const ProgressView &view, int durationSec) {
+                if (view.position >= 0)
+                    progress.jobPosition(no, view.position, durationSec);
+            });
+    connect(&driver, &BatchDriver::itemFinished, &progress,
+            [&progress, count](int no, const QString &, const QString &output,
+                               const QString &result, bool) {
+                progress.itemFinished(no, QStringLiteral("%1/%2  %3  %4")
+                                              .arg(no)
+                                              .arg(count)
+                                              .arg(result, QDir::toNativeSeparators(output)));
+            });
+}
+
+void CliApp::connectJsonProgress(BatchDriver &driver, JsonProgress &json)
+{
+    connect(&driver, &BatchDriver::itemStarted, this,
+            [&json](int no, const QString &input) { json.itemStarted(no, input); });
+    connect(&driver, &BatchDriver::outputDecided, this,
+            [&json](int no, const QString &output) { json.outputDecided(no, output); });
+    connect(&driver, &BatchDriver::jobProgress, this,
+            [&json](int no, const ProgressView &view, int) {
+                if (!view.stop)
+                    json.jobProgress(no, view.percent);
+            });
+    connect(&driver, &BatchDriver::jobExited, this,
+            [&json](int no, int exitCode) { json.jobExited(no, exitCode); });
+    connect(&driver, &BatchDriver::itemFinished, this,
+            [&json](int no, const QString &, const QString &, const QString &result, bool failed) {
+                json.itemFinished(no, result, failed);
+            });
+}
+
 int CliApp::runConversion(bool batMode)
 {
     if (SignalAbort::requested())
@@ -82,33 +123,31 @@ int CliApp::runConversion(bool batMode)
     request.tags = m_tags;
 
     BatchDriver driver(m_params, m_strings, &m_files, &m_cueModel, &m_errors);
-    TerminalProgress progress(stdout, StdoutIsTerminal(), silent < 1);
+    TerminalProgress progress(stdout, StdoutIsTerminal(), silent < 1 && !m_jsonProgress);
+    JsonProgress json(stdout, int(items.size()), m_strings.Main.Converting);
     SignalAbort interrupts;
     connect(&interrupts, &SignalAbort::abortRequested, &driver, &BatchDriver::abort);
 
     QString missingDir;
     int failedItems = 0;
-    connect(&driver, &BatchDriver::progressWindowRequested, &progress,
-            [&] { progress.begin(expectedSeconds(items)); });
-    connect(&driver, &BatchDriver::jobProgress, &progress,
-            [&](int no, const ProgressView &view, int durationSec) {
-                if (view.position >= 0)
-                    progress.jobPosition(no, view.position, durationSec);
+    connect(&driver, &BatchDriver::itemFinished, this,
+            [&](int, const QString &, const QString &, const QString &, bool failed) {
+                failedItems += failed ? 1 : 0;
             });
-    connect(
-        &driver, &BatchDriver::itemFinished, &progress,
-        [&](int no, const QString &, const QString &output, const QString &result, bool failed) {
-            failedItems += failed ? 1 : 0;
-            progress.itemFinished(no, QStringLiteral("%1/%2  %3  %4")
-                                          .arg(no)
-                                          .arg(items.size())
-                                          .arg(result, QDir::toNativeSeparators(output)));
-        });
+    if (m_jsonProgress) {
+        // Only the lines of a conversion: a script run starts no job.
+        if (!batMode)
+            connectJsonProgress(driver, json);
+    } else {
+        connectTerminalProgress(driver, progress, items);
+    }
     connect(&driver, &BatchDriver::cantCreateDirectory, this,
             [&](const QString &dir) { missingDir = dir; });
 
     const RunOutcome outcome = driver.run(request);
     progress.end();
+    if (m_jsonProgress && outcome.cutShort())
+        json.finishOpenItems(m_strings.Main.Error);
 
     switch (outcome.reason) {
     case RunOutcome::NoFFmpeg:
@@ -163,7 +202,8 @@ int CliApp::printCommands()
         PrintErr(QStringLiteral("kelvarn-cli: nothing to print"));
         return ExitUsage;
     }
-    const QString ffmpeg = GetFFmpegPath(m_params);
+    // The command never holds the playing time, so no item is probed.
+    const TEncodingEnv env = MakeEncodingEnv(m_params, m_isCue, m_strings.Main.Auto, 0);
     int code = ExitOk;
     for (const CheckedItem &item : items) {
         TEncodingParams ep;
@@ -171,9 +211,7 @@ int CliApp::printCommands()
         ep.fOut = CmdLineOutputPlaceholder;
         if (m_isCue)
             ep.li = m_cueModel.item(item.row);
-        const TVideoFileInfo info = GetVideoFileInfo(item.input, ffmpeg, m_params.MediaInfoDll);
-        GetEncodingParams(ep, m_settings,
-                          MakeEncodingEnv(m_params, m_isCue, m_strings.Main.Auto, info.Seconds));
+        GetEncodingParams(ep, m_settings, env);
         PrintOut(CmdLineWindowText(ep.ffmpeg, ep.Params_OnePass, GetExt(m_settings, true)));
         if (!ep.Errors.isEmpty()) {
             PrintErr(forTerminal(EncodingErrorMessages(ep, m_strings).join(QLatin1Char('\n'))));

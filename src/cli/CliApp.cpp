@@ -94,8 +94,14 @@ QString CliApp::helpText()
                "  -TAGALBUMARTIST=0|1  -TAGDISCNUMBER=0|1  -TAGCOMPOSER=0|1  -TAGISRC=0|1\n"
                "  -TAGCOVER=0|1           write the MP3 frames TPE2, TPOS, TCOM, TSRC and the\n"
                "                          front cover (APIC); all on by default\n"
+               "  -PROGRESS=JSON|TEXT     JSON: one JSON object a line on stdout for the start,\n"
+               "                          the progress (at most 4 a second) and the finish of\n"
+               "                          each item, instead of the progress bar and item lines\n"
                "  -h, --help              this text\n"
-               "  --version               the program's name and version\n\n"
+               "  --version               the program's name and version\n\n") +
+           EncoderSwitches::helpText() +
+           QStringLiteral(
+               "\n"
                "The settings file Kelvarn.ini and profiles/__Last.ini beside the program are "
                "read,\n"
                "never written.\n\n"
@@ -167,6 +173,10 @@ int CliApp::exec(const QStringList &arguments)
         }
     }
 
+    m_encoderSwitches.applyTo(m_settings, m_strings.Main.Auto);
+    for (const QString &note : m_encoderSwitches.unusedChoices(m_settings, m_isCue))
+        PrintErr(QStringLiteral("kelvarn-cli: note: ") + note);
+
     int code = ExitOk;
     const bool query = m_print || !m_cueDump.isEmpty() || !m_info.isEmpty();
     if (!m_cueDump.isEmpty())
@@ -196,6 +206,22 @@ CliApp::Next CliApp::handleCliSwitch(const QString &arg, bool *handled)
     }
     if (isSwitch(arg, L("-PRINT"))) {
         m_print = true;
+        return Next::Continue;
+    }
+    QString refusal;
+    if (m_encoderSwitches.take(arg, &refusal)) {
+        if (refusal.isEmpty())
+            return Next::Continue;
+        PrintErr(refusal);
+        return Next::UsageError;
+    }
+    if (const QString v = switchValue(arg, L("-PROGRESS=")); !v.isNull()) {
+        if (v.compare(L("JSON"), Qt::CaseInsensitive) != 0 &&
+            v.compare(L("TEXT"), Qt::CaseInsensitive) != 0) {
+            PrintErr(QStringLiteral("kelvarn-cli: %1: allowed: JSON, TEXT").arg(arg));
+            return Next::UsageError;
+        }
+        m_jsonProgress = v.compare(L("JSON"), Qt::CaseInsensitive) == 0;
         return Next::Continue;
     }
     if (const QString v = switchValue(arg, L("-JOBS=")); !v.isNull()) {

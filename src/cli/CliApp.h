@@ -3,6 +3,7 @@
 #include "app/AppParams.h"
 #include "app/RunParams.h"
 #include "app/SettingsFile.h"
+#include "cli/EncoderSwitches.h"
 #include "cue/CUEFiles.h"
 #include "cue/CueModel.h"
 #include "engine/ErrorLog.h"
@@ -14,6 +15,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+class BatchDriver;
+class JsonProgress;
+class TerminalProgress;
 
 // The headless program: the desktop program's start-up (settings file, language, encoder
 // defaults, last-session profile), then the command line, then one action: a conversion
@@ -60,6 +65,9 @@ private:
     QList<double> expectedSeconds(const QList<CheckedItem> &items) const;
     QString cueMask() const;
     int runConversion(bool batMode);
+    void connectTerminalProgress(BatchDriver &driver, TerminalProgress &progress,
+                                 const QList<CheckedItem> &items);
+    void connectJsonProgress(BatchDriver &driver, JsonProgress &json);
     int printCommands();
     int writeCueDump();
     int writeInfo();
@@ -78,6 +86,8 @@ private:
     bool m_isCue = false;
     bool m_print = false;
     int m_jobLimit = 1;
+    EncoderSwitches m_encoderSwitches;
+    bool m_jsonProgress = false; // -PROGRESS=JSON
     QString m_saveBat;
     QString m_cueDump;
     QString m_info;

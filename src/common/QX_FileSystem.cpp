@@ -112,6 +112,19 @@ qint64 FileSizeOf(const QString &fileName, bool *ok)
 {
     if (ok)
         *ok = true;
+#ifndef Q_OS_WIN
+    // Here a file can be opened for reading exactly when its read permission allows it;
+    // asking for that costs a fraction of opening the file, which counts in lists of
+    // thousands of files (and a named pipe is never waited on).
+    const QFileInfo info(fileName);
+    if (!info.isFile() || !info.isReadable()) { // one stat, then the permission
+        if (ok)
+            *ok = !info.exists();
+        return 0;
+    }
+    return info.size();
+#else
+    // A file that another program holds open without sharing cannot be read.
     if (!QFileInfo::exists(fileName))
         return 0;
     QFile file(fileName);
@@ -121,6 +134,7 @@ qint64 FileSizeOf(const QString &fileName, bool *ok)
         return 0;
     }
     return file.size();
+#endif
 }
 
 void ForceDeleteFile(const QString &fileName)
@@ -183,6 +197,9 @@ QString ExpandFileName(const QString &path)
 #ifdef Q_OS_WIN
     p = QDir::fromNativeSeparators(p);
 #endif
+    // An absolute path needs no current directory (asking for it is a system call).
+    if (QDir::isAbsolutePath(p))
+        return QDir::cleanPath(p);
     return QDir::cleanPath(QDir::current().absoluteFilePath(p));
 }
 
@@ -261,15 +278,18 @@ void FindFiles(const QString &mask, const QString &startDir, QStringList &result
         return c != 0 ? c < 0 : a < b;
     });
 
-    // "*.*" means every file, as it does on Windows, not only names holding a point.
-    const QString filter = mask == QLatin1String("*.*") ? QStringLiteral("*") : mask;
+    // "*.*" means every file, as it does on Windows, not only names holding a point; every
+    // file needs no name to be matched at all.
+    const bool everyFile = mask == QLatin1String("*.*") || mask == QLatin1String("*");
+    const QStringList filters = everyFile ? QStringList() : QStringList{mask};
     for (const QString &dir : std::as_const(dirs)) {
         if (callback && !callback())
             return;
+        // By name ignoring case, the order in which Windows' file system lists a folder.
         const QStringList names =
             QDir(dir + PathDelim)
-                .entryList(QStringList{filter}, QDir::Files | QDir::Hidden | QDir::System,
-                           QDir::NoSort);
+                .entryList(filters, QDir::Files | QDir::Hidden | QDir::System,
+                           QDir::Name | QDir::IgnoreCase);
         for (const QString &name : names)
             result.append(dir + PathDelim + name);
     }

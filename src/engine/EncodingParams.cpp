@@ -145,12 +145,10 @@ QString GetAdditionalParamsStr(TEncodingParams &ep, const EncoderSettings &setti
             ep.ArgsAdditional << QStringLiteral("-t") << t;
         }
     } else if (ep.li && ep.li->SubItems.size() >= 5) {
-        const QString start = ep.li->subItem(2);
+        // The track's start is the seek before "-i" (InputSeek); its length stays here.
         const QString duration = ep.li->subItem(4);
-        r = QStringLiteral(" -ss ") + start;
-        ep.ArgsAdditional << QStringLiteral("-ss") << TrimBlanks(start);
         if (!duration.isEmpty()) {
-            r += QStringLiteral(" -t ") + duration;
+            r = QStringLiteral(" -t ") + duration;
             ep.ArgsAdditional << QStringLiteral("-t") << TrimBlanks(duration);
         }
     }
@@ -169,6 +167,15 @@ void GetEncodingParams(TEncodingParams &ep, const EncoderSettings &settings,
 
     ep.ParamsAudio = GetAudioParamsStr(ep, settings, env.AutoText);
     ep.ParamsAdditional = GetAdditionalParamsStr(ep, settings, env.IsCue);
+
+    ep.InputSeek.clear();
+    if (env.IsCue && ep.li && ep.li->SubItems.size() >= 5) {
+        // Seeking the input keeps the work of one track to its own length; seeking the output
+        // would decode the image from its beginning for every track.
+        ep.InputSeek = TrimBlanks(ep.li->subItem(2));
+        if (!ep.InputSeek.isEmpty())
+            quick = QStringLiteral("-ss ") + ep.InputSeek;
+    }
 
     if (!env.IsCue && ep.StartOffsetMs > 0) {
         // Jump quickly to 40 s before the start, then decode the last 40 s exactly.
@@ -229,6 +236,8 @@ QStringList FFmpegArguments(const TEncodingParams &ep)
     QStringList args{QStringLiteral("-y")};
     if (ep.StartOffsetQuickMs > 0)
         args << QStringLiteral("-ss") << MsToSecText(ep.StartOffsetQuickMs, 0);
+    else if (!ep.InputSeek.isEmpty())
+        args << QStringLiteral("-ss") << ep.InputSeek;
     args << QStringLiteral("-i") << FFmpegFileArgument(ep.fIn);
     if (ep.StartOffsetSlowMs > 0)
         args << QStringLiteral("-ss") << MsToSecText(ep.StartOffsetSlowMs, 0);

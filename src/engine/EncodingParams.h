@@ -50,6 +50,11 @@ struct TEncodingParams
     QVector<TEncodingError> Errors;
     // ParamsAdditional as separate arguments; a CUE track's texts stay whole.
     QStringList ArgsAdditional;
+    // A CUE track's start as the CUE view shows it (trimmed); empty outside CUE mode. It is the
+    // seek before "-i": FFmpeg then jumps to the track instead of decoding the image from its
+    // beginning, and still drops the decoded samples before the start, so the cut is the
+    // same sample for sample.
+    QString InputSeek;
 };
 
 // What the builder reads besides the panel's settings.

@@ -158,28 +158,58 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     }
 }
 
+FileListModel::Row FileListModel::makeRow(const QString &path, int number) const
+{
+    const QString absolute = ExpandFileName(path);
+    Row row;
+    row.Rec.FileName = ExtractFileName(absolute);
+    // Without a trailing delimiter, except a root ("/" here, "C:\" on Windows).
+    row.Rec.Directory = ExtractFileDir(absolute);
+    bool sizeOk = true;
+    const qint64 size = FileSizeOf(absolute, &sizeOk);
+    row.Rec.Size = sizeOk ? SizeToText(size) : QString();
+    row.Rec.Status = strings().Main.Ready;
+    row.Checked = true;
+    row.Caption = QString::number(number);
+    return row;
+}
+
+void FileListModel::appendRows(const QList<Row> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int at = int(m_rows.size());
+    beginInsertRows(QModelIndex(), at, at + int(rows.size()) - 1);
+    m_rows.append(rows);
+    endInsertRows();
+    Q_EMIT fileAdded(rows.last().Rec.Directory);
+}
+
 bool FileListModel::AddToList(const QString &fName)
 {
     if (!IsAcceptedFile(fName, m_acceptAll))
         return false;
-    const QString path = ExpandFileName(fName);
-    Row row;
-    row.Rec.FileName = ExtractFileName(path);
-    // Without a trailing delimiter, except a root ("/" here, "C:\" on Windows).
-    row.Rec.Directory = ExtractFileDir(path);
-    bool sizeOk = true;
-    const qint64 size = FileSizeOf(path, &sizeOk);
-    row.Rec.Size = sizeOk ? SizeToText(size) : QString();
-    row.Rec.Status = strings().Main.Ready;
-    row.Checked = true;
-    row.Caption = QString::number(m_rows.size() + 1);
-
-    const int at = int(m_rows.size());
-    beginInsertRows(QModelIndex(), at, at);
-    m_rows.append(row);
-    endInsertRows();
-    Q_EMIT fileAdded(row.Rec.Directory);
+    appendRows({makeRow(fName, int(m_rows.size()) + 1)});
     return true;
+}
+
+int FileListModel::addFiles(const QStringList &paths)
+{
+    int added = 0;
+    QList<Row> batch;
+    batch.reserve(std::min<qsizetype>(paths.size(), AddBatchRows));
+    for (const QString &path : paths) {
+        if (!IsAcceptedFile(path, m_acceptAll))
+            continue;
+        batch.append(makeRow(path, int(m_rows.size() + batch.size()) + 1));
+        ++added;
+        if (batch.size() == AddBatchRows) {
+            appendRows(batch);
+            batch.clear();
+        }
+    }
+    appendRows(batch);
+    return added;
 }
 
 int FileListModel::addFolder(const QString &dir, std::function<void()> pump)
@@ -188,10 +218,7 @@ int FileListModel::addFolder(const QString &dir, std::function<void()> pump)
         pump = [] { QCoreApplication::processEvents(); };
     QStringList found;
     FindFiles(QStringLiteral("*.*"), dir, found, FolderSearchCallback(std::move(pump)), 20);
-    int added = 0;
-    for (const QString &file : std::as_const(found))
-        added += AddToList(file) ? 1 : 0;
-    return added;
+    return addFiles(found);
 }
 
 void FileListModel::RenumLv()

@@ -61,7 +61,15 @@ public:
 
     // Appends a checked "Ready" row when the extension is accepted; false when refused.
     bool AddToList(const QString &fName);
-    // Every file below `dir` (depth 20) through AddToList, in the order FindFiles gives.
+    // Appends the accepted files among `paths`, in their order, with the same rows and the
+    // same test as AddToList; returns how many were added. For many files at once (Add
+    // folder, list files, dropped files): the rows go in in batches of up to AddBatchRows,
+    // one beginInsertRows/endInsertRows per batch, so an attached view lays itself out once
+    // per batch rather than once per row; fileAdded comes once per batch, with the directory
+    // of the batch's last file. No work per row grows with the length of the list.
+    int addFiles(const QStringList &paths);
+    static constexpr int AddBatchRows = 1024;
+    // Every file below `dir` (depth 20) through addFiles, in the order FindFiles gives.
     // `pump` runs on every fourth step of the search (the event loop by default).
     int addFolder(const QString &dir, std::function<void()> pump = {});
 
@@ -88,6 +96,11 @@ private:
         TLiRec Rec;
         bool Checked = true;
     };
+
+    // A new row for `path` (made absolute), numbered `number`.
+    Row makeRow(const QString &path, int number) const;
+    // Appends the rows as one insertion.
+    void appendRows(const QList<Row> &rows);
 
     bool rowChecked(int row) const override { return m_rows.at(row).Checked; }
     void storeRowChecked(int row, bool checked) override { m_rows[row].Checked = checked; }

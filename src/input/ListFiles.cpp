@@ -27,12 +27,12 @@ int LoadFileList(const QString &lstFile, FileListModel &model)
     const QStringList lines = TextFile::readLines(lstFile, &ok);
     if (!ok)
         return 0;
-    int added = 0;
+    QStringList paths;
+    paths.reserve(lines.size());
     for (const QString &line : lines) {
         const QString name = ExtractFileName(line);
-        const QString path =
-            HasDirectoryPart(line) ? NormalizeDir(ExtractFilePath(line)) + PathDelim + name : name;
-        added += model.AddToList(path) ? 1 : 0;
+        paths << (HasDirectoryPart(line) ? NormalizeDir(ExtractFilePath(line)) + PathDelim + name
+                                         : name);
     }
-    return added;
+    return model.addFiles(paths);
 }

@@ -10,6 +10,6 @@ class FileListModel;
 // an empty list gives an empty file.
 bool SaveFileList(const QString &lstFile, const FileListModel &model);
 
-// Appends the listed files through AddToList (relative names resolve against the current
+// Appends the listed files through addFiles (relative names resolve against the current
 // directory, not the list file's); returns how many rows were added.
 int LoadFileList(const QString &lstFile, FileListModel &model);

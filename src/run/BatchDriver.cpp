@@ -152,7 +152,9 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
     ep.StartOffsetMs = 0;
     GetEncodingParams(ep, request.settings,
                       MakeEncodingEnv(m_params, request.isCue, m_strings.Main.Auto, 0));
+    // The tools are resolved once; every item of the run uses them.
     m_ffmpeg = ep.ffmpeg;
+    m_ffplay = ep.ffplay;
     m_abort.setFFmpegPath(m_ffmpeg);
     Q_EMIT runStarted();
 
@@ -182,7 +184,8 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
         }
     }
     const TRunParams &rp = m_params.RunParams;
-    if (!request.batMode && !(rp.bAutoConvert && rp.Silent >= 1))
+    m_showsProgress = !request.batMode && !(rp.bAutoConvert && rp.Silent >= 1);
+    if (m_showsProgress)
         Q_EMIT progressWindowRequested();
     return true;
 }
@@ -191,7 +194,10 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
 {
     const bool isCue = m_req.isCue;
     const bool serial = isSerial();
-    if (serial)
+    // The serial walk's pauses let the progress window show the item; where nothing is shown
+    // between items they would only cost time.
+    const bool pause = serial && m_showsProgress;
+    if (pause)
         waitMs(m_waitMs);
     Item item;
     item.row = row;
@@ -200,13 +206,14 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
     // Children run in the program's directory: every path they get is absolute.
     item.input = ExpandFileName(isCue ? m_cue->item(row).subItem(5) : m_files->fullPath(row));
 
-    // Jobs side by side read their length from their own output instead of a probe run.
+    // The playing time serves only the progress of a file's job: no command text or script
+    // line holds it. Jobs side by side read it from their own output instead of a probe run, a
+    // CUE track's length is its sheet's, and a script run has no progress at all.
     TVideoFileInfo info;
-    if (serial || m_req.batMode) {
+    if (serial && !m_req.batMode && !isCue)
         info = GetVideoFileInfo(item.input, m_ffmpeg, m_params.MediaInfoDll);
-        if (serial)
-            waitMs(m_waitMs);
-    }
+    if (pause)
+        waitMs(m_waitMs);
     Q_EMIT itemStarted(item.no, item.input);
 
     if (!decideOutput(item, GetExt(m_req.settings, true))) {
@@ -236,7 +243,7 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
     if (isCue)
         ep.li = m_cue->item(row);
     GetEncodingParams(ep, m_req.settings,
-                      MakeEncodingEnv(m_params, isCue, m_strings.Main.Auto, info.Seconds));
+                      TEncodingEnv{isCue, m_strings.Main.Auto, m_ffmpeg, m_ffplay, info.Seconds});
 
     if (isCue) {
         const double d = TextToFloatDef(TimeTextToSecText(ep.li->subItem(4)), -1);

@@ -90,7 +90,8 @@ public:
     const ConversionState &state() const { return m_state; }
     AbortControl &abortControl() { return m_abort; }
 
-    // The serial walk's pauses (150 ms before and after probing an item); tests may shorten them.
+    // The serial walk's pauses (150 ms before and after probing an item) while the progress
+    // window is shown; tests may shorten them.
     void setSerialWaitMs(int ms) { m_waitMs = ms; }
 
 Q_SIGNALS:
@@ -104,6 +105,8 @@ Q_SIGNALS:
     void jobProgress(int no, const ProgressView &view, int durationSec);
     void itemFinished(int no, const QString &input, const QString &output, const QString &result,
                       bool failed);
+    // The item's FFmpeg job ended with this exit code (just before itemFinished).
+    void jobExited(int no, int exitCode);
     void cantCreateDirectory(const QString &dir);
     // A CUE run cannot start: these audio files of checked tracks do not exist.
     void audioFilesMissing(const QStringList &files);
@@ -185,6 +188,8 @@ private:
     AbortControl m_abort;
     ConversionRequest m_req;
     QString m_ffmpeg;
+    QString m_ffplay;
+    bool m_showsProgress = false; // the progress window is shown during this run
     BatchScript m_script{BatchScript::platformDefault()};
     bool m_closeAfterEarlyEnd = false;
     QList<Item> m_items;

@@ -248,6 +248,8 @@ void BatchDriver::finishItem(Item &item, uint32_t exitCode, bool jobAborted,
     const StatusColor color = failed ? StatusColor::Error : StatusColor::OK;
     if (!isCue && !m_req.batMode)
         m_files->setStatus(item.row, item.result);
+    if (!tempFile.isEmpty()) // a job ran
+        Q_EMIT jobExited(item.no, int(exitCode));
     Q_EMIT statusChanged(item.no, item.result, color);
     Q_EMIT itemFinished(item.no, item.input, item.output, item.result, failed);
 }

@@ -27,7 +27,7 @@ void BatchScript::begin()
 void BatchScript::setFFmpeg(const QString &ffmpegPath)
 {
     if (m_dialect == Bat)
-        m_lines << QStringLiteral("set ffmpeg=\"") + ffmpegPath + QLatin1Char('"');
+        m_lines << QStringLiteral("set ffmpeg=\"") + batchText(ffmpegPath) + QLatin1Char('"');
     else
         m_lines << QStringLiteral("ffmpeg=") + shellQuote(ffmpegPath);
 }
@@ -44,10 +44,7 @@ void BatchScript::addComment(int number)
 void BatchScript::addCommand(const QString &paramsOnePass, const QStringList &args)
 {
     if (m_dialect == Bat) {
-        // cmd expands %name% even inside quotes; a file name must not change the command.
-        QString params = paramsOnePass;
-        params.replace(QLatin1Char('%'), QLatin1String("%%"));
-        m_lines << QStringLiteral("%ffmpeg% ") + params;
+        m_lines << QStringLiteral("%ffmpeg% ") + batchText(paramsOnePass);
         return;
     }
     QString line = QStringLiteral("\"$ffmpeg\"");
@@ -61,6 +58,14 @@ void BatchScript::finish()
     m_lines << QString();
     if (m_dialect == Bat)
         m_lines << QStringLiteral("pause");
+}
+
+QString BatchScript::batchText(const QString &text)
+{
+    // cmd expands %name% even inside quotes; a file name must not change the command.
+    QString t = text;
+    t.replace(QLatin1Char('%'), QLatin1String("%%"));
+    return t;
 }
 
 QString BatchScript::shellQuote(const QString &arg)

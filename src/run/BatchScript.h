@@ -34,6 +34,8 @@ public:
     // Atomic write; the shell script gets the executable bits.
     bool save(const QString &fileName) const;
 
+    // A text as a batch file holds it: "%" doubled, so that cmd leaves it as it is.
+    static QString batchText(const QString &text);
     // Single-quotes one argument for a POSIX shell.
     static QString shellQuote(const QString &arg);
 

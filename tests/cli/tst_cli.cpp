@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -373,6 +376,95 @@ private Q_SLOTS:
         QVERIFY(info.contains(QByteArray("File: " + m_a.toUtf8() + "\r\n")));
         QVERIFY(info.contains("Sampling rate: 44 100 Hz\r\n"));
         QVERIFY(!QFileInfo::exists(outDir())); // a query converts nothing
+    }
+
+    // A value the encoder panel does not offer ends the program before anything is done.
+    void encoderSwitchRefused()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        const CliResult r =
+            runCli({QStringLiteral("-OUTDIR=out"), m_a, QStringLiteral("-BITRATE=100")});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("-BITRATE=100")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("224, 256, 320")), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(outDir()));
+        QVERIFY(r.out.isEmpty());
+    }
+
+    // The switches give the command that a profile holding the same choices gives.
+    void encoderSwitchesMatchProfile()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        QVERIFY(QDir().mkpath(appPath(QStringLiteral("profiles"))));
+        QVERIFY(TestSupport::writeAll(appPath(QStringLiteral("profiles/__Last.ini")),
+                                      "[AUDIO]\r\nAudioBitrateMode=0\r\nAudioBitrate=192\r\n"));
+        QVERIFY(TestSupport::writeAll(appPath(QStringLiteral("profiles/V0.ini")),
+                                      "[AUDIO]\r\nAudioBitrateMode=2\r\nLamePreset=1\r\n"));
+        const CliResult profile =
+            runCli({QStringLiteral("-PRINT"), QStringLiteral("-PROFILE=V0"), m_a});
+        const CliResult switches = runCli({QStringLiteral("-PRINT"), QStringLiteral("-MODE=VBR"),
+                                           QStringLiteral("-PRESET=V0"), m_a});
+        QCOMPARE(profile.code, 0);
+        QCOMPARE(switches.code, 0);
+        QVERIFY2(profile.out.contains(QStringLiteral(" -q:a 0 ")), qPrintable(profile.out));
+        QCOMPARE(switches.out, profile.out);
+        // After the profile, whatever the order.
+        const CliResult later =
+            runCli({QStringLiteral("-PRINT"), QStringLiteral("-PRESET=V0"),
+                    QStringLiteral("-MODE=VBR"), QStringLiteral("-PROFILE=DEFAULT"), m_a});
+        QCOMPARE(later.out, profile.out);
+    }
+
+    // -PROGRESS=JSON: every line of stdout is one JSON object; every item starts and finishes
+    // once, in that order, with its progress in between.
+    void jsonProgress()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        const QString longFlac = path(QStringLiteral("long.flac"));
+        QVERIFY(TestSupport::makeFlac(longFlac, 180));
+        QVERIFY(QDir().mkpath(outDir()));
+        QVERIFY(TestSupport::writeAll(path(QStringLiteral("out/a.mp3")), "keep"));
+        const QStringList inputs{m_a, longFlac, m_b};
+        const CliResult r =
+            runCli(QStringList{QStringLiteral("-PROGRESS=json"), QStringLiteral("-OUTDIR=out"),
+                               QStringLiteral("-OVERWRITE=SKIP")} +
+                   inputs);
+        QCOMPARE(r.code, 0);
+        QMap<int, QStringList> events;
+        QMap<int, QJsonObject> finish;
+        const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            QJsonParseError error;
+            const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &error);
+            QVERIFY2(error.error == QJsonParseError::NoError && doc.isObject(), qPrintable(line));
+            const QJsonObject o = doc.object();
+            const int no = o.value(QStringLiteral("item")).toInt();
+            QCOMPARE(o.value(QStringLiteral("items")).toInt(), 3);
+            QCOMPARE(o.value(QStringLiteral("input")).toString(), inputs.value(no - 1));
+            QVERIFY(o.value(QStringLiteral("output")).toString().startsWith(outDir()));
+            const int percent = o.value(QStringLiteral("percent")).toInt(-1);
+            QVERIFY(percent >= 0 && percent <= 100);
+            events[no] << o.value(QStringLiteral("event")).toString();
+            if (events[no].last() == QLatin1String("finish"))
+                finish[no] = o;
+        }
+        QCOMPARE(events.keys(), (QList<int>{1, 2, 3}));
+        for (auto it = events.cbegin(); it != events.cend(); ++it) {
+            QCOMPARE(it->count(QStringLiteral("start")), 1);
+            QCOMPARE(it->count(QStringLiteral("finish")), 1);
+            QCOMPARE(it->first(), QStringLiteral("start"));
+            QCOMPARE(it->last(), QStringLiteral("finish"));
+        }
+        QCOMPARE(finish[1].value(QStringLiteral("status")).toString(), QStringLiteral("Skipped"));
+        QVERIFY(finish[1].value(QStringLiteral("exitCode")).isNull());
+        for (int no : {2, 3}) {
+            QCOMPARE(finish[no].value(QStringLiteral("status")).toString(), QStringLiteral("Done"));
+            QCOMPARE(finish[no].value(QStringLiteral("exitCode")).toInt(-1), 0);
+            QCOMPARE(finish[no].value(QStringLiteral("percent")).toInt(), 100);
+        }
+        // Three minutes of audio report their way there.
+        QVERIFY2(events[2].count(QStringLiteral("progress")) >= 1, qPrintable(r.out));
+        QCOMPARE(TestSupport::readAll(path(QStringLiteral("out/a.mp3"))), QByteArray("keep"));
     }
 
     void abortLeavesNoPartialFile_data()

@@ -282,6 +282,9 @@ void TestFileSystem::fileSizeOf()
     QCOMPARE(FileSizeOf(tmp.filePath("missing"), &ok), qint64(0));
     QVERIFY(ok);
     QCOMPARE(FileSizeOf(tmp.filePath("missing")), qint64(0));
+    // A directory is no file to read a size from.
+    QCOMPARE(FileSizeOf(tmp.path(), &ok), qint64(0));
+    QVERIFY(!ok);
 
     // While this process has it open for writing, other readers are still allowed.
     QFile writer(file);

@@ -1,3 +1,4 @@
+#include "common/QX_DateTime.h"
 #include "engine/EncodingParams.h"
 #include "lang/AppStrings.h"
 
@@ -85,6 +86,8 @@ private Q_SLOTS:
     void hostilePathsStayOneArgument();
     void realFFmpegRunWithHostileName_data();
     void realFFmpegRunWithHostileName();
+    void cueCutIsSampleExact_data();
+    void cueCutIsSampleExact();
     void ffplayParams_data();
     void ffplayParams();
     void cmdLineWindowText_data();
@@ -239,13 +242,21 @@ void TstEncodingParams::cueMode_data()
     QTest::addColumn<bool>("hasTrack");
     QTest::addColumn<QString>("duration");
     QTest::addColumn<QString>("additional");
+    QTest::addColumn<QString>("onePass");
 
+    // The track's start is an input seek, before "-i"; its length stays after the audio part.
+    const QString in =
+        QStringLiteral(" -i \"/music/album.flac\" -vn -sn -c:a libmp3lame -b:a 192k ");
+    const QString out = QStringLiteral(" \"/out/03.mp3\"");
     QTest::newRow("track with duration") << true << "200.000"
-                                         << "-ss 310.250 -t 200.000";
+                                         << "-t 200.000"
+                                         << "-y -ss 310.250" + in + "-t 200.000" + out;
     QTest::newRow("last track without duration") << true << ""
-                                                 << "-ss 310.250";
+                                                 << ""
+                                                 << "-y -ss 310.250" + in + out;
     QTest::newRow("no track") << false << ""
-                              << "";
+                              << ""
+                              << "-y " + in + out;
 }
 
 void TstEncodingParams::cueMode()
@@ -253,6 +264,7 @@ void TstEncodingParams::cueMode()
     QFETCH(bool, hasTrack);
     QFETCH(QString, duration);
     QFETCH(QString, additional);
+    QFETCH(QString, onePass);
 
     EncoderSettings s = cbrAuto();
     setStart(s, 0, 2, 0, 0); // the time range plays no part in CUE mode
@@ -264,9 +276,7 @@ void TstEncodingParams::cueMode()
     ep.fOut = QStringLiteral("/out/03.mp3");
     GetEncodingParams(ep, s, env(true, 900));
     QCOMPARE(ep.ParamsAdditional, additional);
-    QCOMPARE(ep.Params_OnePass, "-y  -i \"/music/album.flac\" -vn -sn -c:a libmp3lame "
-                                "-b:a 192k " +
-                                    additional + " \"/out/03.mp3\"");
+    QCOMPARE(ep.Params_OnePass, onePass);
     QCOMPARE(ep.StartOffsetQuickMs, -1);
     QCOMPARE(ep.StartOffsetSlowMs, -1);
     QCOMPARE(FFmpegArguments(ep), SplitParamsText(ep.Params_OnePass));
@@ -386,6 +396,72 @@ void TstEncodingParams::realFFmpegRunWithHostileName()
     QVERIFY(mp3.size() > 1000);
     // Nothing else was written, e.g. a file named after a part of the path.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+// A CUE track cut by the seek before "-i" holds the same samples as the cut that decodes the
+// image from its beginning and drops everything before the start (the seek after "-i").
+void TstEncodingParams::cueCutIsSampleExact_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("duration");
+    QTest::newRow("inside the image") << "00:00:07.347"
+                                      << "00:00:03.513";
+    QTest::newRow("last track, to the end") << "00:00:13.013"
+                                            << "";
+    QTest::newRow("first track") << "00:00:00.000"
+                                 << "00:00:01.000";
+}
+
+void TstEncodingParams::cueCutIsSampleExact()
+{
+    KELVARN_REQUIRE_FFMPEG();
+    QFETCH(QString, start);
+    QFETCH(QString, duration);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString ff = TestSupport::ffmpeg();
+    const QString image = dir.filePath(QStringLiteral("image.flac"));
+    // Noise under a tone: a sample missing or repeated anywhere changes the comparison.
+    QCOMPARE(TestSupport::run(ff, {"-v", "error", "-f", "lavfi", "-i",
+                                   "anoisesrc=d=16:c=pink:a=0.3:r=44100", "-f", "lavfi", "-i",
+                                   "sine=f=441:d=16:r=44100", "-filter_complex",
+                                   "[0][1]amix=inputs=2", "-ac", "2", "-c:a", "flac", image}),
+             0);
+
+    EncoderSettings s = cbrAuto();
+    s.OutputFormat = 1; // WAV: the samples themselves
+    TEncodingParams ep;
+    ep.li = cueTrack(start, duration);
+    ep.fIn = image;
+    ep.fOut = dir.filePath(QStringLiteral("track.wav"));
+    GetEncodingParams(ep, s, env(true, 16));
+    const QStringList args = FFmpegArguments(ep);
+    QCOMPARE(args.mid(0, 4), (QStringList{"-y", "-ss", start, "-i"}));
+    QByteArray output;
+    QVERIFY2(TestSupport::run(ff, args, &output) == 0, output.constData());
+
+    const QString cut = dir.filePath(QStringLiteral("cut.pcm"));
+    const QString reference = dir.filePath(QStringLiteral("reference.pcm"));
+    QCOMPARE(TestSupport::run(ff, {"-v", "error", "-i", ep.fOut, "-f", "s16le", cut}), 0);
+    QStringList decodeAll{"-v", "error", "-i", image, "-ss", start};
+    if (!duration.isEmpty())
+        decodeAll << "-t" << duration;
+    QCOMPARE(TestSupport::run(ff, decodeAll << "-f"
+                                            << "s16le" << reference),
+             0);
+
+    const QByteArray a = TestSupport::readAll(cut);
+    const QByteArray b = TestSupport::readAll(reference);
+    const double seconds =
+        TimeStrToSeconds(duration.isEmpty() ? QStringLiteral("00:00:16") : duration) -
+        (duration.isEmpty() ? TimeStrToSeconds(start) : 0);
+    QCOMPARE(b.size() / 4, qRound(seconds * 44100)); // 16-bit stereo frames
+    QCOMPARE(a.size(), b.size());
+    qsizetype differs = 0;
+    while (differs < a.size() && a.at(differs) == b.at(differs))
+        ++differs;
+    QVERIFY2(differs == a.size(),
+             qPrintable(QStringLiteral("first difference at byte %1").arg(differs)));
 }
 
 void TstEncodingParams::ffplayParams_data()

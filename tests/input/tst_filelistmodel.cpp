@@ -238,6 +238,63 @@ private Q_SLOTS:
         QCOMPARE(model.addFolder(tmp.filePath(QStringLiteral("missing")), [] {}), 0);
     }
 
+    // Within a folder the files come by name, ignoring case, whatever order the file system
+    // keeps them in.
+    void addFolderNamesInOrder()
+    {
+        QTemporaryDir tmp;
+        const QStringList names{"b.flac", "A.flac", "d.flac",  "c.FLAC", "a2.flac",
+                                "F.flac", "e.flac", "10.flac", "1.flac", "g h.flac"};
+        for (const QString &n : names)
+            makeFile(tmp.filePath(n));
+        FileListModel model;
+        QCOMPARE(model.addFolder(tmp.path(), [] {}), int(names.size()));
+        QCOMPARE(fileNames(model),
+                 QStringList({"1.flac", "10.flac", "A.flac", "a2.flac", "b.flac", "c.FLAC",
+                              "d.flac", "e.flac", "F.flac", "g h.flac"}));
+    }
+
+    // Many files go in as a few row insertions, with the rows AddToList would make.
+    void addFilesInBatches()
+    {
+        QTemporaryDir tmp;
+        const QString sized = makeFile(tmp.filePath(QStringLiteral("d/sized.flac")), 1536);
+        QStringList paths{sized};
+        const int count = 2 * FileListModel::AddBatchRows + 10;
+        for (int i = 1; i < count; ++i) {
+            paths << QStringLiteral("/m/%1.flac").arg(i);
+            if (i % 500 == 0)
+                paths << QStringLiteral("/m/%1.mp3").arg(i); // refused, as by AddToList
+        }
+        FileListModel model;
+        QVERIFY(model.AddToList(QStringLiteral("/m/first.flac")));
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy added(&model, &FileListModel::fileAdded);
+        QCOMPARE(model.addFiles(paths), count);
+        QCOMPARE(model.rowCount(), count + 1);
+        QCOMPARE(inserted.size(), 3);
+        QCOMPARE(inserted.at(0).at(1).toInt(), 1);
+        QCOMPARE(inserted.at(0).at(2).toInt(), FileListModel::AddBatchRows);
+        QCOMPARE(inserted.at(2).at(2).toInt(), count);
+        QCOMPARE(added.size(), 3);
+        QCOMPARE(added.last().at(0).toString(), QStringLiteral("/m"));
+
+        FileListModel oneByOne;
+        oneByOne.AddToList(QStringLiteral("/m/first.flac"));
+        for (const QString &p : std::as_const(paths))
+            oneByOne.AddToList(p);
+        QCOMPARE(oneByOne.rowCount(), model.rowCount());
+        for (int row = 0; row < model.rowCount(); ++row) {
+            for (int col = 0; col < FileListModel::ColumnCount; ++col)
+                QCOMPARE(model.data(model.index(row, col)),
+                         oneByOne.data(oneByOne.index(row, col)));
+            QVERIFY(model.isChecked(row));
+        }
+        QCOMPARE(model.rec(1).Size, QStringLiteral("1.50 KB"));
+        QCOMPARE(model.addFiles({}), 0);
+        QCOMPARE(inserted.size(), 3);
+    }
+
     void folderSearchCallbackPumpsEveryFourthCall()
     {
         int pumped = 0;

@@ -1,0 +1,98 @@
+# Helpers shared by the benchmark scripts (sourced, not run).
+
+# The kelvarn-cli to measure: the path given, or a Release build made in build-release/.
+bench_cli() {
+    if [ -n "${1:-}" ]; then
+        [ -x "$1" ] || { echo "bench: no kelvarn-cli at $1" >&2; exit 2; }
+        echo "$1"
+        return
+    fi
+    bench_release_build kelvarn-cli >&2
+    echo "$root/build-release/src/cli/kelvarn-cli"
+}
+
+# Builds the named targets in build-release/ (Release, no tests).
+bench_release_build() {
+    local build="$root/build-release"
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVARN_BUILD_TESTS=OFF \
+        >/dev/null
+    cmake --build "$build" --parallel "$(nproc)" --target "$@"
+}
+
+bench_require() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "bench: $tool is not installed" >&2; exit 2; }
+    done
+}
+
+# Wall seconds of a command (its output is dropped).
+bench_wall() {
+    local t0 t1
+    t0=$(date +%s.%N)
+    "$@" >/dev/null
+    t1=$(date +%s.%N)
+    awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.3f", b - a}'
+}
+
+# The median of blank-separated numbers.
+bench_median() {
+    tr ' ' '\n' <<<"$1" | grep -v '^$' | sort -g |
+        awk '{a[NR] = $1} END {printf "%.3f", (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'
+}
+
+# The round-by-round ratios a[i] / b[i] of two blank-separated lists.
+bench_ratios() {
+    paste -d' ' <(tr ' ' '\n' <<<"$1" | grep -v '^$') <(tr ' ' '\n' <<<"$2" | grep -v '^$') |
+        awk '{printf "%.4f ", $1 / $2}'
+}
+
+# The CPU limit: the CPU time (user + system) of the ffmpeg processes recorded in DIR, one
+# file per job holding the job shell's "times" output, divided by the number of processors.
+bench_cpu_limit() {
+    cat "$1"/* | awk -v n="$(nproc)" '
+        NR % 2 == 0 { for (i = 1; i <= 2; i++) { split($i, p, "m"); s += p[1] * 60 + p[2] } }
+        END { printf "%.3f", s / n }'
+}
+
+# bench_rounds ROUNDS CPU_DIR: runs run_kelvarn, run_parallel and run_serial in alternating
+# order ROUNDS times; after each round the CPU limit is read from CPU_DIR, which run_parallel
+# fills. The times go to BENCH_TIMES[who] and BENCH_LIMITS.
+declare -gA BENCH_TIMES=()
+BENCH_LIMITS=
+bench_rounds() {
+    local round order who took line limit
+    for round in $(seq 1 "$1"); do
+        # Alternate the order so that no contestant always runs on a warm or cold cache.
+        if ((round % 2)); then order="kelvarn parallel serial"; else order="serial parallel kelvarn"; fi
+        line=
+        for who in $order; do
+            took=$(bench_wall "run_$who")
+            BENCH_TIMES[$who]+="$took "
+            line+=" $who $(printf '%.2f' "$took") s"
+        done
+        limit=$(bench_cpu_limit "$2")
+        BENCH_LIMITS+="$limit "
+        echo "round $round:$line, CPU limit $limit s"
+    done
+}
+
+# The medians, the CPU limit and the ratios of the rounds.
+bench_summary() {
+    local k=${BENCH_TIMES[kelvarn]} p=${BENCH_TIMES[parallel]} s=${BENCH_TIMES[serial]}
+    local l=$BENCH_LIMITS mk mp ms ml
+    mk=$(bench_median "$k")
+    mp=$(bench_median "$p")
+    ms=$(bench_median "$s")
+    ml=$(bench_median "$l")
+    printf 'median wall time  kelvarn-cli: %8.2f s\n' "$mk"
+    printf 'median wall time  parallel:    %8.2f s\n' "$mp"
+    printf 'median wall time  serial loop: %8.2f s\n' "$ms"
+    printf 'median CPU limit:              %8.2f s   (ffmpeg CPU time of the parallel run / %d processors)\n' \
+        "$ml" "$(nproc)"
+    printf 'kelvarn / parallel:  %.3f (median of the rounds: %.3f)   target <= 1.05\n' \
+        "$(awk -v a="$mk" -v b="$mp" 'BEGIN {print a / b}')" "$(bench_median "$(bench_ratios "$k" "$p")")"
+    printf 'kelvarn / CPU limit: %.3f (median of the rounds: %.3f)   target <= 1.10\n' \
+        "$(awk -v a="$mk" -v b="$ml" 'BEGIN {print a / b}')" "$(bench_median "$(bench_ratios "$k" "$l")")"
+    printf 'serial / kelvarn:    %.3f\n' "$(awk -v a="$ms" -v b="$mk" 'BEGIN {print a / b}')"
+    printf 'load average at the end: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
+}

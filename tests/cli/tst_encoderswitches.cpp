@@ -1,0 +1,210 @@
+// The encoder switches of the headless program: the values each one takes, the values it
+// refuses and what a taken value makes of the FFmpeg parameters.
+#include "cli/EncoderSwitches.h"
+#include "engine/EncodingParams.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString Auto = QStringLiteral("Auto");
+
+// The parameters of one job after the switches, on top of the encoder defaults.
+TEncodingParams paramsAfter(const QStringList &args, bool *allTaken)
+{
+    EncoderSwitches switches;
+    *allTaken = true;
+    for (const QString &arg : args) {
+        QString error;
+        *allTaken = switches.take(arg, &error) && error.isEmpty() && *allTaken;
+    }
+    EncoderSettings s = DefaultEncoderSettings(Auto);
+    switches.applyTo(s, Auto);
+    TEncodingParams ep;
+    ep.fIn = QStringLiteral("/in/a.flac");
+    ep.fOut = QStringLiteral("/out/a.mp3");
+    GetEncodingParams(ep, s, TEncodingEnv{false, Auto, QString(), QString(), 600});
+    return ep;
+}
+
+} // namespace
+
+class TestEncoderSwitches : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void accepted_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("audio");      // ParamsAudio
+        QTest::addColumn<QString>("additional"); // ParamsAdditional
+
+        const QString lame = QStringLiteral("-vn -sn -c:a libmp3lame");
+        QTest::newRow("defaults") << QStringList() << lame + " -q:a 2"
+                                  << "";
+        QTest::newRow("WAV, lower case") << QStringList{"-format=wav"} << "-vn -sn"
+                                         << "";
+        QTest::newRow("CBR, bitrate auto")
+            << QStringList{"-MODE=CBR", "-BITRATE=AUTO"} << lame + " -b:a 192k"
+            << "";
+        QTest::newRow("ABR 320") << QStringList{"-MODE=abr", "-BITRATE=320"}
+                                 << lame + " -b:a 320k -abr 1"
+                                 << "";
+        QTest::newRow("lowest bitrate")
+            << QStringList{"-BITRATE=8", "-MODE=CBR"} << lame + " -b:a 8k"
+            << "";
+        QTest::newRow("preset index 0: insane") << QStringList{"-PRESET=0"} << lame + " -b:a 320k"
+                                                << "";
+        QTest::newRow("preset index 10") << QStringList{"-PRESET=10"} << lame + " -q:a 9"
+                                         << "";
+        QTest::newRow("V0 is index 1") << QStringList{"-MODE=VBR", "-PRESET=V0"} << lame + " -q:a 0"
+                                       << "";
+        QTest::newRow("v9") << QStringList{"-PRESET=v9"} << lame + " -q:a 9"
+                            << "";
+        QTest::newRow("sampling, channels, volume")
+            << QStringList{"-SAMPLING=44100", "-CHANNELS=1", "-VOLUME=150"}
+            << lame + " -q:a 2 -ar 44100 -ac 1 -vol 384"
+            << "";
+        QTest::newRow("back to auto")
+            << QStringList{"-SAMPLING=8000", "-SAMPLING=auto", "-CHANNELS=2", "-CHANNELS=AUTO"}
+            << lame + " -q:a 2"
+            << "";
+        QTest::newRow("volume 0 and 300 bounds")
+            << QStringList{"-VOLUME=0"} << lame + " -q:a 2 -vol 0"
+            << "";
+        QTest::newRow("volume 300") << QStringList{"-VOLUME=300"} << lame + " -q:a 2 -vol 768"
+                                    << "";
+        QTest::newRow("start and end")
+            << QStringList{"-START=1:30.5", "-END=3:00"} << lame + " -q:a 2"
+            << "-t 89.500";
+        QTest::newRow("spinner maxima") << QStringList{"-START=10:60:60.999"} << lame + " -q:a 2"
+                                        << "";
+        QTest::newRow("end only, seconds") << QStringList{"-END=45.25"} << lame + " -q:a 2"
+                                           << "-t 45.250";
+        QTest::newRow("bitrate kept under VBR, as on the panel")
+            << QStringList{"-BITRATE=128"} << lame + " -q:a 2"
+            << "";
+    }
+
+    void accepted()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, audio);
+        QFETCH(QString, additional);
+        bool allTaken = false;
+        const TEncodingParams ep = paramsAfter(args, &allTaken);
+        QVERIFY(allTaken);
+        QCOMPARE(ep.ParamsAudio, audio);
+        QCOMPARE(ep.ParamsAdditional, additional);
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QString>("arg");
+        QTest::addColumn<QString>("allowed"); // a part of the message's list
+        QTest::newRow("format") << "-FORMAT=OGG"
+                                << "MP3, WAV";
+        QTest::newRow("format empty") << "-FORMAT="
+                                      << "MP3, WAV";
+        QTest::newRow("mode as on the list") << "-MODE=VBR - LAME preset"
+                                             << "CBR, ABR, VBR";
+        QTest::newRow("bitrate off the list") << "-BITRATE=100"
+                                              << "AUTO, 8, 16, 24";
+        QTest::newRow("bitrate with unit") << "-BITRATE=128k"
+                                           << "256, 320";
+        QTest::newRow("bitrate above the list") << "-BITRATE=384"
+                                                << "256, 320";
+        QTest::newRow("preset 11") << "-PRESET=11"
+                                   << "0 to 10";
+        QTest::newRow("preset V10") << "-PRESET=V10"
+                                    << "V0 to V9";
+        QTest::newRow("preset negative") << "-PRESET=-1"
+                                         << "0 to 10";
+        QTest::newRow("sampling off the list") << "-SAMPLING=96000"
+                                               << "44100, 48000";
+        QTest::newRow("channels 6") << "-CHANNELS=6"
+                                    << "AUTO, 1 (mono), 2 (stereo)";
+        QTest::newRow("channels as on the list") << "-CHANNELS=2 - Stereo"
+                                                 << "2 (stereo)";
+        QTest::newRow("volume 301") << "-VOLUME=301"
+                                    << "0 to 300";
+        QTest::newRow("volume with a sign") << "-VOLUME=+50"
+                                            << "0 to 300";
+        QTest::newRow("volume with per cent") << "-VOLUME=50%"
+                                              << "0 to 300";
+        QTest::newRow("start: seconds past 60") << "-START=90"
+                                                << "seconds 0 to 60";
+        QTest::newRow("start: minutes past 60") << "-START=61:00"
+                                                << "minutes 0 to 60";
+        QTest::newRow("start: hours past 10") << "-START=11:00:00"
+                                              << "hours 0 to 10";
+        QTest::newRow("end: four decimals") << "-END=1.2345"
+                                            << "three decimals";
+        QTest::newRow("end: words") << "-END=soon"
+                                    << "1:30.5";
+        QTest::newRow("end: four parts") << "-END=1:2:3:4"
+                                         << "[[h:]m:]s[.fff]";
+        QTest::newRow("end: empty") << "-END="
+                                    << "[[h:]m:]s[.fff]";
+    }
+
+    void refused()
+    {
+        QFETCH(QString, arg);
+        QFETCH(QString, allowed);
+        EncoderSwitches switches;
+        QString error;
+        QVERIFY(switches.take(arg, &error));
+        QVERIFY2(error.contains(arg), qPrintable(error));
+        QVERIFY2(error.contains(allowed), qPrintable(error));
+        // Nothing of a refused value reaches the settings.
+        EncoderSettings s = DefaultEncoderSettings(Auto);
+        switches.applyTo(s, Auto);
+        QVERIFY(s == DefaultEncoderSettings(Auto));
+    }
+
+    void otherArgumentsAreNotTaken()
+    {
+        EncoderSwitches switches;
+        QString error = QStringLiteral("untouched");
+        for (const char *arg : {"-OUTDIR=x", "-FORMATS=MP3", "FORMAT=MP3", "a.flac", "-PRINT"})
+            QVERIFY2(!switches.take(QString::fromLatin1(arg), &error), arg);
+    }
+
+    void channelsTakeTheListText()
+    {
+        EncoderSwitches switches;
+        QString error;
+        QVERIFY(switches.take(QStringLiteral("-CHANNELS=2"), &error) && error.isEmpty());
+        EncoderSettings s = DefaultEncoderSettings(QStringLiteral("Automatisch"));
+        switches.applyTo(s, QStringLiteral("Automatisch"));
+        QCOMPARE(s.AudioChannelsIndex, 2);
+        QCOMPARE(s.AudioChannels, QStringLiteral("2 - Stereo"));
+        QVERIFY(switches.take(QStringLiteral("-BITRATE=AUTO"), &error) && error.isEmpty());
+        switches.applyTo(s, QStringLiteral("Automatisch"));
+        QCOMPARE(s.AudioBitrate, QStringLiteral("Automatisch"));
+    }
+
+    void unusedChoicesAreNamed()
+    {
+        EncoderSwitches switches;
+        QString error;
+        for (const char *arg : {"-FORMAT=WAV", "-MODE=CBR", "-BITRATE=128", "-START=1"})
+            QVERIFY(switches.take(QString::fromLatin1(arg), &error) && error.isEmpty());
+        EncoderSettings s = DefaultEncoderSettings(Auto);
+        switches.applyTo(s, Auto);
+        const QStringList notes = switches.unusedChoices(s, true);
+        QCOMPARE(notes.size(), 3);
+        QVERIFY(notes.at(0).startsWith(QStringLiteral("-MODE")));
+        QVERIFY(notes.at(1).startsWith(QStringLiteral("-BITRATE")));
+        QVERIFY(notes.at(2).startsWith(QStringLiteral("-START")));
+        // The encoder defaults are VBR: the bitrate box is disabled there.
+        const QStringList onDefaults = switches.unusedChoices(DefaultEncoderSettings(Auto), false);
+        QCOMPARE(onDefaults.size(), 1);
+        QVERIFY(onDefaults.at(0).startsWith(QStringLiteral("-BITRATE")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEncoderSwitches)
+#include "tst_encoderswitches.moc"
