@@ -16,7 +16,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QString appDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath();
+    const QString appDir =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath();
     return RunDesktopProgram(app, appDir, {}, true);
 }
 #elif defined(KELVARN_BENCH_MINIMAL_GUI)

@@ -5,7 +5,6 @@
 #include "engine/EncodingParams.h"
 #include "input/DroppedPaths.h"
 #include "input/ListFiles.h"
-#include "mediainfo/Probe.h"
 #include "profiles/Profiles.h"
 #include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
@@ -88,8 +87,7 @@ void FormMain::actAddFilesExecute()
     d.filter = OpenDialogFilter(m_params.AcceptAllMediaFiles, m_strings);
     d.defaultSuffix = QStringLiteral("flac");
     const QStringList chosen = Dialogs().openFiles(this, d);
-    for (const QString &file : chosen)
-        m_files.AddToList(file);
+    m_files.addFiles(chosen);
     if (!chosen.isEmpty())
         m_pcMain->setCurrentWidget(m_tsFiles);
     InitControls();
@@ -119,7 +117,15 @@ void FormMain::dropPaths(const QStringList &paths)
 {
     m_pcMain->setCurrentWidget(m_tsFiles);
     const QList<TDropAction> plan = PlanDroppedPaths(paths, m_params.DragAcceptDirectories);
+    // Files dropped together go into the list together; the order of the plan is kept.
+    QStringList pending;
+    const auto flush = [&] {
+        m_files.addFiles(pending);
+        pending.clear();
+    };
     for (const TDropAction &step : plan) {
+        if (step.kind != TDropAction::AddFile)
+            flush();
         switch (step.kind) {
         case TDropAction::LoadFileList:
             LoadFileList(step.path, m_files);
@@ -133,10 +139,11 @@ void FormMain::dropPaths(const QStringList &paths)
             addFolder(step.path);
             break;
         case TDropAction::AddFile:
-            m_files.AddToList(step.path);
+            pending << step.path;
             break;
         }
     }
+    flush();
     m_files.RenumLv();
     InitControls();
 }
@@ -190,15 +197,14 @@ void FormMain::refreshCmdLine()
     ep.fIn = CmdLineInputPlaceholder;
     ep.fOut = CmdLineOutputPlaceholder;
     GetEncodingParams(ep, settings, MakeEncodingEnv(m_params, isCue(), m_strings.Main.Auto, 0));
+    // The command text never uses the input's playing time, so nothing is probed for it.
     const int row = selectedRow();
     const QString input = row >= 0 ? rowFile(row) : QString();
     if (isCue() && row >= 0)
         ep.li = m_cueModel.item(row);
     if (!input.isEmpty()) {
-        const TVideoFileInfo info = GetVideoFileInfo(input, ep.ffmpeg, m_params.MediaInfoDll);
         ep.fIn = input;
-        GetEncodingParams(ep, settings,
-                          MakeEncodingEnv(m_params, isCue(), m_strings.Main.Auto, info.Seconds));
+        GetEncodingParams(ep, settings, MakeEncodingEnv(m_params, isCue(), m_strings.Main.Auto, 0));
     }
     m_formCmdLine->SetLang();
     m_formCmdLine->setCommandText(
