@@ -109,7 +109,7 @@ void IniFile::buildIndex() const
         for (qsizetype j = 0; j < lines.size(); ++j) {
             const QString key = lines.at(j).key.toCaseFolded();
             if (!key.isEmpty() && !keys.contains(key))
-                keys.insert(key, j);  // the first of duplicate keys is the one read
+                keys.insert(key, j); // the first of duplicate keys is the one read
         }
     }
     m_indexValid = true;
@@ -278,4 +278,31 @@ void IniFile::deleteKey(const QString &section, const QString &key)
         s->lines.removeIf(
             [&key](const Line &line) { return !line.key.isEmpty() && sameName(line.key, key); });
     }
+}
+
+QHash<QString, QString> ReadIniSection(const QString &fileName, const QString &section)
+{
+    QHash<QString, QString> values;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return values;
+    const QStringList lines = TextFile::splitLines(TextFile::decode(file.readAll()));
+    bool inside = false;
+    for (const QString &raw : lines) {
+        const QString text = TrimBlanks(raw);
+        if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']'))) {
+            if (inside)
+                break; // only the first section of that name counts
+            inside =
+                TrimBlanks(text.mid(1, text.size() - 2)).compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = text.indexOf(QLatin1Char('='));
+        if (!inside || text.startsWith(QLatin1Char(';')) || eq <= 0)
+            continue;
+        const QString key = TrimBlanks(text.left(eq)).toLower();
+        if (!values.contains(key))
+            values.insert(key, TrimBlanks(text.mid(eq + 1)));
+    }
+    return values;
 }

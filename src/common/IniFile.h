@@ -69,3 +69,8 @@ private:
     mutable QHash<qsizetype, QHash<QString, qsizetype>> m_keyIndex;
     mutable bool m_indexValid = false;
 };
+
+// One section of an INI file by the same rules, read without keeping the rest: lower-cased key
+// -> value (the first line of a key counts, of the first section of that name). Empty when
+// the file or the section is missing.
+QHash<QString, QString> ReadIniSection(const QString &fileName, const QString &section);

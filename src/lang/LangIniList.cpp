@@ -30,17 +30,16 @@ void TLangIniList::AddIniFilesFromDir(const QString &dir, const QString &ext)
     QStringList files;
     FindFiles(QStringLiteral("*.") + e, dir, files, {}, 0);
     for (const QString &file : std::as_const(files)) {
-        const IniFile ini(file);
-        const QString display = ini.readString(SectionWithDisplayName, DisplayNameID, QString());
+        // Only the names are needed here: the section is read, not the whole table.
+        const QHash<QString, QString> info = ReadIniSection(file, SectionWithDisplayName);
+        const QString display = info.value(DisplayNameID.toLower());
         if (display.isEmpty())
             continue;
         TLangIniListItem &item = Add();
         item.FileName = file;
         item.DisplayName = display;
-        item.LangName_InEnglish =
-            ini.readString(SectionWithDisplayName, QStringLiteral("LangName_InEnglish"), QString());
-        item.LangName_Native =
-            ini.readString(SectionWithDisplayName, QStringLiteral("LangName_Native"), QString());
+        item.LangName_InEnglish = info.value(QStringLiteral("langname_inenglish"));
+        item.LangName_Native = info.value(QStringLiteral("langname_native"));
     }
 }
 

@@ -2,6 +2,7 @@
 // shutdown path.
 #include "ui/FormMain.h"
 
+#include "common/IniFile.h"
 #include "common/Product.h"
 #include "common/QX_FileSystem.h"
 #include "cue/CueNaming.h"
@@ -92,6 +93,17 @@ void FormMain::FormCreate(const QStringList &arguments)
     m_cueModel.setStrings(&m_strings);
     setWindowTitle(Product::NameAndVersion);
 
+    // The saved style is applied before any widget exists: switching it later would polish
+    // every widget a second time, the costliest step of the start.
+    m_styles = std::make_unique<TVisualStyles>(m_params.StylesDir);
+    if (FileExists(m_params.IniName)) {
+        const QString saved =
+            IniFile(m_params.IniName)
+                .readString(QStringLiteral("MAIN"), QStringLiteral("StyleName"), QString());
+        if (!saved.isEmpty())
+            m_styles->SetStyle(saved);
+    }
+
     buildWidgets();
     createActions();
     createMenus();
@@ -107,17 +119,10 @@ void FormMain::FormCreate(const QStringList &arguments)
     });
 
     // The windows beside the main window, in the program's order.
-    m_formAbout = new FormAbout(m_strings, this);
     m_formProgress = new FormProgress(m_params, m_strings, this);
-    m_formOptions = new FormOptions(m_strings, this);
-    m_formFileInfo = new FormFileInfo(m_params, m_strings, this);
-    m_formErrors = new FormErrors(m_errors, m_strings, m_appDir, this);
-    m_formCmdLine = new FormCmdLine(m_strings, this);
-    m_formCueTracks = new FormCueTracks(m_cueModel, *m_cuePage->list(), m_strings, this);
     m_preview = new PreviewPlayer(this);
     connectDriver();
     connectCuePage();
-    connectOptions();
 
     m_tmStart.setInterval(50);
     m_tmStart.setSingleShot(true);
@@ -143,7 +148,6 @@ void FormMain::FormCreate(const QStringList &arguments)
     m_dlgListDir = m_appDir;
     m_dlgCueDir = m_appDir;
 
-    m_styles = std::make_unique<TVisualStyles>(m_params.StylesDir);
     QDir().mkpath(m_params.ProfilesDir); // a read-only medium does not stop start-up
     if (FileExists(m_params.LastProfileFile))
         loadProfile(m_params.LastProfileFile);
@@ -152,15 +156,61 @@ void FormMain::FormCreate(const QStringList &arguments)
     SetLangAll();
     InitControls();
     GetProfiles();
-    if (!m_main.StyleName.isEmpty())
+    if (!m_main.StyleName.isEmpty() &&
+        m_main.StyleName.compare(m_styles->ActiveStyle().Name, Qt::CaseInsensitive) != 0)
         m_styles->SetStyle(m_main.StyleName, this);
-    m_formOptions->InitCbLanguage(&m_langList, DirExists(m_params.LangDir), m_params.LanguageIni);
-    m_formOptions->InitCbVisualStyles(m_styles.get(), DirExists(m_params.StylesDir));
 
     ParseRunParams(arguments, m_params, *this);
     m_files.setAcceptAllMediaFiles(m_params.AcceptAllMediaFiles);
     m_panel->group()->scrollToTop();
     InitControls();
+}
+
+FormErrors *FormMain::errorsWindow()
+{
+    if (!m_formErrors)
+        m_formErrors = new FormErrors(m_errors, m_strings, m_appDir, this);
+    return m_formErrors;
+}
+
+FormCmdLine *FormMain::cmdLineWindow()
+{
+    if (!m_formCmdLine)
+        m_formCmdLine = new FormCmdLine(m_strings, this);
+    return m_formCmdLine;
+}
+
+FormFileInfo *FormMain::fileInfoWindow()
+{
+    if (!m_formFileInfo)
+        m_formFileInfo = new FormFileInfo(m_params, m_strings, this);
+    return m_formFileInfo;
+}
+
+FormCueTracks *FormMain::cueTracksWindow()
+{
+    if (!m_formCueTracks)
+        m_formCueTracks = new FormCueTracks(m_cueModel, *m_cuePage->list(), m_strings, this);
+    return m_formCueTracks;
+}
+
+FormAbout *FormMain::aboutWindow()
+{
+    if (!m_formAbout)
+        m_formAbout = new FormAbout(m_strings, this);
+    return m_formAbout;
+}
+
+FormOptions *FormMain::optionsWindow()
+{
+    if (!m_formOptions) {
+        m_formOptions = new FormOptions(m_strings, this);
+        m_formOptions->InitCbLanguage(&m_langList, DirExists(m_params.LangDir),
+                                      m_params.LanguageIni);
+        m_formOptions->InitCbVisualStyles(m_styles.get(), DirExists(m_params.StylesDir));
+        connectOptions();
+    }
+    return m_formOptions;
 }
 
 MainSettings FormMain::currentSettings() const
@@ -308,7 +358,8 @@ void FormMain::shutDown(bool save)
           static_cast<QWidget *>(m_formCmdLine), static_cast<QWidget *>(m_formFileInfo),
           static_cast<QWidget *>(m_formCueTracks), static_cast<QWidget *>(m_formOptions),
           static_cast<QWidget *>(m_formAbout)})
-        w->hide();
+        if (w)
+            w->hide();
     hide();
     m_ended = true;
     Q_EMIT programEnded();

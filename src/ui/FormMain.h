@@ -84,13 +84,15 @@ public:
     BatchDriver &driver() { return m_driver; }
     EncoderPanel *panel() const { return m_panel; }
     FormProgress *progressWindow() const { return m_formProgress; }
-    FormErrors *errorsWindow() const { return m_formErrors; }
-    FormCmdLine *cmdLineWindow() const { return m_formCmdLine; }
-    FormFileInfo *fileInfoWindow() const { return m_formFileInfo; }
-    FormCueTracks *cueTracksWindow() const { return m_formCueTracks; }
+    // The windows beside the main window are made when first needed (the start stays short);
+    // until then they are hidden, as made windows are.
+    FormErrors *errorsWindow();
+    FormCmdLine *cmdLineWindow();
+    FormFileInfo *fileInfoWindow();
+    FormCueTracks *cueTracksWindow();
     CuePage *cuePage() const { return m_cuePage; }
-    FormOptions *optionsWindow() const { return m_formOptions; }
-    FormAbout *aboutWindow() const { return m_formAbout; }
+    FormOptions *optionsWindow();
+    FormAbout *aboutWindow();
     TVisualStyles &visualStyles() { return *m_styles; }
     const TLangIniList &languages() const { return m_langList; }
     // The options window's language box: the language of that display name, at once, in

@@ -402,7 +402,8 @@ void FormMain::actShowHideMainWindowExecute()
     const bool shown = isVisible() && !isMinimized();
     if (shown) {
         for (QWidget *w : findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
-            if (w == m_formProgress || w == m_formOptions || w == m_formAbout)
+            if (w == m_formProgress || (m_formOptions && w == m_formOptions) ||
+                (m_formAbout && w == m_formAbout))
                 w->hide();
         if (QSystemTrayIcon::isSystemTrayAvailable())
             hide();
@@ -464,9 +465,10 @@ void FormMain::connectActions()
     on("actSaveProfile", [this] { actSaveProfileExecute(); });
     on("actSetDefaultEncoderSettings", [this] { actSetDefaultEncoderSettingsExecute(); });
     on("actShowCmdLine", [this] { actShowCmdLineExecute(); });
-    on("actShowHideFormErrors", [this] { m_formErrors->setVisible(!m_formErrors->isVisible()); });
+    on("actShowHideFormErrors",
+       [this] { errorsWindow()->setVisible(!errorsWindow()->isVisible()); });
     on("actShowOptions", [this] { actShowOptionsExecute(); });
-    on("actAbout", [this] { m_formAbout->show(); });
+    on("actAbout", [this] { aboutWindow()->show(); });
     on("actGoToHomePage", [this] { openUrl(Product::HomePage); });
     on("actGoToFacebook", [this] { openUrl(Product::FacebookPage); });
     on("actGoToTwitter", [this] { openUrl(Product::TwitterPage); });

@@ -40,8 +40,8 @@ void FormMain::connectCuePage()
     });
     connect(lvCue, &QAbstractItemView::doubleClicked, this, [this] {
         if (m_cuePage->list()->selectedRow() >= 0) {
-            m_formCueTracks->GetInfoFromItem(m_cuePage->list()->selectedRow());
-            m_formCueTracks->show();
+            cueTracksWindow()->GetInfoFromItem(m_cuePage->list()->selectedRow());
+            cueTracksWindow()->show();
         }
     });
     connect(&m_cueModel, &CheckableRowsModel::checksChanged, this, &FormMain::InitControls);
@@ -108,15 +108,16 @@ void FormMain::actOpenCueExecute()
 
 void FormMain::lvCueSelectItem()
 {
-    if (m_formCmdLine->isVisible())
+    if (m_formCmdLine && m_formCmdLine->isVisible())
         refreshCmdLine();
     // Any change of the selection first clears the editor's fields.
-    m_formCueTracks->ClearTrackInfo();
+    if (m_formCueTracks)
+        m_formCueTracks->ClearTrackInfo();
     const int row = m_cuePage->list()->selectedRow();
     if (row >= 0) {
-        if (m_formFileInfo->isVisible())
+        if (m_formFileInfo && m_formFileInfo->isVisible())
             refreshFileInfo();
-        if (m_formCueTracks->isVisible())
+        if (m_formCueTracks && m_formCueTracks->isVisible())
             m_formCueTracks->GetInfoFromItem(row);
     }
     InitControls();
@@ -127,9 +128,9 @@ void FormMain::actEditCueTrackExecute()
     ListView *lvCue = m_cuePage->list();
     if (lvCue->selectedRow() < 0 && m_cueModel.rowCount() > 0)
         lvCue->selectRow(0);
-    m_formCueTracks->show();
+    cueTracksWindow()->show();
     if (lvCue->selectedRow() >= 0)
-        m_formCueTracks->GetInfoFromItem(lvCue->selectedRow());
+        cueTracksWindow()->GetInfoFromItem(lvCue->selectedRow());
 }
 
 void FormMain::refreshFileInfo()
@@ -145,19 +146,19 @@ void FormMain::refreshFileInfo()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const TVideoFileInfo info = GetVideoFileInfo(rowFile(row), ffmpeg, m_params.MediaInfoDll);
     QApplication::restoreOverrideCursor();
-    m_formFileInfo->UpdateList(info, 1, 1);
+    fileInfoWindow()->UpdateList(info, 1, 1);
 }
 
 void FormMain::actShowHideFileInfoExecute()
 {
-    m_formFileInfo->setVisible(!m_formFileInfo->isVisible());
+    fileInfoWindow()->setVisible(!fileInfoWindow()->isVisible());
     // Something is selected; selecting refreshes a shown window by itself.
     ListView *list = isCue() ? m_cuePage->list() : m_lv;
     if (list->model()->rowCount() > 0 && list->selectedRow() < 0) {
         list->selectRow(0);
         return;
     }
-    if (m_formFileInfo->isVisible())
+    if (fileInfoWindow()->isVisible())
         refreshFileInfo();
 }
 

@@ -183,9 +183,9 @@ void FormMain::actExploreDirectoryExecute()
 
 void FormMain::lvSelectItem()
 {
-    if (m_formCmdLine->isVisible())
+    if (m_formCmdLine && m_formCmdLine->isVisible())
         refreshCmdLine();
-    if (m_formFileInfo->isVisible())
+    if (m_formFileInfo && m_formFileInfo->isVisible())
         refreshFileInfo();
     InitControls();
 }
@@ -206,19 +206,19 @@ void FormMain::refreshCmdLine()
         ep.fIn = input;
         GetEncodingParams(ep, settings, MakeEncodingEnv(m_params, isCue(), m_strings.Main.Auto, 0));
     }
-    m_formCmdLine->SetLang();
-    m_formCmdLine->setCommandText(
+    cmdLineWindow()->SetLang();
+    cmdLineWindow()->setCommandText(
         CmdLineWindowText(ep.ffmpeg, ep.Params_OnePass, GetExt(settings, true)));
 }
 
 void FormMain::actShowCmdLineExecute()
 {
-    if (m_formCmdLine->isVisible()) {
-        m_formCmdLine->hide();
+    if (cmdLineWindow()->isVisible()) {
+        cmdLineWindow()->hide();
         return;
     }
     refreshCmdLine();
-    m_formCmdLine->show();
+    cmdLineWindow()->show();
 }
 
 void FormMain::loadDefaultProfile()

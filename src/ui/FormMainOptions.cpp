@@ -44,12 +44,19 @@ void FormMain::SetLangAll()
 {
     SetLang();
     m_formProgress->SetLang();
-    m_formAbout->SetLang();
-    m_formErrors->SetLang();
-    m_formFileInfo->SetLang();
-    m_formCmdLine->SetLang();
-    m_formCueTracks->SetLang();
-    m_formOptions->SetLang();
+    // The windows made so far; the others read the table when they are made.
+    if (m_formAbout)
+        m_formAbout->SetLang();
+    if (m_formErrors)
+        m_formErrors->SetLang();
+    if (m_formFileInfo)
+        m_formFileInfo->SetLang();
+    if (m_formCmdLine)
+        m_formCmdLine->SetLang();
+    if (m_formCueTracks)
+        m_formCueTracks->SetLang();
+    if (m_formOptions)
+        m_formOptions->SetLang();
 }
 
 void FormMain::cbLanguageChange(const QString &displayName)
@@ -72,10 +79,11 @@ void FormMain::setGridLines(bool on)
 
 void FormMain::actShowOptionsExecute()
 {
-    m_formOptions->InitControls(m_lv->gridLines(), m_main.Jobs);
-    m_formOptions->show();
-    m_formOptions->raise();
-    m_formOptions->activateWindow();
+    FormOptions *options = optionsWindow();
+    options->InitControls(m_lv->gridLines(), m_main.Jobs);
+    options->show();
+    options->raise();
+    options->activateWindow();
 }
 
 void FormMain::connectOptions()

@@ -52,11 +52,11 @@ void FormMain::connectDriver()
         m_tmStart.start();
     });
     connect(d, &BatchDriver::errorsToShow, this, [this](const QString &caption, bool modal) {
-        m_formErrors->setWindowTitle(caption);
+        errorsWindow()->setWindowTitle(caption);
         if (modal)
-            Dialogs().execModal(m_formErrors);
+            Dialogs().execModal(errorsWindow());
         else
-            m_formErrors->show();
+            errorsWindow()->show();
     });
     connect(d, &BatchDriver::closeRequested, this, [this] {
         m_formProgress->hide();

@@ -20,9 +20,16 @@ QIcon ThemeIcon(const QString &themeName, const QString &ownFile)
 QIcon AppIcon()
 {
     initResources();
-    // Pictures of every size, so the icon shows without the SVG plug-in as well.
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/app-%1.png").arg(size), QSize(size, size));
+    // The SVG is drawn only at the sizes asked for; without the SVG plug-in the pictures of
+    // every size serve (decoding them all is costly, so it happens once).
+    static const QIcon icon = [] {
+        QIcon svg(QStringLiteral(":/icons/app.svg"));
+        if (!svg.isNull())
+            return svg;
+        QIcon i;
+        for (const int size : {16, 24, 32, 48, 64, 128, 256})
+            i.addFile(QStringLiteral(":/icons/app-%1.png").arg(size), QSize(size, size));
+        return i;
+    }();
     return icon;
 }

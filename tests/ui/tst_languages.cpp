@@ -6,6 +6,10 @@
 #include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
 #include "ui/FormAbout.h"
+#include "ui/FormCmdLine.h"
+#include "ui/FormCueTracks.h"
+#include "ui/FormErrors.h"
+#include "ui/FormFileInfo.h"
 #include "ui/FormOptions.h"
 #include "ui/ListView.h"
 #include "ui/Shortcuts.h"
@@ -91,6 +95,13 @@ private Q_SLOTS:
         fx.writeIni("[MAIN]\r\nLeft=0\r\n"); // no language named: English
         auto w = fx.start();
         w->show();
+        // Every window open, so every caption pass is seen.
+        for (QWidget *window :
+             {static_cast<QWidget *>(w->errorsWindow()), static_cast<QWidget *>(w->cmdLineWindow()),
+              static_cast<QWidget *>(w->fileInfoWindow()),
+              static_cast<QWidget *>(w->cueTracksWindow()),
+              static_cast<QWidget *>(w->optionsWindow()), static_cast<QWidget *>(w->aboutWindow())})
+            window->show();
         const QMap<QString, QString> english = captions(*w);
 
         // Texts of the table whose translation differs from English must change.
