@@ -2,10 +2,12 @@
 
 #include "common/Product.h"
 #include "lang/AppStrings.h"
+#include "ui/ElidedLabel.h"
 #include "ui/Icons.h"
 #include "ui/UserDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QUrl>
@@ -28,8 +30,12 @@ QLabel *centred(const char *name, int pixelSize = 0, bool bold = false)
 
 void colour(QLabel *label, const QColor &c)
 {
+    label->setProperty("wantedColour", c);
+    // On the panel's base colour a label draws with the text role.
+    const QColor readable = ReadableColor(c, QApplication::palette(label).color(QPalette::Base));
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::WindowText, readable);
+    p.setColor(QPalette::Text, readable);
     label->setPalette(p);
 }
 
@@ -112,6 +118,16 @@ QString FormAbout::webLink() const
 QString FormAbout::donationLink() const
 {
     return withLanguage(m_lblDonation->toolTip(), m_strings);
+}
+
+void FormAbout::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // The links keep their colours readable when the style changes.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::ApplicationPaletteChange ||
+        event->type() == QEvent::PaletteChange)
+        for (QLabel *link : {m_lblWWW, m_lblDonation})
+            colour(link, link->property("wantedColour").value<QColor>());
 }
 
 bool FormAbout::eventFilter(QObject *watched, QEvent *event)

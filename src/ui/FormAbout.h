@@ -21,6 +21,7 @@ public:
     QLabel *donationLabel() const { return m_lblDonation; }
 
 protected:
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

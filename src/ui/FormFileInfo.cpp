@@ -10,6 +10,7 @@
 #include "ui/UserDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -93,7 +94,8 @@ void styleValue(QLabel *label, const QColor &color, bool bold, int sizeDelta = 0
         label->setProperty("wantedColour", color);
 }
 
-// Coloured values stay readable on the style's window colour.
+// Coloured values stay readable on the style's window colour (the application's: a child's
+// palette may not have followed a change yet when the window hears of it).
 void recolour(QLabel *label)
 {
     const QColor wanted = label->property("wantedColour").value<QColor>();
@@ -101,7 +103,7 @@ void recolour(QLabel *label)
         return;
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText,
-               ReadableColor(wanted, label->parentWidget()->palette().color(QPalette::Window)));
+               ReadableColor(wanted, QApplication::palette(label).color(QPalette::Window)));
     label->setPalette(p);
 }
 
@@ -143,8 +145,17 @@ FormFileInfo::FormFileInfo(const TAppParams &params, const TAppStrings &strings,
     topGrid->setColumnStretch(1, 1);
     QLabel *name = m_values.value(QStringLiteral("lblFileName"));
     QLabel *dir = m_values.value(QStringLiteral("lblDirectory"));
-    styleValue(name, QColor(0, 0, 200), true, 2);
-    styleValue(dir, QColor(0, 0, 200), false);
+    // The cream panel keeps its colours in every style, so its blue links do too.
+    styleValue(name, QColor(), true, 2);
+    styleValue(dir, QColor(), false);
+    for (QLabel *link : {name, dir}) {
+        QPalette p = cream;
+        p.setColor(QPalette::WindowText, QColor(0, 0, 200));
+        link->setPalette(p);
+    }
+    // Set on each label: a style sheet of a style would otherwise give them its own colours.
+    for (const QString &key : {QStringLiteral("lblFileName"), QStringLiteral("lblDirectory")})
+        m_desc.value(key)->setPalette(cream);
     for (QLabel *link : {name, dir}) {
         link->setCursor(Qt::PointingHandCursor);
         link->installEventFilter(this);

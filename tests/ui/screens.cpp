@@ -219,10 +219,20 @@ int main(int argc, char *argv[])
         save(&main, QStringLiteral("style-") + fileName(style) + QStringLiteral("-files"));
         main.pages()->setCurrentWidget(main.cuePage());
         save(&main, QStringLiteral("style-") + fileName(style) + QStringLiteral("-cue"));
+        const QString prefix = QStringLiteral("style-") + fileName(style);
         main.action(QStringLiteral("actShowOptions"))->trigger();
-        save(main.optionsWindow(),
-             QStringLiteral("style-") + fileName(style) + QStringLiteral("-options"));
+        save(main.optionsWindow(), prefix + QStringLiteral("-options"));
         main.optionsWindow()->hide();
+        // Every other window in the style, too.
+        const std::pair<QWidget *, const char *> windows[] = {
+            {main.progressWindow(), "-progress"}, {main.errorsWindow(), "-errors"},
+            {main.fileInfoWindow(), "-fileinfo"}, {main.cueTracksWindow(), "-cue-track-editor"},
+            {main.aboutWindow(), "-about"},       {main.cmdLineWindow(), "-cmdline"}};
+        for (const auto &[window, name] : windows) {
+            window->show();
+            save(window, prefix + QLatin1String(name));
+            window->hide();
+        }
     }
     main.visualStyles().SetStyle(QStringLiteral("Windows"), &main);
 
