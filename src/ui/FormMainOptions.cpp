@@ -68,6 +68,9 @@ void FormMain::cbLanguageChange(const QString &displayName)
     m_strings.SetEN();
     m_strings.LoadFromFile(item->FileName);
     SetLangAll();
+    // The language box shows the language however it was chosen.
+    if (m_formOptions)
+        m_formOptions->selectLanguage(m_langList.indexOf(item));
     InitControls();
 }
 

@@ -129,6 +129,14 @@ void FormOptions::InitCbLanguage(const TLangIniList *list, bool langDirExists,
         m_cbLanguage->setCurrentIndex(index >= 0 ? index : 0);
 }
 
+void FormOptions::selectLanguage(int index)
+{
+    if (index < 0 || index >= m_cbLanguage->count() || index == m_cbLanguage->currentIndex())
+        return;
+    UpdatingControlsGuard guard;
+    m_cbLanguage->setCurrentIndex(index);
+}
+
 void FormOptions::InitCbVisualStyles(const TVisualStyles *styles, bool stylesDirExists)
 {
     if (!styles || !stylesDirExists)

@@ -23,6 +23,8 @@ public:
     void SetLang();
     // The language box from the list; the entry of `activeFile` (a bare file name) selected.
     void InitCbLanguage(const TLangIniList *list, bool langDirExists, const QString &activeFile);
+    // Shows entry `index` of the language list as chosen (nothing else happens).
+    void selectLanguage(int index);
     // The style names, sorted, the active one selected.
     void InitCbVisualStyles(const TVisualStyles *styles, bool stylesDirExists);
     // What the window shows each time it becomes active.
