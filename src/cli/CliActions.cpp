@@ -6,19 +6,17 @@
 #include "cli/JsonProgress.h"
 #include "cli/SignalAbort.h"
 #include "cli/TerminalProgress.h"
-#include "common/QX_DateTime.h"
 #include "common/QX_FileSystem.h"
 #include "common/QX_Strings.h"
 #include "common/TextFile.h"
 #include "cue/CueNaming.h"
-#include "run/BatchDriver.h"
 #include "engine/EncodingParams.h"
 #include "mediainfo/FileInfoReport.h"
 #include "mediainfo/Probe.h"
+#include "run/BatchDriver.h"
 
 #include <QDir>
 #include <QFile>
-
 
 namespace {
 
@@ -42,18 +40,6 @@ QList<CliApp::CheckedItem> CliApp::checkedItems() const
     return items;
 }
 
-QList<double> CliApp::expectedSeconds(const QList<CheckedItem> &items) const
-{
-    QList<double> seconds;
-    for (const CheckedItem &item : items) {
-        if (m_isCue)
-            seconds << TextToFloatDef(TimeTextToSecText(m_cueModel.item(item.row).subItem(4)), 0);
-        else
-            seconds << StreamHeaderSeconds(item.input);
-    }
-    return seconds;
-}
-
 QString CliApp::cueMask() const
 {
     return m_main.CueFileMask.isEmpty() ? LoadCueFileMasks(m_params.CueFileMaskFile).value(0)
@@ -64,8 +50,9 @@ void CliApp::connectTerminalProgress(BatchDriver &driver, TerminalProgress &prog
                                      const QList<CheckedItem> &items)
 {
     const qsizetype count = items.size();
-    connect(&driver, &BatchDriver::progressWindowRequested, &progress,
-            [this, &progress, items] { progress.begin(expectedSeconds(items)); });
+    connect(&driver, &BatchDriver::progressWindowRequested, &progress, [this, &progress] {
+        progress.begin(ExpectedItemSeconds(m_files, m_cueModel, m_isCue));
+    });
     connect(&driver, &BatchDriver::jobProgress, &progress,
             [&progress](int no, const ProgressView &view, int durationSec) {
                 if (view.position >= 0)

@@ -62,7 +62,6 @@ private:
         QString input;
     };
     QList<CheckedItem> checkedItems() const;
-    QList<double> expectedSeconds(const QList<CheckedItem> &items) const;
     QString cueMask() const;
     int runConversion(bool batMode);
     void connectTerminalProgress(BatchDriver &driver, TerminalProgress &progress,

@@ -87,7 +87,7 @@ std::optional<uint8_t> streamIndexOf(const QString &line)
     return uint8_t(*n);
 }
 
-// Part 0 of a stream line: the codec text after "Video: " / "Audio: ".
+// The first comma-separated field of a stream line: the codec text after "Video: " / "Audio: ".
 QString codecPart(const QString &part, const QString &kind)
 {
     const qsizetype p = part.indexOf(kind);

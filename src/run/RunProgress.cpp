@@ -1,5 +1,10 @@
 #include "run/RunProgress.h"
 
+#include "common/QX_DateTime.h"
+#include "common/QX_Strings.h"
+#include "cue/CueModel.h"
+#include "input/FileListModel.h"
+
 #include <QFile>
 
 #include <taglib/audioproperties.h>
@@ -75,7 +80,6 @@ double ProgressTracker::fraction() const
     return whole > 0 ? std::clamp(reached / whole, 0.0, 1.0) : 0.0;
 }
 
-
 // The playing time from the file's stream header, without running anything.
 double StreamHeaderSeconds(const QString &path)
 {
@@ -91,3 +95,15 @@ double StreamHeaderSeconds(const QString &path)
     return file.audioProperties()->lengthInMilliseconds() / 1000.0;
 }
 
+QList<double> ExpectedItemSeconds(const FileListModel &files, const CueModel &cue, bool isCue)
+{
+    QList<double> seconds;
+    const int rows = isCue ? cue.rowCount() : files.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (isCue && cue.isChecked(row))
+            seconds << TextToFloatDef(TimeTextToSecText(cue.item(row).subItem(4)), 0);
+        else if (!isCue && files.isChecked(row))
+            seconds << StreamHeaderSeconds(files.fullPath(row));
+    }
+    return seconds;
+}

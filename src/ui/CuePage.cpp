@@ -1,8 +1,8 @@
 #include "ui/CuePage.h"
 
 #include "lang/AppStrings.h"
-#include "ui/ElidedLabel.h"
 #include "ui/ListView.h"
+#include "ui/Look.h"
 #include "ui/UpdatingControls.h"
 
 #include <QApplication>

@@ -21,9 +21,3 @@ private:
     void refit();
     QString m_full;
 };
-
-// 0x00BBGGRR as a colour.
-QColor ColorFromBgr(uint32_t bgr);
-// The colour, or a lighter (on a dark background) or darker one when it would hardly stand out
-// from the background: the fixed red and blue texts stay readable in every style.
-QColor ReadableColor(const QColor &wanted, const QColor &background);

@@ -25,6 +25,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 namespace {
 
 template <typename T> T *named(T *widget, const char *name)
@@ -338,24 +340,16 @@ void EncoderPanel::setSettings(const EncoderSettings &s)
 void EncoderPanel::applyRules(bool isCue)
 {
     const TPanelEnableState st = PanelEnableRules(settings(), isCue);
-    for (QWidget *w :
-         {static_cast<QWidget *>(m_cbBitrateMode), static_cast<QWidget *>(m_lblBitrateMode)})
-        w->setEnabled(st.BitrateMode);
-    for (QWidget *w :
-         {static_cast<QWidget *>(m_cbAudioBitrate), static_cast<QWidget *>(m_lblAudioBitrate),
-          static_cast<QWidget *>(m_lblKbits)})
-        w->setEnabled(st.AudioBitrate);
-    m_cbPresets->setEnabled(st.Presets);
-    m_lblLamePreset->setEnabled(st.Presets);
-    for (QWidget *w : {static_cast<QWidget *>(m_cbAudioSampling),
-                       static_cast<QWidget *>(m_lblAudioSampling), static_cast<QWidget *>(m_lblHz)})
-        w->setEnabled(st.AudioSampling);
-    m_cbAudioChannels->setEnabled(st.AudioChannels);
-    m_lblAudioChannels->setEnabled(st.AudioChannels);
-    for (QWidget *w :
-         {static_cast<QWidget *>(m_tbAudioVolume), static_cast<QWidget *>(m_lblAudioVolumeInfo),
-          static_cast<QWidget *>(m_lblAudioVolume)})
-        w->setEnabled(st.Volume);
+    const auto enable = [](bool on, std::initializer_list<QWidget *> widgets) {
+        for (QWidget *w : widgets)
+            w->setEnabled(on);
+    };
+    enable(st.BitrateMode, {m_cbBitrateMode, m_lblBitrateMode});
+    enable(st.AudioBitrate, {m_cbAudioBitrate, m_lblAudioBitrate, m_lblKbits});
+    enable(st.Presets, {m_cbPresets, m_lblLamePreset});
+    enable(st.AudioSampling, {m_cbAudioSampling, m_lblAudioSampling, m_lblHz});
+    enable(st.AudioChannels, {m_cbAudioChannels, m_lblAudioChannels});
+    enable(st.Volume, {m_tbAudioVolume, m_lblAudioVolumeInfo, m_lblAudioVolume});
     m_btnInfoAudioBitrates->setEnabled(st.InfoButton);
     m_edOutDir->setEnabled(st.OutDir);
     if (m_btnBrowseOutDir->defaultAction())

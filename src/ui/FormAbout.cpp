@@ -2,8 +2,8 @@
 
 #include "common/Product.h"
 #include "lang/AppStrings.h"
-#include "ui/ElidedLabel.h"
 #include "ui/Icons.h"
+#include "ui/Look.h"
 #include "ui/UserDialogs.h"
 
 #include <QAction>

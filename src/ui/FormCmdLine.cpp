@@ -1,11 +1,10 @@
 #include "ui/FormCmdLine.h"
 
 #include "lang/AppStrings.h"
-#include "ui/ElidedLabel.h"
 #include "ui/Icons.h"
+#include "ui/Look.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -19,10 +18,7 @@ FormCmdLine::FormCmdLine(const TAppStrings &strings, QWidget *parent)
     m_memo->setObjectName(QStringLiteral("memo"));
     m_memo->setReadOnly(true);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setFamilies({QStringLiteral("Courier New"), mono.family()});
-    mono.setPointSize(9);
-    m_memo->setFont(mono);
+    m_memo->setFont(MemoFont());
     QPalette p = m_memo->palette();
     p.setColor(QPalette::Base, ColorFromBgr(0xD1F9FC));
     p.setColor(QPalette::Text, Qt::black);

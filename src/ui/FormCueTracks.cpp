@@ -2,9 +2,9 @@
 
 #include "cue/CueModel.h"
 #include "lang/AppStrings.h"
-#include "ui/ElidedLabel.h"
 #include "ui/Icons.h"
 #include "ui/ListView.h"
+#include "ui/Look.h"
 
 #include <QAction>
 #include <QApplication>

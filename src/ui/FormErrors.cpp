@@ -5,15 +5,14 @@
 #include "engine/ErrorLog.h"
 #include "lang/AppStrings.h"
 #include "ui/Icons.h"
+#include "ui/Look.h"
 #include "ui/UserDialogs.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtGlobal>
 
 #include <cerrno>
 
@@ -28,10 +27,7 @@ FormErrors::FormErrors(ErrorLog &log, const TAppStrings &strings, const QString 
     setSizeGripEnabled(true);
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("memo"));
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setFamilies({QStringLiteral("Courier New"), mono.family()});
-    mono.setPointSize(9);
-    m_memo->setFont(mono);
+    m_memo->setFont(MemoFont());
     m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
@@ -101,12 +97,10 @@ void FormErrors::refresh()
 
 bool FormErrors::saveLog()
 {
-    UserDialogs::FileDialog d;
-    d.directory = m_saveDir;
+    UserDialogs::FileDialog d =
+        UserDialogs::ofType(m_saveDir, m_strings.Errors.dlgSaveLogFilter, QStringLiteral("log"));
     d.fileName = m_saveDir + PathDelim + QStringLiteral("Kelvarn_Errors.log");
-    d.filter = m_strings.Errors.dlgSaveLogFilter + QStringLiteral("|*.log");
-    d.defaultSuffix = QStringLiteral("log");
-    const QString file = WithDefaultSuffix(Dialogs().saveFile(this, d), d.defaultSuffix);
+    const QString file = AskSaveFileName(this, d);
     if (file.isEmpty())
         return false;
     m_saveDir = ExtractFileDir(file);
@@ -114,6 +108,6 @@ bool FormErrors::saveLog()
     if (m_log.save(file))
         return true;
     // The system's own words for the failure, as its standard error box would show them.
-    Dialogs().warning(this, file + QStringLiteral("\n\n") + qt_error_string(errno));
+    Dialogs().warning(this, WriteFailureText(file, errno));
     return false;
 }

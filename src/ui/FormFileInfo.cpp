@@ -7,6 +7,7 @@
 #include "mediainfo/Probe.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Icons.h"
+#include "ui/Look.h"
 #include "ui/UserDialogs.h"
 
 #include <QAction>
@@ -343,12 +344,10 @@ bool FormFileInfo::eventFilter(QObject *watched, QEvent *event)
 bool FormFileInfo::saveReport()
 {
     const QString source = shownPath();
-    UserDialogs::FileDialog d;
-    d.directory = m_labels.lblDirectory;
+    UserDialogs::FileDialog d = UserDialogs::ofType(
+        m_labels.lblDirectory, m_strings.FileInfo.dlgSaveFilter, QStringLiteral("txt"));
     d.fileName = ReportFileNameProposal(source);
-    d.filter = m_strings.FileInfo.dlgSaveFilter + QStringLiteral("|*.txt");
-    d.defaultSuffix = QStringLiteral("txt");
-    const QString file = WithDefaultSuffix(Dialogs().saveFile(this, d), d.defaultSuffix);
+    const QString file = AskSaveFileName(this, d);
     if (file.isEmpty())
         return false;
     const TVideoFileInfo fresh =
@@ -357,6 +356,6 @@ bool FormFileInfo::saveReport()
     errno = 0;
     if (TextFile::writeAnsiLines(file, lines))
         return true;
-    Dialogs().warning(this, file + QStringLiteral("\n\n") + qt_error_string(errno));
+    Dialogs().warning(this, WriteFailureText(file, errno));
     return false;
 }

@@ -137,11 +137,7 @@ void FormMain::FormCreate(const QStringList &arguments)
     m_firstRun = CheckIniFile(m_params);
     InitLang();
     m_panel->PrepareControls(m_strings);
-    {
-        EncoderSettings s = m_panel->settings();
-        SetDefaultParams(s, m_strings.Main.Auto);
-        m_panel->setSettings(s);
-    }
+    applyEncoderDefaults();
     m_cuePage->setMasks(LoadCueFileMasks(m_params.CueFileMaskFile));
     m_dlgOpenDir = m_appDir;
     m_dlgSaveBatDir = m_appDir;
@@ -161,7 +157,6 @@ void FormMain::FormCreate(const QStringList &arguments)
         m_styles->SetStyle(m_main.StyleName, this);
 
     ParseRunParams(arguments, m_params, *this);
-    m_files.setAcceptAllMediaFiles(m_params.AcceptAllMediaFiles);
     m_panel->group()->scrollToTop();
     InitControls();
 }
@@ -249,9 +244,6 @@ void FormMain::LoadSettings()
 {
     // Every read defaults to what the controls hold now.
     MainSettings s = currentSettings();
-    s.CueFileMask = m_main.CueFileMask.isEmpty()
-                        ? LoadCueFileMasks(m_params.CueFileMaskFile).value(0)
-                        : m_main.CueFileMask;
     const QSize screen = QGuiApplication::primaryScreen()
                              ? QGuiApplication::primaryScreen()->geometry().size()
                              : QSize(1920, 1080);
@@ -266,6 +258,7 @@ void FormMain::applyMainSettings(const MainSettings &s)
 {
     m_main = s;
     s.applyTo(m_params);
+    m_files.setAcceptAllMediaFiles(m_params.AcceptAllMediaFiles);
     EncoderSettings enc = m_panel->settings();
     enc.OutDirIsInDir = s.OutIn;
     enc.OutDir = s.OutDir;
@@ -285,8 +278,7 @@ void FormMain::applyMainSettings(const MainSettings &s)
     m_cuePage->setMask(s.CueFileMask);
     m_cuePage->setSaveM3u(s.CueSaveM3u);
     m_cuePage->setPregapAppended(s.CuePregap != 1);
-    m_lv->setGridLines(s.GridLines);
-    m_cuePage->list()->setGridLines(s.GridLines);
+    setGridLines(s.GridLines);
     m_dlgOpenDir = s.LastDir;
     if (s.Maximized)
         showMaximized();

@@ -153,6 +153,7 @@ private:
     QString selectedDirectory() const;
     void actLoadProfileExecute();
     void actSaveProfileExecute();
+    void applyEncoderDefaults(); // the encoder defaults; output and policy stay
     void actSetDefaultEncoderSettingsExecute();
     void actLoadSelectedProfileExecute(int index);
     void GetProfiles();
@@ -179,6 +180,7 @@ private:
     void reopenCueInEncoding(const QString &encoding);
     void actLoadFileListExecute();
     void actSaveFileListExecute();
+    ListView *activeList() const; // the CUE track list on the CUE page, else the file list
     // The active list's selected row (the first one selected), or -1.
     int selectedRow() const;
     // The file of a row of the active list: a track's audio file or a file's full path.
@@ -189,7 +191,6 @@ private:
     void actConvertExecute();
     void actSaveBATExecute();
     void runConversion(bool batMode, const QString &batFile, BatchScript::Dialect dialect);
-    QList<double> expectedSeconds() const;
 
     QString m_appDir;
     TAppParams m_params;

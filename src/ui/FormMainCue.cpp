@@ -11,17 +11,16 @@
 #include "mediainfo/Probe.h"
 #include "preview/Preview.h"
 #include "ui/CuePage.h"
-#include "ui/ElidedLabel.h"
 #include "ui/EncoderPanel.h"
 #include "ui/FormCmdLine.h"
 #include "ui/FormCueTracks.h"
 #include "ui/FormFileInfo.h"
 #include "ui/ListView.h"
+#include "ui/Look.h"
 #include "ui/UserDialogs.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QFontDatabase>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -57,9 +56,14 @@ void FormMain::connectCuePage()
     });
 }
 
+ListView *FormMain::activeList() const
+{
+    return isCue() ? m_cuePage->list() : m_lv;
+}
+
 int FormMain::selectedRow() const
 {
-    return isCue() ? m_cuePage->list()->selectedRow() : m_lv->selectedRow();
+    return activeList()->selectedRow();
 }
 
 QString FormMain::rowFile(int row) const
@@ -70,14 +74,15 @@ QString FormMain::rowFile(int row) const
 void FormMain::OpenCue(const QString &fileName)
 {
     m_pcMain->setCurrentWidget(m_cuePage);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The audio is probed by a child process while the window keeps handling its events.
-    m_cue = TCUE();
-    m_cue.setFfmpegPath(GetFFmpegPath(m_params));
-    m_cue.setMediaInfoLibrary(m_params.MediaInfoDll);
-    m_cue.Pregap = m_main.CuePregap == 1 ? CuePregap::Drop : CuePregap::Append;
-    m_cueModel.openCue(m_cue, fileName, m_appDir);
-    QApplication::restoreOverrideCursor();
+    {
+        BusyCursor busy;
+        // The audio is probed by a child process while the window keeps handling its events.
+        m_cue = TCUE();
+        m_cue.setFfmpegPath(GetFFmpegPath(m_params));
+        m_cue.setMediaInfoLibrary(m_params.MediaInfoDll);
+        m_cue.Pregap = m_main.CuePregap == 1 ? CuePregap::Drop : CuePregap::Append;
+        m_cueModel.openCue(m_cue, fileName, m_appDir);
+    }
     m_cuePage->setDetectedEncoding(m_cueModel.usedEncoding());
     m_dlgCueDir = ExtractFileDir(m_cueModel.cueFile());
     m_dlgSaveBatDir = m_dlgCueDir;
@@ -88,20 +93,19 @@ void FormMain::reopenCueInEncoding(const QString &encoding)
 {
     if (m_cueModel.cueFile().isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_cueModel.reopenCue(m_cue, encoding);
-    QApplication::restoreOverrideCursor();
+    {
+        BusyCursor busy;
+        m_cueModel.reopenCue(m_cue, encoding);
+    }
     m_cuePage->setDetectedEncoding(encoding.isEmpty() ? m_cueModel.usedEncoding() : QString());
     InitControls();
 }
 
 void FormMain::actOpenCueExecute()
 {
-    UserDialogs::FileDialog d;
-    d.directory = m_dlgCueDir;
-    d.filter = m_strings.Main.dlgOpenCue_Filter + QStringLiteral("|*.cue");
-    d.defaultSuffix = QStringLiteral("cue");
-    const QString file = Dialogs().openFile(this, d);
+    const QString file =
+        Dialogs().openFile(this, UserDialogs::ofType(m_dlgCueDir, m_strings.Main.dlgOpenCue_Filter,
+                                                     QStringLiteral("cue")));
     if (!file.isEmpty())
         OpenCue(file);
 }
@@ -126,8 +130,7 @@ void FormMain::lvCueSelectItem()
 void FormMain::actEditCueTrackExecute()
 {
     ListView *lvCue = m_cuePage->list();
-    if (lvCue->selectedRow() < 0 && m_cueModel.rowCount() > 0)
-        lvCue->selectRow(0);
+    lvCue->selectFirstWhenNone();
     cueTracksWindow()->show();
     if (lvCue->selectedRow() >= 0)
         cueTracksWindow()->GetInfoFromItem(lvCue->selectedRow());
@@ -143,21 +146,17 @@ void FormMain::refreshFileInfo()
         ShowFFmpegNotFound();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TVideoFileInfo info = GetVideoFileInfo(rowFile(row), ffmpeg, m_params.MediaInfoDll);
-    QApplication::restoreOverrideCursor();
-    fileInfoWindow()->UpdateList(info, 1, 1);
+    BusyCursor busy;
+    fileInfoWindow()->UpdateList(GetVideoFileInfo(rowFile(row), ffmpeg, m_params.MediaInfoDll), 1,
+                                 1);
 }
 
 void FormMain::actShowHideFileInfoExecute()
 {
     fileInfoWindow()->setVisible(!fileInfoWindow()->isVisible());
     // Something is selected; selecting refreshes a shown window by itself.
-    ListView *list = isCue() ? m_cuePage->list() : m_lv;
-    if (list->model()->rowCount() > 0 && list->selectedRow() < 0) {
-        list->selectRow(0);
+    if (activeList()->selectFirstWhenNone())
         return;
-    }
     if (fileInfoWindow()->isVisible())
         refreshFileInfo();
 }
@@ -170,10 +169,8 @@ void FormMain::ClosePreview()
 void FormMain::actPlayExecute()
 {
     ClosePreview();
-    ListView *list = isCue() ? m_cuePage->list() : m_lv;
-    if (list->model()->rowCount() > 0 && list->selectedRow() < 0)
-        list->selectRow(0);
-    const int row = list->selectedRow();
+    activeList()->selectFirstWhenNone();
+    const int row = selectedRow();
     if (row < 0)
         return;
     std::optional<TListItem> track;
@@ -204,10 +201,7 @@ void FormMain::previewCueNames()
     auto *memo = new QPlainTextEdit(&window);
     memo->setObjectName(QStringLiteral("memo"));
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setFamilies({QStringLiteral("Courier New"), mono.family()});
-    mono.setPointSize(9);
-    memo->setFont(mono);
+    memo->setFont(MemoFont());
     memo->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -218,11 +212,9 @@ void FormMain::previewCueNames()
 
 void FormMain::actLoadFileListExecute()
 {
-    UserDialogs::FileDialog d;
-    d.directory = m_dlgListDir;
-    d.filter = m_strings.Main.dlgOpenFileList_Filter + QStringLiteral("|*.lst");
-    d.defaultSuffix = QStringLiteral("lst");
-    const QString file = Dialogs().openFile(this, d);
+    const QString file = Dialogs().openFile(
+        this, UserDialogs::ofType(m_dlgListDir, m_strings.Main.dlgOpenFileList_Filter,
+                                  QStringLiteral("lst")));
     if (file.isEmpty())
         return;
     m_dlgListDir = ExtractFileDir(file);
@@ -233,15 +225,13 @@ void FormMain::actLoadFileListExecute()
 
 void FormMain::actSaveFileListExecute()
 {
-    UserDialogs::FileDialog d;
-    d.directory = m_dlgListDir;
-    d.filter = m_strings.Main.dlgSaveFileList_Filter + QStringLiteral("|*.lst");
-    d.defaultSuffix = QStringLiteral("lst");
-    const QString file = WithDefaultSuffix(Dialogs().saveFile(this, d), d.defaultSuffix);
+    const QString file = AskSaveFileName(
+        this, UserDialogs::ofType(m_dlgListDir, m_strings.Main.dlgSaveFileList_Filter,
+                                  QStringLiteral("lst")));
     if (file.isEmpty())
         return;
     m_dlgListDir = ExtractFileDir(file);
     errno = 0;
     if (!SaveFileList(file, m_files))
-        Dialogs().warning(this, file + QStringLiteral("\n\n") + qt_error_string(errno));
+        Dialogs().warning(this, WriteFailureText(file, errno));
 }

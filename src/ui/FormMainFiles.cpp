@@ -11,6 +11,7 @@
 #include "ui/FormCmdLine.h"
 #include "ui/FormFileInfo.h"
 #include "ui/ListView.h"
+#include "ui/Look.h"
 #include "ui/ProfilePicker.h"
 #include "ui/UpdatingControls.h"
 #include "ui/UserDialogs.h"
@@ -24,17 +25,6 @@
 #include <QUrl>
 
 #include <cerrno>
-
-namespace {
-
-// A busy cursor while a long search or probe runs.
-struct BusyCursor
-{
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 void FormMain::connectFilesPage()
 {
@@ -193,19 +183,16 @@ void FormMain::lvSelectItem()
 void FormMain::refreshCmdLine()
 {
     const EncoderSettings settings = m_panel->settings();
+    // The selected item, else the placeholders. The command text never uses the input's
+    // playing time, so nothing is probed for it.
     TEncodingParams ep;
-    ep.fIn = CmdLineInputPlaceholder;
-    ep.fOut = CmdLineOutputPlaceholder;
-    GetEncodingParams(ep, settings, MakeEncodingEnv(m_params, isCue(), m_strings.Main.Auto, 0));
-    // The command text never uses the input's playing time, so nothing is probed for it.
     const int row = selectedRow();
     const QString input = row >= 0 ? rowFile(row) : QString();
+    ep.fIn = input.isEmpty() ? CmdLineInputPlaceholder : input;
+    ep.fOut = CmdLineOutputPlaceholder;
     if (isCue() && row >= 0)
         ep.li = m_cueModel.item(row);
-    if (!input.isEmpty()) {
-        ep.fIn = input;
-        GetEncodingParams(ep, settings, MakeEncodingEnv(m_params, isCue(), m_strings.Main.Auto, 0));
-    }
+    GetEncodingParams(ep, settings, MakeEncodingEnv(m_params, isCue(), m_strings.Main.Auto, 0));
     cmdLineWindow()->SetLang();
     cmdLineWindow()->setCommandText(
         CmdLineWindowText(ep.ffmpeg, ep.Params_OnePass, GetExt(settings, true)));
@@ -236,27 +223,23 @@ void FormMain::loadProfile(const QString &path)
 
 void FormMain::actLoadProfileExecute()
 {
-    UserDialogs::FileDialog d;
-    d.directory = m_params.ProfilesDir;
-    d.filter = m_strings.Main.dlgOpenProfile_Filter + QStringLiteral("|*.ini");
-    d.defaultSuffix = QStringLiteral("ini");
-    const QString file = Dialogs().openFile(this, d);
+    const QString file = Dialogs().openFile(
+        this, UserDialogs::ofType(m_params.ProfilesDir, m_strings.Main.dlgOpenProfile_Filter,
+                                  QStringLiteral("ini")));
     if (!file.isEmpty())
         loadProfile(file);
 }
 
 void FormMain::actSaveProfileExecute()
 {
-    UserDialogs::FileDialog d;
-    d.directory = m_params.ProfilesDir;
-    d.filter = m_strings.Main.dlgSaveProfile_Filter + QStringLiteral("|*.ini");
-    d.defaultSuffix = QStringLiteral("ini");
-    const QString file = WithDefaultSuffix(Dialogs().saveFile(this, d), d.defaultSuffix);
+    const QString file = AskSaveFileName(
+        this, UserDialogs::ofType(m_params.ProfilesDir, m_strings.Main.dlgSaveProfile_Filter,
+                                  QStringLiteral("ini")));
     if (file.isEmpty())
         return;
     errno = 0;
     if (!SaveProfile(file, m_panel->settings())) {
-        Dialogs().warning(this, file + QStringLiteral("\n\n") + qt_error_string(errno));
+        Dialogs().warning(this, WriteFailureText(file, errno));
         return;
     }
     if (ExtractFileDir(file).compare(NormalizeDir(m_params.ProfilesDir), Qt::CaseInsensitive) != 0)
@@ -270,13 +253,18 @@ void FormMain::actSaveProfileExecute()
     m_panel->profilePicker()->setCurrentIndex(index);
 }
 
+void FormMain::applyEncoderDefaults()
+{
+    EncoderSettings s = m_panel->settings();
+    SetDefaultParams(s, m_strings.Main.Auto);
+    m_panel->setSettings(s);
+}
+
 void FormMain::actSetDefaultEncoderSettingsExecute()
 {
+    applyEncoderDefaults();
     {
         UpdatingControlsGuard guard;
-        EncoderSettings s = m_panel->settings();
-        SetDefaultParams(s, m_strings.Main.Auto);
-        m_panel->setSettings(s);
         m_panel->profilePicker()->setCurrentIndex(DefaultSettingsEntry);
     }
     InitControls();

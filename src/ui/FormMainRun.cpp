@@ -75,20 +75,6 @@ void FormMain::connectDriver()
     });
 }
 
-QList<double> FormMain::expectedSeconds() const
-{
-    QList<double> seconds;
-    const bool cue = isCue();
-    const int rows = cue ? m_cueModel.rowCount() : m_files.rowCount();
-    for (int row = 0; row < rows; ++row) {
-        if (cue && m_cueModel.isChecked(row))
-            seconds << TextToFloatDef(TimeTextToSecText(m_cueModel.item(row).subItem(4)), 0);
-        else if (!cue && m_files.isChecked(row))
-            seconds << StreamHeaderSeconds(m_files.fullPath(row));
-    }
-    return seconds;
-}
-
 void FormMain::runConversion(bool batMode, const QString &batFile, BatchScript::Dialect dialect)
 {
     if (converting())
@@ -110,7 +96,8 @@ void FormMain::runConversion(bool batMode, const QString &batFile, BatchScript::
     ClosePreview();
     const int checked = request.isCue ? m_cueModel.GetCheckedCount() : m_files.GetCheckedCount();
     m_formProgress->runStarted(checked, request.jobLimit,
-                               batMode ? QList<double>() : expectedSeconds());
+                               batMode ? QList<double>()
+                                       : ExpectedItemSeconds(m_files, m_cueModel, request.isCue));
     m_driver.run(request);
     if (m_closeDuringRun && !m_shutDown) {
         // The window was closed during the run: the program ends now, saving nothing.

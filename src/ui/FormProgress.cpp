@@ -6,6 +6,7 @@
 #include "lang/AppStrings.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Icons.h"
+#include "ui/Look.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

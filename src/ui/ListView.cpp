@@ -1,6 +1,6 @@
 #include "ui/ListView.h"
 
-#include "ui/ElidedLabel.h"
+#include "ui/Look.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -126,6 +126,14 @@ void ListView::selectRow(int row)
     const QModelIndex index = model()->index(row, 0);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                  QItemSelectionModel::Rows);
+}
+
+bool ListView::selectFirstWhenNone()
+{
+    if (!model() || model()->rowCount() == 0 || selectedRow() >= 0)
+        return false;
+    selectRow(0);
+    return true;
 }
 
 void ListView::mouseReleaseEvent(QMouseEvent *event)

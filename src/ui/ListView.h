@@ -42,6 +42,8 @@ public:
     // The first selected row, or -1.
     int selectedRow() const;
     void selectRow(int row);
+    // Selects the first row when the list has rows and none is selected; true when it did.
+    bool selectFirstWhenNone();
 
 Q_SIGNALS:
     // Clicks and key releases: the main window refreshes its commands.

@@ -1,6 +1,7 @@
 #include "ui/ProfilePicker.h"
 
 #include "profiles/ProfileList.h"
+#include "ui/Look.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -10,11 +11,6 @@
 #include <QTextOption>
 
 namespace {
-
-QColor fromBgr(uint32_t c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
 
 uint32_t toBgr(const QColor &c)
 {
@@ -60,7 +56,7 @@ void ProfileItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         text = option.palette.color(QPalette::HighlightedText);
     } else {
         QLinearGradient gradient(r.topLeft(), r.bottomLeft());
-        gradient.setColorAt(0, fromBgr(LightenColor(toBgr(background), 15)));
+        gradient.setColorAt(0, ColorFromBgr(LightenColor(toBgr(background), 15)));
         gradient.setColorAt(1, background);
         painter->fillRect(r, gradient);
     }
@@ -101,9 +97,9 @@ void ProfilePicker::setEntries(const QStringList &texts)
         const int i = count() - 1;
         setItemData(i, full, ProfileItemDelegate::FullTextRole);
         if (markup.Background)
-            setItemData(i, fromBgr(*markup.Background), ProfileItemDelegate::BackgroundRole);
+            setItemData(i, ColorFromBgr(*markup.Background), ProfileItemDelegate::BackgroundRole);
         if (markup.TextColor)
-            setItemData(i, fromBgr(*markup.TextColor), ProfileItemDelegate::TextColorRole);
+            setItemData(i, ColorFromBgr(*markup.TextColor), ProfileItemDelegate::TextColorRole);
     }
     setCurrentIndex(count() > 0 ? 0 : -1);
 }

@@ -112,7 +112,7 @@ QString entryValue(QString v)
         .replace(QLatin1Char('\n'), QStringLiteral("\\n"));
 }
 
-// An Exec argument in double quotes with the characters the specification reserves escaped.
+// An Exec argument in double quotes, with the characters desktop entries reserve there escaped.
 QString execArgument(const QString &path)
 {
     QString quoted;

@@ -76,6 +76,16 @@ std::unique_ptr<UserDialogs> &instance()
 
 } // namespace
 
+UserDialogs::FileDialog UserDialogs::ofType(const QString &directory, const QString &description,
+                                            const QString &suffix)
+{
+    FileDialog d;
+    d.directory = directory;
+    d.filter = description + QStringLiteral("|*.") + suffix;
+    d.defaultSuffix = suffix;
+    return d;
+}
+
 UserDialogs &Dialogs()
 {
     return *instance();
@@ -110,4 +120,14 @@ QString WithDefaultSuffix(const QString &fileName, const QString &suffix)
     if (fileName.isEmpty() || suffix.isEmpty() || !QFileInfo(fileName).suffix().isEmpty())
         return fileName;
     return fileName + QLatin1Char('.') + suffix;
+}
+
+QString AskSaveFileName(QWidget *owner, const UserDialogs::FileDialog &dialog)
+{
+    return WithDefaultSuffix(Dialogs().saveFile(owner, dialog), dialog.defaultSuffix);
+}
+
+QString WriteFailureText(const QString &file, int error)
+{
+    return file + QStringLiteral("\n\n") + qt_error_string(error);
 }

@@ -23,6 +23,10 @@ public:
         QString defaultSuffix;
     };
 
+    // A dialog for one kind of file: "<description>|*.<suffix>", starting in `directory`.
+    static FileDialog ofType(const QString &directory, const QString &description,
+                             const QString &suffix);
+
     virtual ~UserDialogs() = default;
 
     // A modal warning box, always on top, titled with the product name.
@@ -50,3 +54,7 @@ void SetDialogs(std::unique_ptr<UserDialogs> dialogs);
 QStringList QtFileFilters(const QString &filter);
 // The file name with the default suffix added when it has none (as the dialogs do).
 QString WithDefaultSuffix(const QString &fileName, const QString &suffix);
+// The save dialog's answer with the dialog's default suffix added; "" when cancelled.
+QString AskSaveFileName(QWidget *owner, const UserDialogs::FileDialog &dialog);
+// What a failed write reports: the file and the system's words for `error` (an errno value).
+QString WriteFailureText(const QString &file, int error);

@@ -1,6 +1,7 @@
 // End-to-end tests of the headless program: each test runs a copy of the built binary in its
 // own folder (bin/), so the settings file and profiles beside it belong to the test. The
 // program is started from the folder above, so relative paths are not the program's folder.
+#include "CliRun.h"
 #include "TestSupport.h"
 
 #include <QDateTime>
@@ -17,13 +18,6 @@
 #include <csignal>
 
 namespace {
-
-struct CliResult
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
 
 // A fake ffmpeg: the body of a shell script.
 const QByteArray FailingFFmpeg = "#!/bin/sh\necho 'fake encoder failure' >&2\nexit 1\n";
@@ -72,17 +66,7 @@ private:
 
     CliResult runCli(const QStringList &args, const QProcessEnvironment &env = {})
     {
-        QProcess p;
-        if (!env.isEmpty())
-            p.setProcessEnvironment(env);
-        start(p, args);
-        CliResult r;
-        if (!p.waitForFinished(300000))
-            return r;
-        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
-        return r;
+        return RunCli(m_bin, m_work->path(), args, env);
     }
 
     // The sheet cuts a 6-second file into three tracks of 2 seconds.
@@ -118,10 +102,8 @@ private Q_SLOTS:
     {
         m_work = std::make_unique<QTemporaryDir>();
         QVERIFY(m_work->isValid());
-        QVERIFY(QDir().mkpath(path(QStringLiteral("bin"))));
-        m_bin = appPath(QStringLiteral("kelvarn-cli"));
-        QVERIFY(QFile::copy(QStringLiteral(KELVARN_CLI_BINARY), m_bin));
-        QFile::setPermissions(m_bin, QFile::permissions(m_bin) | QFile::ExeOwner);
+        m_bin = InstallCliCopy(path(QStringLiteral("bin")));
+        QVERIFY(!m_bin.isEmpty());
     }
 
     void usageErrors_data()

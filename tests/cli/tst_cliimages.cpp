@@ -2,6 +2,7 @@
 // programs: sheets whose audio lies elsewhere than they say, legacy encodings, pregaps,
 // INDEX quirks, the fuller tags, and an output folder that is the input's folder in disguise.
 // Each test runs a copy of the built binary in its own folder with the real ffmpeg.
+#include "CliRun.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -12,13 +13,6 @@
 #include <QTest>
 
 namespace {
-
-struct CliResult
-{
-    int code = -1;
-    QString out;
-    QString err;
-};
 
 // One MP3 frame of 1152 samples at 44.1 kHz, in seconds.
 constexpr double MP3Frame = 1152.0 / 44100.0;
@@ -69,19 +63,7 @@ private:
 
     QString path(const QString &name) const { return m_work->filePath(name); }
 
-    CliResult runCli(const QStringList &args)
-    {
-        QProcess p;
-        p.setWorkingDirectory(m_work->path());
-        p.start(m_bin, args);
-        CliResult r;
-        if (!p.waitForFinished(300000))
-            return r;
-        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
-        return r;
-    }
+    CliResult runCli(const QStringList &args) { return RunCli(m_bin, m_work->path(), args); }
 
     QString write(const QString &name, const QByteArray &bytes)
     {
@@ -120,10 +102,8 @@ private Q_SLOTS:
         KELVARN_REQUIRE_FFMPEG();
         m_work = std::make_unique<QTemporaryDir>();
         QVERIFY(m_work->isValid());
-        QVERIFY(QDir().mkpath(path(QStringLiteral("bin"))));
-        m_bin = path(QStringLiteral("bin/kelvarn-cli"));
-        QVERIFY(QFile::copy(QStringLiteral(KELVARN_CLI_BINARY), m_bin));
-        QFile::setPermissions(m_bin, QFile::permissions(m_bin) | QFile::ExeOwner);
+        m_bin = InstallCliCopy(path(QStringLiteral("bin")));
+        QVERIFY(!m_bin.isEmpty());
     }
 
     // The sheet names a file that is not there; the audio beside it is found, shown in the
