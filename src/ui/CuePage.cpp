@@ -1,6 +1,7 @@
 #include "ui/CuePage.h"
 
 #include "lang/AppStrings.h"
+#include "ui/CompactComboBox.h"
 #include "ui/ListView.h"
 #include "ui/Look.h"
 #include "ui/UpdatingControls.h"
@@ -105,9 +106,8 @@ CuePage::CuePage(CueModel &model, const TAppStrings &strings, QWidget *parent)
     m_lblDuration->setObjectName(QStringLiteral("lblCueDiscInfo_Duration"));
     m_lblEncoding = new QLabel;
     m_lblEncoding->setObjectName(QStringLiteral("lblCueEncoding"));
-    m_cbEncoding = new QComboBox;
+    m_cbEncoding = new CompactComboBox;
     m_cbEncoding->setObjectName(QStringLiteral("cbCueEncoding"));
-    m_cbEncoding->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_cbEncoding->setMinimumContentsLength(22);
     m_lblEncoding->setBuddy(m_cbEncoding);
     m_chCuePregapAppend = new QCheckBox;
@@ -160,11 +160,10 @@ CuePage::CuePage(CueModel &model, const TAppStrings &strings, QWidget *parent)
 
     m_lblCueFileMask = new QLabel;
     m_lblCueFileMask->setObjectName(QStringLiteral("lblCueFileMask"));
-    m_cbCueFileMask = new QComboBox;
+    m_cbCueFileMask = new CompactComboBox;
     m_cbCueFileMask->setObjectName(QStringLiteral("cbCueFileMask"));
     m_cbCueFileMask->setEditable(true);
     m_cbCueFileMask->setInsertPolicy(QComboBox::NoInsert);
-    m_cbCueFileMask->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_cbCueFileMask->setMinimumContentsLength(14);
     m_cbCueFileMask->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_lblCueFileMask->setBuddy(m_cbCueFileMask);

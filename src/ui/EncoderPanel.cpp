@@ -4,6 +4,7 @@
 #include "common/QX_FileSystem.h"
 #include "lang/AppStrings.h"
 #include "ui/CollapsiblePanel.h"
+#include "ui/CompactComboBox.h"
 #include "ui/ProfilePicker.h"
 #include "ui/UpdatingControls.h"
 #include "ui/UserDialogs.h"
@@ -38,8 +39,7 @@ template <typename T> T *named(T *widget, const char *name)
 // A pick-only list that never makes the narrow side panel wider than it is.
 QComboBox *pickList(const char *name)
 {
-    auto *box = named(new QComboBox, name);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto *box = named(new CompactComboBox, name);
     box->setMinimumContentsLength(6);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return box;

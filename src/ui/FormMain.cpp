@@ -96,13 +96,15 @@ void FormMain::FormCreate(const QStringList &arguments)
     // The saved style is applied before any widget exists: switching it later would polish
     // every widget a second time, the costliest step of the start.
     m_styles = std::make_unique<TVisualStyles>(m_params.StylesDir);
-    if (FileExists(m_params.IniName)) {
-        const QString saved =
-            IniFile(m_params.IniName)
-                .readString(QStringLiteral("MAIN"), QStringLiteral("StyleName"), QString());
-        if (!saved.isEmpty())
-            m_styles->SetStyle(saved);
-    }
+    const QString saved =
+        FileExists(m_params.IniName)
+            ? IniFile(m_params.IniName)
+                  .readString(QStringLiteral("MAIN"), QStringLiteral("StyleName"), QString())
+            : QString();
+    if (m_styles->GetStyleIndex(saved) >= 0)
+        m_styles->SetStyle(saved);
+    else
+        m_styles->SetWindowsStyle();
 
     buildWidgets();
     createActions();

@@ -1,5 +1,12 @@
 #include "ui/Icons.h"
 
+#include <QApplication>
+#include <QIconEngine>
+#include <QPointer>
+
+#include <functional>
+#include <utility>
+
 // The resources live in a static library; referencing them here keeps them linked in.
 static void initResources()
 {
@@ -10,26 +17,119 @@ static void initResources()
     Q_UNUSED(done);
 }
 
+namespace {
+
+// Makes the picture when it is first drawn or measured. Reading an SVG loads the SVG plug-in
+// and parses the file; most icons sit in menus that start-up never opens.
+class DeferredIconEngine final : public QIconEngine
+{
+public:
+    // `ownPicture`: the picture is one of ours, compiled into the program, so the icon is
+    // never null and asking need not make it (tool buttons ask while they lay out).
+    DeferredIconEngine(std::function<QIcon()> make, bool ownPicture)
+        : m_make(std::move(make)), m_ownPicture(ownPicture)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    // The size asked for is in device pixels already.
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override
+    {
+        Q_UNUSED(scale);
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    void addPixmap(const QPixmap &pixmap, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().addPixmap(pixmap, mode, state);
+    }
+    void addFile(const QString &fileName, const QSize &size, QIcon::Mode mode,
+                 QIcon::State state) override
+    {
+        icon().addFile(fileName, size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return icon().name(); }
+    bool isNull() override { return m_made || !m_ownPicture ? icon().isNull() : false; }
+    QString key() const override { return QStringLiteral("KelvarnDeferred"); }
+    QIconEngine *clone() const override
+    {
+        auto *copy = new DeferredIconEngine(m_make, m_ownPicture);
+        copy->m_icon = m_icon;
+        copy->m_made = m_made;
+        return copy;
+    }
+
+private:
+    QIcon &icon()
+    {
+        if (!m_made) {
+            m_icon = m_make();
+            m_made = true;
+        }
+        return m_icon;
+    }
+
+    std::function<QIcon()> m_make;
+    bool m_ownPicture;
+    QIcon m_icon;
+    bool m_made = false;
+};
+
+} // namespace
+
 QIcon ThemeIcon(const QString &themeName, const QString &ownFile)
 {
     initResources();
-    const QIcon own(QStringLiteral(":/icons/") + ownFile + QStringLiteral(".svg"));
-    return themeName.isEmpty() ? own : QIcon::fromTheme(themeName, own);
+    return QIcon(new DeferredIconEngine(
+        [themeName, ownFile] {
+            const QIcon own(QStringLiteral(":/icons/") + ownFile + QStringLiteral(".svg"));
+            return themeName.isEmpty() ? own : QIcon::fromTheme(themeName, own);
+        },
+        true));
 }
 
 QIcon AppIcon()
 {
     initResources();
     // The SVG is drawn only at the sizes asked for; without the SVG plug-in the pictures of
-    // every size serve (decoding them all is costly, so it happens once).
-    static const QIcon icon = [] {
-        QIcon svg(QStringLiteral(":/icons/app.svg"));
-        if (!svg.isNull())
-            return svg;
-        QIcon i;
-        for (const int size : {16, 24, 32, 48, 64, 128, 256})
-            i.addFile(QStringLiteral(":/icons/app-%1.png").arg(size), QSize(size, size));
-        return i;
-    }();
+    // every size serve (decoding them all is costly, so it happens once, when first shown).
+    static const QIcon icon(new DeferredIconEngine(
+        [] {
+            QIcon svg(QStringLiteral(":/icons/app.svg"));
+            if (!svg.isNull())
+                return svg;
+            QIcon i;
+            for (const int size : {16, 24, 32, 48, 64, 128, 256})
+                i.addFile(QStringLiteral(":/icons/app-%1.png").arg(size), QSize(size, size));
+            return i;
+        },
+        true));
     return icon;
+}
+
+QIcon DeferredStandardIcon(QStyle *style, QStyle::StandardPixmap which)
+{
+    const QPointer<QStyle> from(style);
+    return QIcon(new DeferredIconEngine(
+        [from, which] {
+            // After a style switch the style that was asked is gone; the current one answers.
+            QStyle *s = from ? from.data() : QApplication::style();
+            return s ? s->standardIcon(which) : QIcon();
+        },
+        false));
 }

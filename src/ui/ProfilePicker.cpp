@@ -77,11 +77,10 @@ void ProfileItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->restore();
 }
 
-ProfilePicker::ProfilePicker(QWidget *parent) : QComboBox(parent)
+ProfilePicker::ProfilePicker(QWidget *parent) : CompactComboBox(parent)
 {
     setObjectName(QStringLiteral("cbProfile"));
     setItemDelegate(new ProfileItemDelegate(this));
-    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(10);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/CompactComboBox.h"
+
 #include <QComboBox>
 #include <QStyledItemDelegate>
 
@@ -25,7 +27,7 @@ public:
 };
 
 // The profile drop-down of the "Profile" panel.
-class ProfilePicker : public QComboBox
+class ProfilePicker : public CompactComboBox
 {
     Q_OBJECT
 public:

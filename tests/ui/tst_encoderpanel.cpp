@@ -3,9 +3,11 @@
 #include "lang/AppStrings.h"
 #include "profiles/ProfileList.h"
 #include "ui/CollapsiblePanel.h"
+#include "ui/CompactComboBox.h"
 #include "ui/EncoderPanel.h"
 #include "ui/ProfilePicker.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -183,6 +185,39 @@ private Q_SLOTS:
         picker.setFixedTexts(QStringLiteral("Letzte Sitzung"), QStringLiteral("Standard"));
         QCOMPARE(picker.currentIndex(), 3);
         QCOMPARE(picker.itemText(1), QStringLiteral("Standard"));
+    }
+
+    // Sized like Qt's minimum-contents-length policy whatever the entries, without building
+    // the popup list before it opens.
+    void compactBoxSize_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("editable");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("short entries") << 6 << false << QStringList{"a", "bb"};
+        QTest::newRow("long entries")
+            << 6 << false << QStringList{"Die Ausgabedatei überschreiben, ohne zu fragen"};
+        QTest::newRow("editable") << 14 << true << QStringList{"%N. %P - %T", "%T"};
+        QTest::newRow("no entries") << 22 << false << QStringList{};
+    }
+
+    void compactBoxSize()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, editable);
+        QFETCH(QStringList, items);
+        QComboBox qt;
+        CompactComboBox ours;
+        for (QComboBox *box : {&qt, static_cast<QComboBox *>(&ours)}) {
+            box->setEditable(editable);
+            box->setMinimumContentsLength(length);
+            box->addItems(items);
+        }
+        qt.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        QCOMPARE(ours.sizeHint(), qt.sizeHint());
+        QCOMPARE(ours.minimumSizeHint(), qt.minimumSizeHint());
+        if (!editable) // an editable box makes its list for the completer
+            QVERIFY(ours.findChildren<QAbstractItemView *>().isEmpty());
     }
 };
 

@@ -1,12 +1,17 @@
 // The style list: loading our style files, switching by name, the order and the dump.
 #include "TestSupport.h"
 
+#include "ui/Icons.h"
 #include "ui/VisualStyles.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+
+#include <memory>
 
 class TestVisualStyles : public QObject
 {
@@ -92,6 +97,31 @@ private Q_SLOTS:
         QVERIFY(p.color(QPalette::Window) != p.color(QPalette::WindowText));
         QVERIFY(p.color(QPalette::Base) != p.color(QPalette::Text));
         QVERIFY(p.color(QPalette::Highlight) != p.color(QPalette::HighlightedText));
+    }
+
+    // Pictures made when first drawn look like the ones they stand for, also once the style
+    // that handed them out is gone.
+    void picturesMadeOnFirstUse()
+    {
+        QTemporaryDir dir;
+        styleFile(dir.filePath(QStringLiteral("a.vsf")), QStringLiteral("Alpha"));
+        styleFile(dir.filePath(QStringLiteral("b.vsf")), QStringLiteral("Bravo"));
+        TVisualStyles styles(dir.path());
+        styles.SetStyle(QStringLiteral("Alpha"));
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        const auto image = [](const QIcon &icon) { return icon.pixmap(32, 32).toImage(); };
+        const QIcon warning = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        const QIcon trash = QApplication::style()->standardIcon(QStyle::SP_TrashIcon);
+        QCOMPARE(image(warning), image(fusion->standardIcon(QStyle::SP_MessageBoxWarning)));
+        styles.SetStyle(QStringLiteral("Bravo"));
+        QVERIFY(!image(trash).isNull());
+        QCOMPARE(image(trash), image(fusion->standardIcon(QStyle::SP_TrashIcon)));
+
+        const QIcon save = ThemeIcon(QString(), QStringLiteral("save"));
+        QVERIFY(!save.isNull());
+        QCOMPARE(image(save), image(QIcon(QStringLiteral(":/icons/save.svg"))));
+        QCOMPARE(save.actualSize(QSize(24, 24)), QSize(24, 24));
+        QVERIFY(!image(AppIcon()).isNull());
     }
 
     void missingDirectoryLeavesWindows()
