@@ -50,6 +50,25 @@ CuePage::CuePage(CueModel &model, const TAppStrings &strings, QWidget *parent)
     : QWidget(parent), m_model(model), m_strings(strings)
 {
     setObjectName(QStringLiteral("tsCUE"));
+}
+
+void CuePage::setVisible(bool visible)
+{
+    // Made before showing, so the new controls are shown with the page.
+    if (visible)
+        ensureBuilt();
+    QWidget::setVisible(visible);
+}
+
+void CuePage::ensureBuilt()
+{
+    if (!m_built)
+        build();
+}
+
+void CuePage::build()
+{
+    m_built = true;
     m_gbCueDiscInfo = new QGroupBox;
     m_gbCueDiscInfo->setObjectName(QStringLiteral("gbCueDiscInfo"));
     auto *grid = new QGridLayout(m_gbCueDiscInfo);
@@ -210,18 +229,32 @@ CuePage::CuePage(CueModel &model, const TAppStrings &strings, QWidget *parent)
             Q_EMIT encodingChosen(index <= 0 ? QString() : m_cbEncoding->itemText(index));
     });
     connect(&m_model, &CueModel::discFieldChanged, this, &CuePage::refreshField);
-    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
+    const auto refreshAll = [this] {
         for (int f = 0; f < CueModel::DiscFieldCount; ++f)
             refreshField(CueModel::DiscField(f), m_model.discField(CueModel::DiscField(f)));
-    });
+    };
+    connect(&m_model, &QAbstractItemModel::modelReset, this, refreshAll);
+
+    // What was set while the controls did not exist, and a sheet opened meanwhile.
+    refreshAll();
+    const QString mask = m_mask;
+    setMasks(m_masks);
+    setMask(mask);
+    setSaveM3u(m_saveM3u);
+    setPregapAppended(m_pregapAppended);
+    setColumnWidths(m_columnWidths);
+    setGridLines(m_gridLines);
+    setPreviewEnabled(m_previewEnabled);
     SetLang();
+    Q_EMIT built();
 }
 
 void CuePage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::ApplicationPaletteChange ||
-        event->type() == QEvent::PaletteChange) {
+    if (m_built && (event->type() == QEvent::StyleChange ||
+                    event->type() == QEvent::ApplicationPaletteChange ||
+                    event->type() == QEvent::PaletteChange)) {
         colourText(m_edits[CueModel::Performer], PerformerColor);
         colourText(m_edits[CueModel::Title], TitleColor);
     }
@@ -266,6 +299,8 @@ void CuePage::refreshField(CueModel::DiscField field, const QString &text)
 
 void CuePage::SetLang()
 {
+    if (!m_built)
+        return; // made in the language of the moment
     const TMainModuleStrings &m = m_strings.Main;
     m_gbCueDiscInfo->setTitle(m.gbCueDiscInfo);
     m_lblCueFileDesc->setText(m.lblCueFile);
@@ -292,6 +327,10 @@ void CuePage::SetLang()
 
 void CuePage::setMasks(const QStringList &masks)
 {
+    m_masks = masks;
+    m_mask = masks.value(0);
+    if (!m_built)
+        return;
     UpdatingControlsGuard guard;
     m_cbCueFileMask->clear();
     m_cbCueFileMask->addItems(masks);
@@ -300,16 +339,20 @@ void CuePage::setMasks(const QStringList &masks)
 
 QString CuePage::mask() const
 {
-    return m_cbCueFileMask->currentText().trimmed();
+    return (m_built ? m_cbCueFileMask->currentText() : m_mask).trimmed();
 }
 
 void CuePage::setMask(const QString &mask)
 {
-    m_cbCueFileMask->setEditText(mask);
+    m_mask = mask;
+    if (m_built)
+        m_cbCueFileMask->setEditText(mask);
 }
 
 QStringList CuePage::masks() const
 {
+    if (!m_built)
+        return m_masks;
     QStringList list;
     for (int i = 0; i < m_cbCueFileMask->count(); ++i)
         list << m_cbCueFileMask->itemText(i);
@@ -318,45 +361,95 @@ QStringList CuePage::masks() const
 
 bool CuePage::saveM3u() const
 {
-    return m_chCueSaveM3u->isChecked();
+    return m_built ? m_chCueSaveM3u->isChecked() : m_saveM3u;
 }
 
 void CuePage::setSaveM3u(bool on)
 {
-    m_chCueSaveM3u->setChecked(on);
+    m_saveM3u = on;
+    if (m_built)
+        m_chCueSaveM3u->setChecked(on);
 }
 
 bool CuePage::pregapAppended() const
 {
-    return m_chCuePregapAppend->isChecked();
+    return m_built ? m_chCuePregapAppend->isChecked() : m_pregapAppended;
 }
 
 void CuePage::setPregapAppended(bool on)
 {
+    m_pregapAppended = on;
+    if (!m_built)
+        return;
     UpdatingControlsGuard guard;
     m_chCuePregapAppend->setChecked(on);
 }
 
 QString CuePage::chosenEncoding() const
 {
-    return m_cbEncoding->currentIndex() <= 0 ? QString() : m_cbEncoding->currentText();
+    if (!m_built || m_cbEncoding->currentIndex() <= 0)
+        return QString();
+    return m_cbEncoding->currentText();
 }
 
 void CuePage::setDetectedEncoding(const QString &name)
 {
     m_detected = name;
+    if (!m_built)
+        return;
     const QString autoText = m_strings.Main.Auto;
     m_cbEncoding->setItemText(
         0, name.isEmpty() ? autoText : autoText + QStringLiteral(" (") + name + QLatin1Char(')'));
 }
 
-QLineEdit *CuePage::discEdit(CueModel::DiscField field) const
+QList<int> CuePage::columnWidths() const
 {
+    if (!m_built)
+        return m_columnWidths;
+    QList<int> widths;
+    for (int i = 0; i < m_lvCue->header()->count(); ++i)
+        widths << m_lvCue->header()->sectionSize(i);
+    return widths;
+}
+
+void CuePage::setColumnWidths(const QList<int> &widths)
+{
+    m_columnWidths = widths;
+    if (!m_built)
+        return;
+    for (int i = 0; i < widths.size() && i < m_lvCue->header()->count(); ++i)
+        m_lvCue->header()->resizeSection(i, widths.at(i));
+}
+
+void CuePage::setGridLines(bool on)
+{
+    m_gridLines = on;
+    if (m_built)
+        m_lvCue->setGridLines(on);
+}
+
+void CuePage::setPreviewEnabled(bool on)
+{
+    m_previewEnabled = on;
+    if (m_built)
+        m_btnPreview->setEnabled(on);
+}
+
+ListView *CuePage::list()
+{
+    ensureBuilt();
+    return m_lvCue;
+}
+
+QLineEdit *CuePage::discEdit(CueModel::DiscField field)
+{
+    ensureBuilt();
     return m_edits[field];
 }
 
-QString CuePage::discLabel(CueModel::DiscField field) const
+QString CuePage::discLabel(CueModel::DiscField field)
 {
+    ensureBuilt();
     if (m_edits[field])
         return m_edits[field]->text();
     switch (field) {

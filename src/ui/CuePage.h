@@ -17,11 +17,17 @@ class TAppStrings;
 // The "CUE Sheet" page: the disc fields (editable: naming and tags use the edited texts), the
 // audio file line, the tracks as checked rows, the file-name mask, the name preview and the
 // playlist check box. It shows the core's CueModel and writes edits back into it.
+// Its controls are made when the page is first shown or its list is first asked for (most
+// sessions convert files and never open it); until then it keeps their values itself.
 class CuePage : public QWidget
 {
     Q_OBJECT
 public:
     CuePage(CueModel &model, const TAppStrings &strings, QWidget *parent = nullptr);
+
+    void ensureBuilt();
+    bool isBuilt() const { return m_built; }
+    void setVisible(bool visible) override;
 
     void SetLang();
     // The masks of the mask file (or the built-in ones); entry 0 is selected.
@@ -36,13 +42,18 @@ public:
     // The encoding drop-down: "Auto (<detected>)" and the common encodings.
     QString chosenEncoding() const; // empty for Auto
     void setDetectedEncoding(const QString &name);
+    QList<int> columnWidths() const; // empty while the list is not made
+    void setColumnWidths(const QList<int> &widths);
+    void setGridLines(bool on);
+    void setPreviewEnabled(bool on);
 
-    ListView *list() const { return m_lvCue; }
-    QToolButton *previewButton() const { return m_btnPreview; }
-    QLineEdit *discEdit(CueModel::DiscField field) const;
-    QString discLabel(CueModel::DiscField field) const;
+    ListView *list();
+    QLineEdit *discEdit(CueModel::DiscField field);
+    QString discLabel(CueModel::DiscField field);
 
 Q_SIGNALS:
+    // The controls now exist (the list can be connected to).
+    void built();
     void previewNamesClicked();
     // The user chose another encoding for the sheet (empty: Auto).
     void encodingChosen(const QString &encoding);
@@ -54,29 +65,40 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void build();
     void refreshField(CueModel::DiscField field, const QString &text);
 
     CueModel &m_model;
     const TAppStrings &m_strings;
-    QGroupBox *m_gbCueDiscInfo;
-    QLabel *m_lblCueFileDesc;
-    QLabel *m_lblCueFile;
+    bool m_built = false;
+    // The controls' values while they do not exist.
+    QStringList m_masks;
+    QString m_mask;
+    bool m_saveM3u = true;
+    bool m_pregapAppended = true;
+    QList<int> m_columnWidths;
+    bool m_gridLines = false;
+    bool m_previewEnabled = true;
+
+    QGroupBox *m_gbCueDiscInfo = nullptr;
+    QLabel *m_lblCueFileDesc = nullptr;
+    QLabel *m_lblCueFile = nullptr;
     QLineEdit *m_edits[CueModel::DiscFieldCount] = {};
     QLabel *m_editLabels[CueModel::DiscFieldCount] = {};
-    QLabel *m_lblTracksDesc;
-    QLabel *m_lblTracks;
-    QLabel *m_lblDurationDesc;
-    QLabel *m_lblDuration;
-    QLabel *m_lblEncoding;
-    QComboBox *m_cbEncoding;
-    QLabel *m_lblAudioInfo;
-    ListView *m_lvCue;
-    ListPresentation *m_presentation;
-    QLabel *m_lblCueFileMask;
-    QComboBox *m_cbCueFileMask;
-    QToolButton *m_btnPreview;
-    QCheckBox *m_chCueSaveM3u;
-    QCheckBox *m_chCuePregapAppend;
+    QLabel *m_lblTracksDesc = nullptr;
+    QLabel *m_lblTracks = nullptr;
+    QLabel *m_lblDurationDesc = nullptr;
+    QLabel *m_lblDuration = nullptr;
+    QLabel *m_lblEncoding = nullptr;
+    QComboBox *m_cbEncoding = nullptr;
+    QLabel *m_lblAudioInfo = nullptr;
+    ListView *m_lvCue = nullptr;
+    ListPresentation *m_presentation = nullptr;
+    QLabel *m_lblCueFileMask = nullptr;
+    QComboBox *m_cbCueFileMask = nullptr;
+    QToolButton *m_btnPreview = nullptr;
+    QCheckBox *m_chCueSaveM3u = nullptr;
+    QCheckBox *m_chCuePregapAppend = nullptr;
     QString m_detected;
     class QSplitter *m_split = nullptr;
     bool m_sized = false;

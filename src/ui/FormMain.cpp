@@ -120,8 +120,6 @@ void FormMain::FormCreate(const QStringList &arguments)
             actShowHideMainWindowExecute();
     });
 
-    // The windows beside the main window, in the program's order.
-    m_formProgress = new FormProgress(m_params, m_strings, this);
     m_preview = new PreviewPlayer(this);
     connectDriver();
     connectCuePage();
@@ -161,6 +159,12 @@ void FormMain::FormCreate(const QStringList &arguments)
     ParseRunParams(arguments, m_params, *this);
     m_panel->group()->scrollToTop();
     InitControls();
+}
+
+CuePage *FormMain::cuePage() const
+{
+    m_cuePage->ensureBuilt();
+    return m_cuePage;
 }
 
 FormErrors *FormMain::errorsWindow()
@@ -231,13 +235,14 @@ MainSettings FormMain::currentSettings() const
     s.Height = normal.height();
     for (int i = 0; i < 5; ++i)
         s.lvColumn[size_t(i)] = m_lv->header()->sectionSize(i);
-    for (int i = 0; i < int(s.lvCueColumn.size()); ++i)
-        s.lvCueColumn[size_t(i)] = m_cuePage->list()->header()->sectionSize(i);
+    const QList<int> cueWidths = m_cuePage->columnWidths();
+    for (int i = 0; i < int(s.lvCueColumn.size()) && i < cueWidths.size(); ++i)
+        s.lvCueColumn[size_t(i)] = cueWidths.at(i);
     s.CueFileMask = m_cuePage->mask();
     s.CueSaveM3u = m_cuePage->saveM3u();
     s.GridLines = m_lv->gridLines();
     s.LastDir = m_dlgOpenDir;
-    s.Progress = m_formProgress->settings();
+    s.Progress = progressSettings();
     s.StyleName = m_styles ? m_styles->ActiveStyle().Name : m_main.StyleName;
     return s;
 }
@@ -251,9 +256,13 @@ void FormMain::LoadSettings()
                              : QSize(1920, 1080);
     if (LoadSettingsFromIni(m_params, screen, m_strings, s))
         applyMainSettings(s);
-    ProgressSettings progress = m_formProgress->settings();
-    if (LoadProgressSettingsFromIni(m_params, progress))
-        m_formProgress->LoadSettings(progress);
+    ProgressSettings progress = progressSettings();
+    if (LoadProgressSettingsFromIni(m_params, progress)) {
+        progress.Width = qMax(600, progress.Width); // as the window takes it
+        m_progressSettings = progress;
+        if (m_formProgress)
+            m_formProgress->LoadSettings(progress);
+    }
 }
 
 void FormMain::applyMainSettings(const MainSettings &s)
@@ -275,8 +284,7 @@ void FormMain::applyMainSettings(const MainSettings &s)
     keepOnScreen();
     for (int i = 0; i < 5; ++i)
         m_lv->header()->resizeSection(i, s.lvColumn[size_t(i)]);
-    for (int i = 0; i < int(s.lvCueColumn.size()); ++i)
-        m_cuePage->list()->header()->resizeSection(i, s.lvCueColumn[size_t(i)]);
+    m_cuePage->setColumnWidths(QList<int>(s.lvCueColumn.cbegin(), s.lvCueColumn.cend()));
     m_cuePage->setMask(s.CueFileMask);
     m_cuePage->setSaveM3u(s.CueSaveM3u);
     m_cuePage->setPregapAppended(s.CuePregap != 1);

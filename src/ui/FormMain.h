@@ -83,14 +83,14 @@ public:
     ErrorLog &errorLog() { return m_errors; }
     BatchDriver &driver() { return m_driver; }
     EncoderPanel *panel() const { return m_panel; }
-    FormProgress *progressWindow() const { return m_formProgress; }
     // The windows beside the main window are made when first needed (the start stays short);
     // until then they are hidden, as made windows are.
+    FormProgress *progressWindow();
     FormErrors *errorsWindow();
     FormCmdLine *cmdLineWindow();
     FormFileInfo *fileInfoWindow();
     FormCueTracks *cueTracksWindow();
-    CuePage *cuePage() const { return m_cuePage; }
+    CuePage *cuePage() const;
     FormOptions *optionsWindow();
     FormAbout *aboutWindow();
     TVisualStyles &visualStyles() { return *m_styles; }
@@ -169,6 +169,8 @@ private:
 
     // FormMainCue.cpp: the CUE page, the track editor, file information and the preview.
     void connectCuePage();
+    void connectCueList();
+    ProgressSettings progressSettings() const;
     void actOpenCueExecute();
     void lvCueSelectItem();
     void actEditCueTrackExecute();
@@ -221,6 +223,7 @@ private:
     QAction *m_popTiExit = nullptr;
 
     FormProgress *m_formProgress = nullptr;
+    ProgressSettings m_progressSettings; // the window's, until it is made
     FormErrors *m_formErrors = nullptr;
     FormCmdLine *m_formCmdLine = nullptr;
     FormAbout *m_formAbout = nullptr;

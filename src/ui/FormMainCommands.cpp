@@ -362,12 +362,12 @@ void FormMain::applyCommandStates(const CommandStates &s)
     enable("actInvertSelection", s.invertSelection);
     setActionCaption("actShowHideMainWindow", s.showHideMainWindowCaption);
     enable("actPlay", s.play);
-    m_cuePage->previewButton()->setEnabled(s.cueNamesPreview);
+    m_cuePage->setPreviewEnabled(s.cueNamesPreview);
 }
 
 void FormMain::DisableAll()
 {
-    m_cuePage->previewButton()->setEnabled(false);
+    m_cuePage->setPreviewEnabled(false);
     m_toolBar->setEnabled(false);
     m_lv->setEnabled(false);
     m_panel->setEnabled(false);
@@ -413,7 +413,7 @@ void FormMain::actShowHideMainWindowExecute()
         showNormal();
         activateWindow();
         if (converting() && !(m_params.RunParams.bAutoConvert && m_params.RunParams.Silent >= 1))
-            m_formProgress->show();
+            progressWindow()->show();
     }
     InitControls();
 }
@@ -460,7 +460,7 @@ void FormMain::connectActions()
     on("actPlay", [this] { actPlayExecute(); });
     on("actLoadFileList", [this] { actLoadFileListExecute(); });
     on("actSaveFileList", [this] { actSaveFileListExecute(); });
-    on("actShowProgressWindow", [this] { m_formProgress->show(); });
+    on("actShowProgressWindow", [this] { progressWindow()->show(); });
     on("actLoadProfile", [this] { actLoadProfileExecute(); });
     on("actSaveProfile", [this] { actSaveProfileExecute(); });
     on("actSetDefaultEncoderSettings", [this] { actSetDefaultEncoderSettingsExecute(); });

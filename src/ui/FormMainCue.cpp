@@ -30,6 +30,26 @@
 
 void FormMain::connectCuePage()
 {
+    connect(&m_cueModel, &CheckableRowsModel::checksChanged, this, &FormMain::InitControls);
+    connect(m_cuePage, &CuePage::previewNamesClicked, this, &FormMain::previewCueNames);
+    connect(m_cuePage, &CuePage::encodingChosen, this, &FormMain::reopenCueInEncoding);
+    connect(m_cuePage, &CuePage::pregapChosen, this, [this](bool append) {
+        m_main.CuePregap = append ? 0 : 1;
+        m_cue.Pregap = append ? CuePregap::Append : CuePregap::Drop;
+        if (!m_cueModel.cueFile().isEmpty()) {
+            m_cueModel.reopenCue(m_cue, m_cueModel.chosenEncoding());
+            InitControls();
+        }
+    });
+    // The page makes its list when first shown.
+    if (m_cuePage->isBuilt())
+        connectCueList();
+    else
+        connect(m_cuePage, &CuePage::built, this, &FormMain::connectCueList);
+}
+
+void FormMain::connectCueList()
+{
     ListView *lvCue = m_cuePage->list();
     connect(lvCue->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &FormMain::lvCueSelectItem);
@@ -41,17 +61,6 @@ void FormMain::connectCuePage()
         if (m_cuePage->list()->selectedRow() >= 0) {
             cueTracksWindow()->GetInfoFromItem(m_cuePage->list()->selectedRow());
             cueTracksWindow()->show();
-        }
-    });
-    connect(&m_cueModel, &CheckableRowsModel::checksChanged, this, &FormMain::InitControls);
-    connect(m_cuePage, &CuePage::previewNamesClicked, this, &FormMain::previewCueNames);
-    connect(m_cuePage, &CuePage::encodingChosen, this, &FormMain::reopenCueInEncoding);
-    connect(m_cuePage, &CuePage::pregapChosen, this, [this](bool append) {
-        m_main.CuePregap = append ? 0 : 1;
-        m_cue.Pregap = append ? CuePregap::Append : CuePregap::Drop;
-        if (!m_cueModel.cueFile().isEmpty()) {
-            m_cueModel.reopenCue(m_cue, m_cueModel.chosenEncoding());
-            InitControls();
         }
     });
 }

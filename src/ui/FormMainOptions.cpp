@@ -43,7 +43,8 @@ void FormMain::InitLang()
 void FormMain::SetLangAll()
 {
     SetLang();
-    m_formProgress->SetLang();
+    if (m_formProgress)
+        m_formProgress->SetLang();
     // The windows made so far; the others read the table when they are made.
     if (m_formAbout)
         m_formAbout->SetLang();
@@ -77,7 +78,7 @@ void FormMain::cbLanguageChange(const QString &displayName)
 void FormMain::setGridLines(bool on)
 {
     m_lv->setGridLines(on);
-    m_cuePage->list()->setGridLines(on);
+    m_cuePage->setGridLines(on);
 }
 
 void FormMain::actShowOptionsExecute()

@@ -15,25 +15,50 @@
 #include <QDir>
 #include <QFileInfo>
 
-void FormMain::connectDriver()
+FormProgress *FormMain::progressWindow()
 {
+    if (m_formProgress)
+        return m_formProgress;
+    m_formProgress = new FormProgress(m_params, m_strings, this);
+    m_formProgress->LoadSettings(m_progressSettings);
     BatchDriver *d = &m_driver;
     FormProgress *p = m_formProgress;
-    connect(d, &BatchDriver::runStarted, this, &FormMain::DisableAll);
-    connect(d, &BatchDriver::ffmpegNotFound, this, &FormMain::ShowFFmpegNotFound);
-    connect(d, &BatchDriver::progressWindowRequested, this, [this] {
-        m_formProgress->show();
-        m_formProgress->raise();
-    });
     connect(d, &BatchDriver::itemStarted, p, &FormProgress::itemStarted);
     connect(d, &BatchDriver::outputDecided, p, &FormProgress::outputDecided);
     connect(d, &BatchDriver::jobStarted, p, &FormProgress::jobStarted);
     connect(d, &BatchDriver::statusChanged, p, &FormProgress::statusChanged);
     connect(d, &BatchDriver::jobProgress, p, &FormProgress::jobProgress);
-    connect(d, &BatchDriver::itemFinished, this,
+    connect(d, &BatchDriver::itemFinished, p,
             [this](int no, const QString &, const QString &, const QString &, bool failed) {
                 m_formProgress->itemFinished(no, failed, m_driver.abortControl().aborted());
             });
+    connect(p, &FormProgress::appTitleChanged, this, &QWidget::setWindowTitle);
+    connect(p, &FormProgress::abortClicked, this, [this] {
+        if (converting()) {
+            m_driver.abort();
+            m_tmStart.start();
+        } else {
+            m_tmStart.start();
+            m_formProgress->hide();
+        }
+    });
+    return m_formProgress;
+}
+
+ProgressSettings FormMain::progressSettings() const
+{
+    return m_formProgress ? m_formProgress->settings() : m_progressSettings;
+}
+
+void FormMain::connectDriver()
+{
+    BatchDriver *d = &m_driver;
+    connect(d, &BatchDriver::runStarted, this, &FormMain::DisableAll);
+    connect(d, &BatchDriver::ffmpegNotFound, this, &FormMain::ShowFFmpegNotFound);
+    connect(d, &BatchDriver::progressWindowRequested, this, [this] {
+        progressWindow()->show();
+        progressWindow()->raise();
+    });
     connect(d, &BatchDriver::audioFilesMissing, this, [this](const QStringList &files) {
         // One message for the sheet, not one FFmpeg error per track.
         Dialogs().warning(this,
@@ -44,7 +69,7 @@ void FormMain::connectDriver()
         Dialogs().warning(this, ExpandMessage(m_strings.Main.CantCreateDirectory, dir));
     });
     connect(d, &BatchDriver::runEnded, this, [this](const RunOutcome &) {
-        m_formProgress->runEnded();
+        progressWindow()->runEnded();
         setWindowTitle(Product::NameAndVersion);
         EnableAll();
         if (m_formProgress->closeAfterConversion())
@@ -59,20 +84,11 @@ void FormMain::connectDriver()
             errorsWindow()->show();
     });
     connect(d, &BatchDriver::closeRequested, this, [this] {
-        m_formProgress->hide();
+        if (m_formProgress)
+            m_formProgress->hide();
         close();
     });
     connect(d, &BatchDriver::powerOffRequested, this, [] { PowerOffComputer(); });
-    connect(p, &FormProgress::appTitleChanged, this, &QWidget::setWindowTitle);
-    connect(p, &FormProgress::abortClicked, this, [this] {
-        if (converting()) {
-            m_driver.abort();
-            m_tmStart.start();
-        } else {
-            m_tmStart.start();
-            m_formProgress->hide();
-        }
-    });
 }
 
 void FormMain::runConversion(bool batMode, const QString &batFile, BatchScript::Dialect dialect)
@@ -95,9 +111,9 @@ void FormMain::runConversion(bool batMode, const QString &batFile, BatchScript::
     request.jobLimit = batMode ? 1 : JobLimitFor(m_main.Jobs);
     ClosePreview();
     const int checked = request.isCue ? m_cueModel.GetCheckedCount() : m_files.GetCheckedCount();
-    m_formProgress->runStarted(checked, request.jobLimit,
-                               batMode ? QList<double>()
-                                       : ExpectedItemSeconds(m_files, m_cueModel, request.isCue));
+    progressWindow()->runStarted(checked, request.jobLimit,
+                                 batMode ? QList<double>()
+                                         : ExpectedItemSeconds(m_files, m_cueModel, request.isCue));
     m_driver.run(request);
     if (m_closeDuringRun && !m_shutDown) {
         // The window was closed during the run: the program ends now, saving nothing.

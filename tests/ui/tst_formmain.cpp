@@ -5,6 +5,7 @@
 #include "engine/EncodingParams.h"
 #include "profiles/Profiles.h"
 #include "ui/CollapsiblePanel.h"
+#include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
 #include "ui/FormCmdLine.h"
 #include "ui/FormErrors.h"
@@ -387,6 +388,31 @@ private Q_SLOTS:
         QVERIFY(!w->panel()->panel(EncoderPanel::AdditionalPanel)->isCollapsed());
         QVERIFY(!w->panel()->panel(EncoderPanel::AudioPanel)->isCollapsed());
         QCOMPARE(w->filesView()->header()->sectionSize(1), 300);
+    }
+
+    // The CUE page's controls and the progress window are made on first use; a session that
+    // never shows them keeps their settings, and they show them when made later.
+    void unmadeWindowsKeepTheirSettings()
+    {
+        UiFixture fx;
+        fx.writeIni("[MAIN]\r\nCueFileMask=%N - %T\r\nCueSaveM3u=0\r\nCuePregap=1\r\n"
+                    "lvCueColumn1=77\r\n[PROGRESS]\r\nWidth=800\r\nCloseAfterConversion=0\r\n");
+        {
+            auto w = fx.start();
+            w->show();
+            QVERIFY(!w->findChild<CuePage *>()->isBuilt());
+            QVERIFY(!w->findChild<FormProgress *>());
+            w->close();
+            QVERIFY(w->hasEnded());
+        }
+        auto w = fx.start();
+        CuePage *page = w->cuePage();
+        QCOMPARE(page->mask(), QStringLiteral("%N - %T"));
+        QVERIFY(!page->saveM3u());
+        QVERIFY(!page->pregapAppended());
+        QCOMPARE(page->list()->header()->sectionSize(0), 77);
+        QVERIFY(!w->progressWindow()->closeAfterConversion());
+        QCOMPARE(w->progressWindow()->width(), 800);
     }
 
     void windowOffEveryScreenComesBack()
