@@ -286,10 +286,9 @@ void FindFiles(const QString &mask, const QString &startDir, QStringList &result
         if (callback && !callback())
             return;
         // By name ignoring case, the order in which Windows' file system lists a folder.
-        const QStringList names =
-            QDir(dir + PathDelim)
-                .entryList(filters, QDir::Files | QDir::Hidden | QDir::System,
-                           QDir::Name | QDir::IgnoreCase);
+        const QStringList names = QDir(dir + PathDelim)
+                                      .entryList(filters, QDir::Files | QDir::Hidden | QDir::System,
+                                                 QDir::Name | QDir::IgnoreCase);
         for (const QString &name : names)
             result.append(dir + PathDelim + name);
     }
@@ -297,6 +296,14 @@ void FindFiles(const QString &mask, const QString &startDir, QStringList &result
 
 bool WriteFileAtomic(const QString &fileName, const QByteArray &data)
 {
+    // A file that holds these bytes already is left alone: the safe rewrite waits for the disk,
+    // and the settings are saved unchanged at most exits.
+    const QFileInfo existing(fileName);
+    if (existing.isFile() && !existing.isSymLink() && existing.size() == data.size()) {
+        QFile current(fileName);
+        if (current.open(QIODevice::ReadOnly) && current.readAll() == data)
+            return true;
+    }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -2,8 +2,10 @@
 
 #include "TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -326,6 +328,20 @@ void TestFileSystem::writeFileAtomic()
     QCOMPARE(TestSupport::readAll(file), QByteArray("second"));
     QCOMPARE(QDir(tmp.path()).entryList(QDir::Files), QStringList{"out.txt"});
     QVERIFY(!WriteFileAtomic(tmp.filePath("missing/out.txt"), "x"));
+
+    // The same bytes again leave the file as it is (it is not written at all); other bytes of
+    // the same length replace it.
+    const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    QVERIFY(WriteFileAtomic(file, "second"));
+    QCOMPARE(QFileInfo(file).lastModified().toUTC(), old);
+    QVERIFY(WriteFileAtomic(file, "SECOND"));
+    QCOMPARE(TestSupport::readAll(file), QByteArray("SECOND"));
+    QVERIFY(QFileInfo(file).lastModified().toUTC() != old);
 }
 
 // root: b.flac .hidden.flac note.txt
