@@ -16,6 +16,21 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The form names are compared in. Names are nearly always ASCII, where full case folding (which
+// is costly) comes down to lower case.
+QString folded(const QString &name)
+{
+    QString out = name;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return name.toCaseFolded();
+        if (u >= u'A' && u <= u'Z')
+            c = QChar(char16_t(u + (u'a' - u'A')));
+    }
+    return out;
+}
+
 bool isBlankLine(const QString &raw)
 {
     return TrimBlanks(raw).isEmpty();
@@ -100,14 +115,14 @@ void IniFile::buildIndex() const
     m_sectionIndex.clear();
     m_keyIndex.clear();
     for (qsizetype i = 1; i < m_sections.size(); ++i) {
-        const QString name = m_sections.at(i).name.toCaseFolded();
+        const QString name = folded(m_sections.at(i).name);
         if (m_sectionIndex.contains(name))
             continue;
         m_sectionIndex.insert(name, i);
         QHash<QString, qsizetype> &keys = m_keyIndex[i];
         const QVector<Line> &lines = m_sections.at(i).lines;
         for (qsizetype j = 0; j < lines.size(); ++j) {
-            const QString key = lines.at(j).key.toCaseFolded();
+            const QString key = folded(lines.at(j).key);
             if (!key.isEmpty() && !keys.contains(key))
                 keys.insert(key, j); // the first of duplicate keys is the one read
         }
@@ -119,7 +134,7 @@ const IniFile::Section *IniFile::findSection(const QString &name) const
 {
     if (!m_indexValid)
         buildIndex();
-    const auto it = m_sectionIndex.constFind(name.toCaseFolded());
+    const auto it = m_sectionIndex.constFind(folded(name));
     return it == m_sectionIndex.constEnd() ? nullptr : &m_sections.at(it.value());
 }
 
@@ -140,11 +155,11 @@ const IniFile::Line *IniFile::findLine(const QString &section, const QString &ke
         return nullptr;
     if (!m_indexValid)
         buildIndex();
-    const auto sec = m_sectionIndex.constFind(section.toCaseFolded());
+    const auto sec = m_sectionIndex.constFind(folded(section));
     if (sec == m_sectionIndex.constEnd())
         return nullptr;
     const QHash<QString, qsizetype> &keys = m_keyIndex[sec.value()];
-    const auto line = keys.constFind(key.toCaseFolded());
+    const auto line = keys.constFind(folded(key));
     return line == keys.constEnd() ? nullptr : &m_sections.at(sec.value()).lines.at(line.value());
 }
 
@@ -286,23 +301,31 @@ QHash<QString, QString> ReadIniSection(const QString &fileName, const QString &s
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return values;
-    const QStringList lines = TextFile::splitLines(TextFile::decode(file.readAll()));
+    const QString text = TextFile::decode(file.readAll());
     bool inside = false;
-    for (const QString &raw : lines) {
-        const QString text = TrimBlanks(raw);
-        if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']'))) {
+    // Line by line, up to the end of the section: the rest of the file is not looked at.
+    for (qsizetype start = 0, n = text.size(); start < n;) {
+        qsizetype end = start;
+        while (end < n && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
+            ++end;
+        const QString line = TrimBlanks(text.mid(start, end - start));
+        start = end + 1;
+        if (end + 1 < n && text.at(end) == QLatin1Char('\r') &&
+            text.at(end + 1) == QLatin1Char('\n'))
+            ++start;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             if (inside)
                 break; // only the first section of that name counts
             inside =
-                TrimBlanks(text.mid(1, text.size() - 2)).compare(section, Qt::CaseInsensitive) == 0;
+                TrimBlanks(line.mid(1, line.size() - 2)).compare(section, Qt::CaseInsensitive) == 0;
             continue;
         }
-        const qsizetype eq = text.indexOf(QLatin1Char('='));
-        if (!inside || text.startsWith(QLatin1Char(';')) || eq <= 0)
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (!inside || line.startsWith(QLatin1Char(';')) || eq <= 0)
             continue;
-        const QString key = TrimBlanks(text.left(eq)).toLower();
+        const QString key = TrimBlanks(line.left(eq)).toLower();
         if (!values.contains(key))
-            values.insert(key, TrimBlanks(text.mid(eq + 1)));
+            values.insert(key, TrimBlanks(line.mid(eq + 1)));
     }
     return values;
 }

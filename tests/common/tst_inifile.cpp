@@ -41,6 +41,8 @@ private Q_SLOTS:
     void utf16WithMark();
     void legacyAnsiFile();
     void loadMissingAndSaveFailure();
+    void readOneSection_data();
+    void readOneSection();
 };
 
 void TestIniFile::parseInteger_data()
@@ -87,13 +89,17 @@ void TestIniFile::reading()
                                  "=nokey\r\n"
                                  "OutDir=second\r\n"
                                  "[  Other  ]\r\n"
-                                 "Key=x\r\n");
+                                 "Key=x\r\n"
+                                 "[Données]\r\n"
+                                 "Clé=é\r\n");
     QCOMPARE(ini.readString("main", "outdir", "def"), QStringLiteral("/music/out dir"));
     QCOMPARE(ini.readString("MAIN", "Mask", "def"), QStringLiteral("%n=%t"));
     QCOMPARE(ini.readString("MAIN", "Empty", "def"), QString(""));
     QCOMPARE(ini.readString("MAIN", "; comment", "def"), QStringLiteral("def"));
     QCOMPARE(ini.readString("MAIN", "Missing", "def"), QStringLiteral("def"));
     QCOMPARE(ini.readString("other", "KEY", "def"), QStringLiteral("x"));
+    QCOMPARE(ini.readString(QString::fromUtf8("DONNÉES"), QString::fromUtf8("CLÉ"), "def"),
+             QString::fromUtf8("é"));
     QCOMPARE(ini.readString("Nowhere", "Key", "def"), QStringLiteral("def"));
     // A key before any section header belongs to no section.
     QCOMPARE(ini.readString("", "orphan", "def"), QStringLiteral("def"));
@@ -240,4 +246,35 @@ void TestIniFile::loadMissingAndSaveFailure()
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
+
+void TestIniFile::readOneSection_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("name"); // of the language
+    QTest::newRow("CRLF") << QByteArray("[INFO]\r\nLangName_InEnglish = German \r\n[MAIN]\r\n")
+                          << "German";
+    QTest::newRow("LF, after other sections")
+        << QByteArray("; x\n[MAIN]\nLangName_InEnglish=No\n[info]\nLangName_InEnglish=Polish\n")
+        << "Polish";
+    QTest::newRow("CR only") << QByteArray("[INFO]\rlangname_inenglish=Spanish\r[MAIN]\r")
+                             << "Spanish";
+    QTest::newRow("first section of the name counts")
+        << QByteArray("[INFO]\r\n;LangName_InEnglish=Comment\r\n[MAIN]\r\nA=1\r\n[INFO]\r\n"
+                      "LangName_InEnglish=Late\r\n")
+        << "";
+    QTest::newRow("no final line break")
+        << QByteArray("[INFO]\r\nLangName_InEnglish=Japanese") << "Japanese";
+}
+
+void TestIniFile::readOneSection()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, name);
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath("lang.ini");
+    TestSupport::writeAll(file, text);
+    const QHash<QString, QString> info = ReadIniSection(file, QStringLiteral("Info"));
+    QCOMPARE(info.value(QStringLiteral("langname_inenglish")), name);
+}
+
 #include "tst_inifile.moc"
