@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <QHash>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -103,8 +104,13 @@ bool ReadStyleFile(const QString &path, TStyleFile &style)
     });
     if (known == keys.cend())
         return false;
-    std::unique_ptr<QStyle> base(QStyleFactory::create(*known));
-    style.Palette = base->standardPalette();
+    // Made once for every file on the same Qt style.
+    static QHash<QString, QPalette> standardPalettes;
+    if (!standardPalettes.contains(*known)) {
+        const std::unique_ptr<QStyle> base(QStyleFactory::create(*known));
+        standardPalettes.insert(*known, base->standardPalette());
+    }
+    style.Palette = standardPalettes.value(*known);
     const QString palette = QStringLiteral("Palette");
     for (const RoleName &r : Roles) {
         for (const bool disabled : {false, true}) {
