@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCollator>
-#include <QHash>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -104,13 +103,8 @@ bool ReadStyleFile(const QString &path, TStyleFile &style)
     });
     if (known == keys.cend())
         return false;
-    // Made once for every file on the same Qt style.
-    static QHash<QString, QPalette> standardPalettes;
-    if (!standardPalettes.contains(*known)) {
-        const std::unique_ptr<QStyle> base(QStyleFactory::create(*known));
-        standardPalettes.insert(*known, base->standardPalette());
-    }
-    style.Palette = standardPalettes.value(*known);
+    std::unique_ptr<QStyle> base(QStyleFactory::create(*known));
+    style.Palette = base->standardPalette();
     const QString palette = QStringLiteral("Palette");
     for (const RoleName &r : Roles) {
         for (const bool disabled : {false, true}) {
