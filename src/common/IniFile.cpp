@@ -31,6 +31,33 @@ QString folded(const QString &name)
     return out;
 }
 
+// One line of an INI file: a section header, a key with its value, or neither (a comment, a
+// blank line, text without "=").
+struct ParsedLine
+{
+    enum Kind { Other, Header, Pair } kind = Other;
+    QString name; // the section's or the key's
+    QString value;
+};
+
+ParsedLine parseLine(const QString &raw)
+{
+    ParsedLine parsed;
+    const QString text = TrimBlanks(raw);
+    if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']'))) {
+        parsed.kind = ParsedLine::Header;
+        parsed.name = TrimBlanks(text.mid(1, text.size() - 2));
+        return parsed;
+    }
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    if (!text.startsWith(QLatin1Char(';')) && eq > 0) {
+        parsed.kind = ParsedLine::Pair;
+        parsed.name = TrimBlanks(text.left(eq));
+        parsed.value = TrimBlanks(text.mid(eq + 1));
+    }
+    return parsed;
+}
+
 bool isBlankLine(const QString &raw)
 {
     return TrimBlanks(raw).isEmpty();
@@ -63,25 +90,24 @@ void IniFile::loadFromBytes(const QByteArray &bytes)
     m_indexValid = false;
     m_sections.clear();
     m_sections.append(Section{});
-    const QStringList lines = TextFile::splitLines(TextFile::decode(bytes));
-    for (const QString &raw : lines) {
-        const QString text = TrimBlanks(raw);
-        if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']'))) {
+    TextFile::forEachLine(TextFile::decode(bytes), [this](const QString &raw) {
+        const ParsedLine parsed = parseLine(raw);
+        if (parsed.kind == ParsedLine::Header) {
             Section section;
-            section.name = TrimBlanks(text.mid(1, text.size() - 2));
+            section.name = parsed.name;
             section.headerRaw = raw;
             m_sections.append(section);
-            continue;
+        } else {
+            Line line;
+            line.raw = raw;
+            if (parsed.kind == ParsedLine::Pair) {
+                line.key = parsed.name;
+                line.value = parsed.value;
+            }
+            m_sections.last().lines.append(line);
         }
-        Line line;
-        line.raw = raw;
-        const qsizetype eq = text.indexOf(QLatin1Char('='));
-        if (!text.startsWith(QLatin1Char(';')) && eq > 0) {
-            line.key = TrimBlanks(text.left(eq));
-            line.value = TrimBlanks(text.mid(eq + 1));
-        }
-        m_sections.last().lines.append(line);
-    }
+        return true;
+    });
 }
 
 QByteArray IniFile::toBytes() const
@@ -301,31 +327,20 @@ QHash<QString, QString> ReadIniSection(const QString &fileName, const QString &s
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return values;
-    const QString text = TextFile::decode(file.readAll());
     bool inside = false;
-    // Line by line, up to the end of the section: the rest of the file is not looked at.
-    for (qsizetype start = 0, n = text.size(); start < n;) {
-        qsizetype end = start;
-        while (end < n && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
-            ++end;
-        const QString line = TrimBlanks(text.mid(start, end - start));
-        start = end + 1;
-        if (end + 1 < n && text.at(end) == QLatin1Char('\r') &&
-            text.at(end + 1) == QLatin1Char('\n'))
-            ++start;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+    // Up to the end of the section: the rest of the file is not looked at.
+    TextFile::forEachLine(TextFile::decode(file.readAll()), [&](const QString &raw) {
+        const ParsedLine parsed = parseLine(raw);
+        if (parsed.kind == ParsedLine::Header) {
             if (inside)
-                break; // only the first section of that name counts
-            inside =
-                TrimBlanks(line.mid(1, line.size() - 2)).compare(section, Qt::CaseInsensitive) == 0;
-            continue;
+                return false; // only the first section of that name counts
+            inside = parsed.name.compare(section, Qt::CaseInsensitive) == 0;
+        } else if (inside && parsed.kind == ParsedLine::Pair) {
+            const QString key = parsed.name.toLower();
+            if (!values.contains(key))
+                values.insert(key, parsed.value);
         }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (!inside || line.startsWith(QLatin1Char(';')) || eq <= 0)
-            continue;
-        const QString key = TrimBlanks(line.left(eq)).toLower();
-        if (!values.contains(key))
-            values.insert(key, TrimBlanks(line.mid(eq + 1)));
-    }
+        return true;
+    });
     return values;
 }

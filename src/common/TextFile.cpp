@@ -360,22 +360,31 @@ QString decodeUtf8Lenient(const QByteArray &bytes)
     return out;
 }
 
-QStringList splitLines(const QString &text)
+void forEachLine(const QString &text, const std::function<bool(const QString &)> &line)
 {
-    QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
         if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
             continue;
-        lines.append(text.mid(start, i - start));
+        if (!line(text.mid(start, i - start)))
+            return;
         if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
             ++i;
         start = i + 1;
     }
     if (start < n)
-        lines.append(text.mid(start));
+        line(text.mid(start));
+}
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    forEachLine(text, [&lines](const QString &l) {
+        lines.append(l);
+        return true;
+    });
     return lines;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Text files the program reads and writes.
 // Reading: a byte-order mark selects UTF-8 / UTF-16 LE / UTF-16 BE; without one the ANSI
 // code page is used: on Linux valid UTF-8 is taken as is, anything else is decoded by the
@@ -48,6 +50,8 @@ QString readTextAs(const QString &fileName, const QByteArray &encoding, QByteArr
                    bool *ok = nullptr);
 // Lines split at CR LF, CR or LF; a final line break does not add an empty line.
 QStringList splitLines(const QString &text);
+// The same lines one by one, until `line` returns false.
+void forEachLine(const QString &text, const std::function<bool(const QString &)> &line);
 QStringList readLines(const QString &fileName, bool *ok = nullptr);
 
 // Every line followed by CR LF, in the ANSI code page.
