@@ -43,13 +43,6 @@ public:
     {
         return icon().pixmap(size, 1.0, mode, state);
     }
-    // The size asked for is in device pixels already.
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override
-    {
-        Q_UNUSED(scale);
-        return icon().pixmap(size, 1.0, mode, state);
-    }
     void addPixmap(const QPixmap &pixmap, QIcon::Mode mode, QIcon::State state) override
     {
         icon().addPixmap(pixmap, mode, state);
