@@ -258,7 +258,7 @@ void FormMain::LoadSettings()
         applyMainSettings(s);
     ProgressSettings progress = progressSettings();
     if (LoadProgressSettingsFromIni(m_params, progress)) {
-        progress.Width = qMax(600, progress.Width); // as the window takes it
+        progress.Width = qMax(FormProgress::MinimumWidth, progress.Width); // as the window takes it
         m_progressSettings = progress;
         if (m_formProgress)
             m_formProgress->LoadSettings(progress);

@@ -170,7 +170,6 @@ private:
     // FormMainCue.cpp: the CUE page, the track editor, file information and the preview.
     void connectCuePage();
     void connectCueList();
-    ProgressSettings progressSettings() const;
     void actOpenCueExecute();
     void lvCueSelectItem();
     void actEditCueTrackExecute();
@@ -190,6 +189,7 @@ private:
 
     // FormMainRun.cpp: conversions and the script export.
     void connectDriver();
+    ProgressSettings progressSettings() const; // the window's, or what it will be made with
     void actConvertExecute();
     void actSaveBATExecute();
     void runConversion(bool batMode, const QString &batFile, BatchScript::Dialect dialect);

@@ -120,8 +120,8 @@ FormProgress::FormProgress(const TAppParams &params, const TAppStrings &strings,
     layout->addStretch(1);
     layout->addLayout(bottom);
 
-    setMinimumWidth(600);
-    resize(600, 199);
+    setMinimumWidth(MinimumWidth);
+    resize(MinimumWidth, 199);
     SetLang();
     fitHeight();
 }
@@ -149,7 +149,7 @@ void FormProgress::SetLang()
 
 void FormProgress::LoadSettings(const ProgressSettings &s)
 {
-    resize(qMax(600, s.Width), height());
+    resize(qMax(MinimumWidth, s.Width), height());
     m_chCloseAfterConversion->setChecked(s.CloseAfterConversion);
 }
 

@@ -25,6 +25,9 @@ class FormProgress : public QDialog
 public:
     FormProgress(const TAppParams &params, const TAppStrings &strings, QWidget *parent = nullptr);
 
+    // Narrower widths, also stored ones, are taken as this.
+    static constexpr int MinimumWidth = 600;
+
     void SetLang();
     void LoadSettings(const ProgressSettings &settings);
     ProgressSettings settings() const;
