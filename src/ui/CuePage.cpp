@@ -349,16 +349,6 @@ void CuePage::setMask(const QString &mask)
         m_cbCueFileMask->setEditText(mask);
 }
 
-QStringList CuePage::masks() const
-{
-    if (!m_built)
-        return m_masks;
-    QStringList list;
-    for (int i = 0; i < m_cbCueFileMask->count(); ++i)
-        list << m_cbCueFileMask->itemText(i);
-    return list;
-}
-
 bool CuePage::saveM3u() const
 {
     return m_built ? m_chCueSaveM3u->isChecked() : m_saveM3u;
@@ -383,13 +373,6 @@ void CuePage::setPregapAppended(bool on)
         return;
     UpdatingControlsGuard guard;
     m_chCuePregapAppend->setChecked(on);
-}
-
-QString CuePage::chosenEncoding() const
-{
-    if (!m_built || m_cbEncoding->currentIndex() <= 0)
-        return QString();
-    return m_cbEncoding->currentText();
 }
 
 void CuePage::setDetectedEncoding(const QString &name)

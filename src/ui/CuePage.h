@@ -34,13 +34,11 @@ public:
     void setMasks(const QStringList &masks);
     QString mask() const; // the mask box's text, trimmed
     void setMask(const QString &mask);
-    QStringList masks() const;
     bool saveM3u() const;
     void setSaveM3u(bool on);
     bool pregapAppended() const;
     void setPregapAppended(bool on);
     // The encoding drop-down: "Auto (<detected>)" and the common encodings.
-    QString chosenEncoding() const; // empty for Auto
     void setDetectedEncoding(const QString &name);
     QList<int> columnWidths() const; // empty while the list is not made
     void setColumnWidths(const QList<int> &widths);
