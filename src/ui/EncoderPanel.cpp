@@ -78,8 +78,6 @@ EncoderPanel::EncoderPanel(const TAppParams &params, const QString &appDir, QWid
     for (int i = 0; i < 4; ++i) {
         m_panels[i] = new CollapsiblePanel(QLatin1String(names[i]), m_group);
         m_group->addPanel(m_panels[i]);
-        connect(m_panels[i], &CollapsiblePanel::collapsedChanged, this,
-                &EncoderPanel::panelsChanged);
     }
     buildOutput();
     buildProfile();

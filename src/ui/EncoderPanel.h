@@ -58,8 +58,6 @@ public:
 Q_SIGNALS:
     // A control that a rule depends on changed (format, mode, time-range boxes, the radios).
     void rulesInputChanged();
-    // A panel collapsed or expanded.
-    void panelsChanged();
 
 private:
     void buildOutput();

@@ -43,7 +43,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLabel *valueLabel(const char *name);
     void openShown(bool directory);
 
     const TAppParams &m_params;

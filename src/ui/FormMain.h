@@ -80,7 +80,6 @@ public:
     TAppStrings &strings() { return m_strings; }
     FileListModel &files() { return m_files; }
     CueModel &cueModel() { return m_cueModel; }
-    ErrorLog &errorLog() { return m_errors; }
     BatchDriver &driver() { return m_driver; }
     EncoderPanel *panel() const { return m_panel; }
     // The windows beside the main window are made when first needed (the start stays short);
@@ -101,11 +100,8 @@ public:
     void setGridLines(bool on);
     PreviewPlayer &preview() { return *m_preview; }
     ListView *filesView() const { return m_lv; }
-    QMenu *listMenu() const { return m_popLv; }
     QMenu *trayMenu() const { return m_popTi; }
     QTabWidget *pages() const { return m_pcMain; }
-    QToolBar *toolBar() const { return m_toolBar; }
-    QToolButton *toolButton(const QString &command) const { return m_toolButtons.value(command); }
     MainSettings currentSettings() const;
 
 Q_SIGNALS:
