@@ -6,61 +6,83 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 // m_sections[0] always holds the lines before the first section header; it belongs to no
 // section, so lookups start at index 1.
 
 namespace {
 
-bool sameName(const QString &a, const QString &b)
+bool isBlank(QChar c)
+{
+    return c.unicode() <= 32; // as TrimBlanks
+}
+
+QStringView trimmed(QStringView text)
+{
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// A hash of a name that two names equal without regard to case share. Names are nearly always
+// ASCII, hashed as they stand with A-Z lowered; anything else goes through full case folding.
+size_t nameHash(QStringView name)
+{
+    const auto fnv = [](QStringView text) {
+        quint64 h = 14695981039346656037ULL;
+        for (const QChar c : text) {
+            char16_t u = c.unicode();
+            if (u >= u'A' && u <= u'Z')
+                u += u'a' - u'A';
+            h = (h ^ u) * 1099511628211ULL;
+        }
+        return size_t(h);
+    };
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80)
+            return fnv(name.toString().toCaseFolded());
+    }
+    return fnv(name);
+}
+
+bool sameName(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// The form names are compared in. Names are nearly always ASCII, where full case folding (which
-// is costly) comes down to lower case.
-QString folded(const QString &name)
-{
-    QString out = name;
-    for (QChar &c : out) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80)
-            return name.toCaseFolded();
-        if (u >= u'A' && u <= u'Z')
-            c = QChar(char16_t(u + (u'a' - u'A')));
-    }
-    return out;
-}
-
 // One line of an INI file: a section header, a key with its value, or neither (a comment, a
-// blank line, text without "=").
+// blank line, text without "="). The names and value are views into the line.
 struct ParsedLine
 {
     enum Kind { Other, Header, Pair } kind = Other;
-    QString name; // the section's or the key's
-    QString value;
+    QStringView name; // the section's or the key's
+    QStringView value;
 };
 
-ParsedLine parseLine(const QString &raw)
+ParsedLine parseLine(QStringView raw)
 {
     ParsedLine parsed;
-    const QString text = TrimBlanks(raw);
+    const QStringView text = trimmed(raw);
     if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']'))) {
         parsed.kind = ParsedLine::Header;
-        parsed.name = TrimBlanks(text.mid(1, text.size() - 2));
+        parsed.name = trimmed(text.sliced(1, text.size() - 2));
         return parsed;
     }
     const qsizetype eq = text.indexOf(QLatin1Char('='));
     if (!text.startsWith(QLatin1Char(';')) && eq > 0) {
         parsed.kind = ParsedLine::Pair;
-        parsed.name = TrimBlanks(text.left(eq));
-        parsed.value = TrimBlanks(text.mid(eq + 1));
+        parsed.name = trimmed(text.first(eq));
+        parsed.value = trimmed(text.sliced(eq + 1));
     }
     return parsed;
 }
 
 bool isBlankLine(const QString &raw)
 {
-    return TrimBlanks(raw).isEmpty();
+    return trimmed(raw).isEmpty();
 }
 
 } // namespace
@@ -90,21 +112,18 @@ void IniFile::loadFromBytes(const QByteArray &bytes)
     m_indexValid = false;
     m_sections.clear();
     m_sections.append(Section{});
-    TextFile::forEachLine(TextFile::decode(bytes), [this](const QString &raw) {
+    TextFile::forEachLine(TextFile::decode(bytes), [this](QStringView raw) {
         const ParsedLine parsed = parseLine(raw);
         if (parsed.kind == ParsedLine::Header) {
             Section section;
-            section.name = parsed.name;
-            section.headerRaw = raw;
-            m_sections.append(section);
+            section.name = parsed.name.toString();
+            section.headerRaw = raw.toString();
+            m_sections.append(std::move(section));
+        } else if (parsed.kind == ParsedLine::Pair) {
+            m_sections.last().lines.append(
+                Line{raw.toString(), parsed.name.toString(), parsed.value.toString()});
         } else {
-            Line line;
-            line.raw = raw;
-            if (parsed.kind == ParsedLine::Pair) {
-                line.key = parsed.name;
-                line.value = parsed.value;
-            }
-            m_sections.last().lines.append(line);
+            m_sections.last().lines.append(Line{raw.toString(), {}, {}});
         }
         return true;
     });
@@ -139,29 +158,48 @@ bool IniFile::saveAs(const QString &fileName) const
 void IniFile::buildIndex() const
 {
     m_sectionIndex.clear();
-    m_keyIndex.clear();
+    m_keyIndex.assign(size_t(m_sections.size()), {});
     for (qsizetype i = 1; i < m_sections.size(); ++i) {
-        const QString name = folded(m_sections.at(i).name);
-        if (m_sectionIndex.contains(name))
-            continue;
-        m_sectionIndex.insert(name, i);
-        QHash<QString, qsizetype> &keys = m_keyIndex[i];
+        const QString &name = m_sections.at(i).name;
+        const size_t hash = nameHash(name);
+        const bool known =
+            std::any_of(m_sectionIndex.cbegin(), m_sectionIndex.cend(), [&](const IndexEntry &e) {
+                return e.hash == hash && sameName(m_sections.at(e.at).name, name);
+            });
+        if (known)
+            continue; // only the first section of a name is read
+        m_sectionIndex.push_back({hash, i});
+        std::vector<IndexEntry> &keys = m_keyIndex[size_t(i)];
         const QVector<Line> &lines = m_sections.at(i).lines;
+        keys.reserve(size_t(lines.size()));
         for (qsizetype j = 0; j < lines.size(); ++j) {
-            const QString key = folded(lines.at(j).key);
-            if (!key.isEmpty() && !keys.contains(key))
-                keys.insert(key, j); // the first of duplicate keys is the one read
+            if (!lines.at(j).key.isEmpty())
+                keys.push_back({nameHash(lines.at(j).key), j});
         }
+        // In file order within a hash, so the first of duplicate keys is the one found.
+        std::sort(keys.begin(), keys.end(), [](const IndexEntry &a, const IndexEntry &b) {
+            return a.hash != b.hash ? a.hash < b.hash : a.at < b.at;
+        });
     }
     m_indexValid = true;
 }
 
-const IniFile::Section *IniFile::findSection(const QString &name) const
+qsizetype IniFile::sectionAt(const QString &name) const
 {
     if (!m_indexValid)
         buildIndex();
-    const auto it = m_sectionIndex.constFind(folded(name));
-    return it == m_sectionIndex.constEnd() ? nullptr : &m_sections.at(it.value());
+    const size_t hash = nameHash(name);
+    for (const IndexEntry &e : m_sectionIndex) {
+        if (e.hash == hash && sameName(m_sections.at(e.at).name, name))
+            return e.at;
+    }
+    return -1;
+}
+
+const IniFile::Section *IniFile::findSection(const QString &name) const
+{
+    const qsizetype at = sectionAt(name);
+    return at < 0 ? nullptr : &m_sections.at(at);
 }
 
 IniFile::Section *IniFile::findSection(const QString &name)
@@ -179,14 +217,19 @@ const IniFile::Line *IniFile::findLine(const QString &section, const QString &ke
 {
     if (key.isEmpty())
         return nullptr;
-    if (!m_indexValid)
-        buildIndex();
-    const auto sec = m_sectionIndex.constFind(folded(section));
-    if (sec == m_sectionIndex.constEnd())
+    const qsizetype at = sectionAt(section);
+    if (at < 0)
         return nullptr;
-    const QHash<QString, qsizetype> &keys = m_keyIndex[sec.value()];
-    const auto line = keys.constFind(folded(key));
-    return line == keys.constEnd() ? nullptr : &m_sections.at(sec.value()).lines.at(line.value());
+    const std::vector<IndexEntry> &keys = m_keyIndex[size_t(at)];
+    const size_t hash = nameHash(key);
+    auto it = std::lower_bound(keys.cbegin(), keys.cend(), hash,
+                               [](const IndexEntry &e, size_t h) { return e.hash < h; });
+    const QVector<Line> &lines = m_sections.at(at).lines;
+    for (; it != keys.cend() && it->hash == hash; ++it) {
+        if (sameName(lines.at(it->at).key, key))
+            return &lines.at(it->at);
+    }
+    return nullptr;
 }
 
 bool IniFile::sectionExists(const QString &section) const
@@ -329,16 +372,16 @@ QHash<QString, QString> ReadIniSection(const QString &fileName, const QString &s
         return values;
     bool inside = false;
     // Up to the end of the section: the rest of the file is not looked at.
-    TextFile::forEachLine(TextFile::decode(file.readAll()), [&](const QString &raw) {
+    TextFile::forEachLine(TextFile::decode(file.readAll()), [&](QStringView raw) {
         const ParsedLine parsed = parseLine(raw);
         if (parsed.kind == ParsedLine::Header) {
             if (inside)
                 return false; // only the first section of that name counts
             inside = parsed.name.compare(section, Qt::CaseInsensitive) == 0;
         } else if (inside && parsed.kind == ParsedLine::Pair) {
-            const QString key = parsed.name.toLower();
+            const QString key = parsed.name.toString().toLower();
             if (!values.contains(key))
-                values.insert(key, parsed.value);
+                values.insert(key, parsed.value.toString());
         }
         return true;
     });

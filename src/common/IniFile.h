@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <optional>
+#include <vector>
 
 // The INI dialect shared by the settings file, profiles and language files.
 // Sections and keys compare without regard to case; "key=value" with the value after the
@@ -15,11 +16,11 @@ class IniFile
 {
 public:
     IniFile() = default;
-    explicit IniFile(const QString &fileName);  // loads the file when it exists
+    explicit IniFile(const QString &fileName); // loads the file when it exists
 
-    bool load(const QString &fileName);  // false when the file cannot be read (content cleared)
+    bool load(const QString &fileName); // false when the file cannot be read (content cleared)
     void loadFromBytes(const QByteArray &bytes);
-    bool save() const;                    // to fileName()
+    bool save() const; // to fileName()
     bool saveAs(const QString &fileName) const;
     QByteArray toBytes() const;
 
@@ -34,11 +35,11 @@ public:
     QString readString(const QString &section, const QString &key, const QString &def) const;
     // Decimal, or hexadecimal with a "0x" or "$" prefix; anything else gives def.
     int readInteger(const QString &section, const QString &key, int def) const;
-    bool readBool(const QString &section, const QString &key, bool def) const;  // non-zero = true
+    bool readBool(const QString &section, const QString &key, bool def) const; // non-zero = true
 
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
-    void writeBool(const QString &section, const QString &key, bool value);  // 1 / 0
+    void writeBool(const QString &section, const QString &key, bool value); // 1 / 0
     void deleteKey(const QString &section, const QString &key);
 
     static std::optional<int> parseInteger(const QString &text);
@@ -46,16 +47,22 @@ public:
 private:
     struct Line
     {
-        QString raw;      // the line as read (kept for comments and unknown lines)
-        QString key;      // empty for non key lines
+        QString raw; // the line as read (kept for comments and unknown lines)
+        QString key; // empty for non key lines
         QString value;
     };
     struct Section
     {
-        QString name;        // empty for lines before the first section header
+        QString name; // empty for lines before the first section header
         QString headerRaw;
         QVector<Line> lines;
     };
+    struct IndexEntry
+    {
+        size_t hash; // of the name without regard to case
+        qsizetype at;
+    };
+    qsizetype sectionAt(const QString &name) const; // -1 when missing
     const Section *findSection(const QString &name) const;
     Section *findSection(const QString &name);
     const Line *findLine(const QString &section, const QString &key) const;
@@ -63,10 +70,10 @@ private:
 
     QString m_fileName;
     QVector<Section> m_sections;
-    // Case-folded section name -> its first section; per section, folded key -> first line.
-    // Rebuilt after any change, so reading a huge file stays linear.
-    mutable QHash<QString, qsizetype> m_sectionIndex;
-    mutable QHash<qsizetype, QHash<QString, qsizetype>> m_keyIndex;
+    // The first section of each name; per section position, its keys sorted by hash. Rebuilt
+    // after any change, so reading a huge file stays linear, and made without a string copy.
+    mutable std::vector<IndexEntry> m_sectionIndex;
+    mutable std::vector<std::vector<IndexEntry>> m_keyIndex;
     mutable bool m_indexValid = false;
 };
 

@@ -281,7 +281,14 @@ void FindFiles(const QString &mask, const QString &startDir, QStringList &result
     // "*.*" means every file, as it does on Windows, not only names holding a point; every
     // file needs no name to be matched at all.
     const bool everyFile = mask == QLatin1String("*.*") || mask == QLatin1String("*");
-    const QStringList filters = everyFile ? QStringList() : QStringList{mask};
+    // "*.ext" is matched by its suffix here: a name filter compiles a pattern for each folder.
+    const bool bySuffix =
+        !everyFile && mask.startsWith(QLatin1String("*.")) &&
+        std::none_of(mask.cbegin() + 1, mask.cend(), [](QChar c) {
+            return c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[');
+        });
+    const QString suffix = mask.mid(1);
+    const QStringList filters = everyFile || bySuffix ? QStringList() : QStringList{mask};
     for (const QString &dir : std::as_const(dirs)) {
         if (callback && !callback())
             return;
@@ -289,8 +296,10 @@ void FindFiles(const QString &mask, const QString &startDir, QStringList &result
         const QStringList names = QDir(dir + PathDelim)
                                       .entryList(filters, QDir::Files | QDir::Hidden | QDir::System,
                                                  QDir::Name | QDir::IgnoreCase);
-        for (const QString &name : names)
-            result.append(dir + PathDelim + name);
+        for (const QString &name : names) {
+            if (!bySuffix || name.endsWith(suffix, Qt::CaseInsensitive))
+                result.append(dir + PathDelim + name);
+        }
     }
 }
 

@@ -360,29 +360,29 @@ QString decodeUtf8Lenient(const QByteArray &bytes)
     return out;
 }
 
-void forEachLine(const QString &text, const std::function<bool(const QString &)> &line)
+void forEachLine(QStringView text, const std::function<bool(QStringView)> &line)
 {
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+        const char16_t c = text[i].unicode();
+        if (c != u'\r' && c != u'\n')
             continue;
-        if (!line(text.mid(start, i - start)))
+        if (!line(text.sliced(start, i - start)))
             return;
-        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        line(text.mid(start));
+        line(text.sliced(start));
 }
 
 QStringList splitLines(const QString &text)
 {
     QStringList lines;
-    forEachLine(text, [&lines](const QString &l) {
-        lines.append(l);
+    forEachLine(text, [&lines](QStringView l) {
+        lines.append(l.toString());
         return true;
     });
     return lines;

@@ -50,8 +50,8 @@ QString readTextAs(const QString &fileName, const QByteArray &encoding, QByteArr
                    bool *ok = nullptr);
 // Lines split at CR LF, CR or LF; a final line break does not add an empty line.
 QStringList splitLines(const QString &text);
-// The same lines one by one, until `line` returns false.
-void forEachLine(const QString &text, const std::function<bool(const QString &)> &line);
+// The same lines one by one, as views into `text`, until `line` returns false.
+void forEachLine(QStringView text, const std::function<bool(QStringView)> &line);
 QStringList readLines(const QString &fileName, bool *ok = nullptr);
 
 // Every line followed by CR LF, in the ANSI code page.

@@ -436,10 +436,16 @@ void TestFileSystem::findFilesMask()
     const QString root = makeTree(tmp);
     TestSupport::writeAll(root + "/LOUD.FLAC", "x");
     TestSupport::writeAll(root + "/noext", "x");
+    TestSupport::writeAll(root + "/b.flac.txt", "x");
+    QVERIFY(QDir(root).mkdir("folder.flac"));
     QStringList result;
     ::FindFiles(QStringLiteral("*.flac"), root, result, {}, 0);
     result.sort();
     QCOMPARE(relative(root, result), (QStringList{".hidden.flac", "LOUD.FLAC", "b.flac"}));
+
+    result.clear();
+    ::FindFiles(QStringLiteral("?.flac"), root, result, {}, 0);
+    QCOMPARE(relative(root, result), QStringList{"b.flac"});
 
     result.clear();
     ::FindFiles(QStringLiteral("*.*"), root, result, {}, 0);

@@ -91,7 +91,11 @@ void TestIniFile::reading()
                                  "[  Other  ]\r\n"
                                  "Key=x\r\n"
                                  "[Données]\r\n"
-                                 "Clé=é\r\n");
+                                 "Clé=é\r\n"
+                                 "\u212Aelvin=sign\r\n" // KELVIN SIGN folds to "k"
+                                 "[main]\r\n"
+                                 "OutDir=third\r\n"
+                                 "Late=1\r\n");
     QCOMPARE(ini.readString("main", "outdir", "def"), QStringLiteral("/music/out dir"));
     QCOMPARE(ini.readString("MAIN", "Mask", "def"), QStringLiteral("%n=%t"));
     QCOMPARE(ini.readString("MAIN", "Empty", "def"), QString(""));
@@ -100,6 +104,9 @@ void TestIniFile::reading()
     QCOMPARE(ini.readString("other", "KEY", "def"), QStringLiteral("x"));
     QCOMPARE(ini.readString(QString::fromUtf8("DONNÉES"), QString::fromUtf8("CLÉ"), "def"),
              QString::fromUtf8("é"));
+    QCOMPARE(ini.readString(QString::fromUtf8("données"), "KELVIN", "def"), QStringLiteral("sign"));
+    // Only the first section of a name is read.
+    QVERIFY(!ini.valueExists("MAIN", "Late"));
     QCOMPARE(ini.readString("Nowhere", "Key", "def"), QStringLiteral("def"));
     // A key before any section header belongs to no section.
     QCOMPARE(ini.readString("", "orphan", "def"), QStringLiteral("def"));
