@@ -50,6 +50,23 @@ size_t nameHash(QStringView name)
 
 bool sameName(QStringView a, QStringView b)
 {
+    // ASCII pairs are settled here; Qt's comparison folds case through the Unicode tables.
+    if (a.size() == b.size()) {
+        qsizetype i = 0;
+        for (; i < a.size(); ++i) {
+            char16_t x = a[i].unicode(), y = b[i].unicode();
+            if (x >= 0x80 || y >= 0x80)
+                break;
+            if (x >= u'A' && x <= u'Z')
+                x += u'a' - u'A';
+            if (y >= u'A' && y <= u'Z')
+                y += u'a' - u'A';
+            if (x != y)
+                return false;
+        }
+        if (i == a.size())
+            return true;
+    }
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 

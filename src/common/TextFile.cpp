@@ -8,10 +8,13 @@
 #include <QStringDecoder>
 
 #ifndef Q_OS_WIN
+#include <QLibrary>
+
 #include <iconv.h>
 #include <uchardet/uchardet.h>
 
 #include <cerrno>
+#include <optional>
 #endif
 
 namespace TextFile {
@@ -77,15 +80,50 @@ bool iconvDecode(const QByteArray &bytes, const QByteArray &encoding, QString *o
     return true;
 }
 
+// uchardet is bound on first use rather than linked: most runs never meet a text that has no
+// mark and is not UTF-8, and loading the library costs every start of the program.
+struct Uchardet
+{
+    decltype(&uchardet_new) create = nullptr;
+    decltype(&uchardet_handle_data) handleData = nullptr;
+    decltype(&uchardet_data_end) dataEnd = nullptr;
+    decltype(&uchardet_get_charset) charset = nullptr;
+    decltype(&uchardet_delete) destroy = nullptr;
+};
+
+const Uchardet *uchardet()
+{
+    static const std::optional<Uchardet> api = []() -> std::optional<Uchardet> {
+        static QLibrary library(QStringLiteral("uchardet"), 0);
+        if (!library.load())
+            return std::nullopt;
+        Uchardet u;
+        u.create = reinterpret_cast<decltype(u.create)>(library.resolve("uchardet_new"));
+        u.handleData =
+            reinterpret_cast<decltype(u.handleData)>(library.resolve("uchardet_handle_data"));
+        u.dataEnd = reinterpret_cast<decltype(u.dataEnd)>(library.resolve("uchardet_data_end"));
+        u.charset = reinterpret_cast<decltype(u.charset)>(library.resolve("uchardet_get_charset"));
+        u.destroy = reinterpret_cast<decltype(u.destroy)>(library.resolve("uchardet_delete"));
+        if (!u.create || !u.handleData || !u.dataEnd || !u.charset || !u.destroy)
+            return std::nullopt;
+        return u;
+    }();
+    return api ? &*api : nullptr;
+}
+
+// Empty when the library is missing: the legacy pages are then weighed without its guess.
 QByteArray detectWithUchardet(const QByteArray &bytes)
 {
-    uchardet_t detector = uchardet_new();
+    const Uchardet *u = uchardet();
+    if (!u)
+        return {};
+    uchardet_t detector = u->create();
     QByteArray name;
-    if (uchardet_handle_data(detector, bytes.constData(), size_t(bytes.size())) == 0) {
-        uchardet_data_end(detector);
-        name = QByteArray(uchardet_get_charset(detector)).toUpper();
+    if (u->handleData(detector, bytes.constData(), size_t(bytes.size())) == 0) {
+        u->dataEnd(detector);
+        name = QByteArray(u->charset(detector)).toUpper();
     }
-    uchardet_delete(detector);
+    u->destroy(detector);
     // Non-ASCII bytes cannot be ASCII: the Windows Latin page is the better guess.
     if (name == "ASCII")
         name.clear();

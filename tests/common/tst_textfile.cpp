@@ -123,6 +123,13 @@ void TestTextFile::detectEncoding_data()
     QTest::newRow("Windows-1251") << TestSupport::toCp1251(kRussianSheet)
                                   << QByteArray("WINDOWS-1251");
     QTest::newRow("Shift-JIS") << kShiftJisSheet << QByteArray("SHIFT_JIS");
+    // No legacy page reads Greek: only the detector library names it.
+    QTest::newRow("ISO-8859-7")
+        << QByteArray("\xD4\xC9\xD4\xCB\xCF\xD3 \"\xC5\xEB\xEB\xE7\xED\xE9\xEA\xDE "
+                      "\xEC\xEF\xF5\xF3\xE9\xEA\xDE\"\r\n\xC5\xD1\xCC\xC7\xCD\xC5\xD5\xD4"
+                      "\xC7\xD3 \"\xCC\xDF\xEA\xE7\xF2 \xC8\xE5\xEF\xE4\xF9\xF1\xDC\xEA\xE7"
+                      "\xF2\"\r\n")
+        << QByteArray("ISO-8859-7");
     // Nothing detects it; of the legacy pages only Windows-1251 reads it, as the letter Ѓ.
     QTest::newRow("undecidable byte") << QByteArray("\x81") << QByteArray("WINDOWS-1251");
     QTest::newRow("no page reads it") << QByteArray("\x98 \x81 ") << QByteArray("WINDOWS-1252");
