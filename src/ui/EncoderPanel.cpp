@@ -26,7 +26,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 
@@ -82,8 +84,8 @@ EncoderPanel::EncoderPanel(const TAppParams &params, const QString &appDir, QWid
     buildOutput();
     buildProfile();
     buildAudio();
-    buildAdditional();
     m_panels[AdditionalPanel]->setCollapsed(true);
+    m_panels[AdditionalPanel]->setBodyBuilder([this] { buildAdditional(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -245,6 +247,29 @@ void EncoderPanel::buildAdditional()
     m_cbAfterConversion = pickList("cbAfterConversion");
     body->addWidget(m_lblAfterConversion);
     body->addWidget(m_cbAfterConversion);
+
+    const Additional &a = m_additional;
+    UpdatingControlsGuard guard;
+    m_gbTimeRange->setTitle(a.range);
+    m_chTimeStart->setText(a.startText);
+    m_chTimeEnd->setText(a.endText);
+    m_lblAfterConversion->setText(a.afterLabel);
+    m_chTimeStart->setChecked(a.timeStart);
+    m_chTimeEnd->setChecked(a.timeEnd);
+    m_chTimeStart->setEnabled(a.timeStartCheck);
+    m_chTimeEnd->setEnabled(a.timeEndCheck);
+    for (int i = 0; i < 4; ++i) {
+        m_startLabels[i]->setText(a.units[i]);
+        m_endLabels[i]->setText(a.units[i]);
+        m_start[i]->setValue(a.start[i]);
+        m_end[i]->setValue(a.end[i]);
+        m_start[i]->setEnabled(a.timeStartFields);
+        m_startLabels[i]->setEnabled(a.timeStartFields);
+        m_end[i]->setEnabled(a.timeEndFields);
+        m_endLabels[i]->setEnabled(a.timeEndFields);
+    }
+    m_cbAfterConversion->addItems(a.afterItems);
+    selectIndex(m_cbAfterConversion, a.afterConversion);
     for (QCheckBox *box : {m_chTimeStart, m_chTimeEnd})
         connect(box, &QCheckBox::toggled, this, [this] {
             if (!IsUpdatingControls())
@@ -270,10 +295,15 @@ void EncoderPanel::PrepareControls(const TAppStrings &strings)
     fill(m_cbPresets, EncoderLists::presets(), 3);
     fill(m_cbOutputFormat, EncoderLists::outputFormats(), 0);
     fill(m_cbAudioSampling, EncoderLists::samplingRates(autoText), 0);
-    fill(m_cbAfterConversion,
-         {strings.Main.cbAfterConversion_DoNothing, strings.Main.cbAfterConversion_CloseApplication,
-          strings.Main.cbAfterConversion_CloseWindows},
-         0);
+    const QStringList after{strings.Main.cbAfterConversion_DoNothing,
+                            strings.Main.cbAfterConversion_CloseApplication,
+                            strings.Main.cbAfterConversion_CloseWindows};
+    if (additionalBuilt()) {
+        fill(m_cbAfterConversion, after, 0);
+    } else {
+        m_additional.afterItems = after;
+        m_additional.afterConversion = 0;
+    }
     fill(m_cbOutputExists,
          {strings.Main.cbOutputExists_Rename, strings.Main.cbOutputExists_Overwrite,
           strings.Main.cbOutputExists_Skip},
@@ -296,17 +326,27 @@ EncoderSettings EncoderPanel::settings() const
     s.AudioChannelsIndex = m_cbAudioChannels->currentIndex();
     s.AudioChannels = m_cbAudioChannels->currentText();
     s.Volume = m_tbAudioVolume->value();
-    s.TimeStart = m_chTimeStart->isChecked();
-    s.TimeStartH = m_start[0]->value();
-    s.TimeStartM = m_start[1]->value();
-    s.TimeStartS = m_start[2]->value();
-    s.TimeStartMs = m_start[3]->value();
-    s.TimeEnd = m_chTimeEnd->isChecked();
-    s.TimeEndH = m_end[0]->value();
-    s.TimeEndM = m_end[1]->value();
-    s.TimeEndS = m_end[2]->value();
-    s.TimeEndMs = m_end[3]->value();
-    s.AfterConversion = m_cbAfterConversion->currentIndex();
+    Additional a = m_additional;
+    if (additionalBuilt()) {
+        a.timeStart = m_chTimeStart->isChecked();
+        a.timeEnd = m_chTimeEnd->isChecked();
+        for (int i = 0; i < 4; ++i) {
+            a.start[i] = m_start[i]->value();
+            a.end[i] = m_end[i]->value();
+        }
+        a.afterConversion = m_cbAfterConversion->currentIndex();
+    }
+    s.TimeStart = a.timeStart;
+    s.TimeStartH = a.start[0];
+    s.TimeStartM = a.start[1];
+    s.TimeStartS = a.start[2];
+    s.TimeStartMs = a.start[3];
+    s.TimeEnd = a.timeEnd;
+    s.TimeEndH = a.end[0];
+    s.TimeEndM = a.end[1];
+    s.TimeEndS = a.end[2];
+    s.TimeEndMs = a.end[3];
+    s.AfterConversion = a.afterConversion;
     return s;
 }
 
@@ -324,15 +364,28 @@ void EncoderPanel::setSettings(const EncoderSettings &s)
     selectIndex(m_cbAudioChannels, s.AudioChannelsIndex);
     m_tbAudioVolume->setValue(s.Volume);
     volumeChanged(m_tbAudioVolume->value());
-    m_chTimeStart->setChecked(s.TimeStart);
     const int start[] = {s.TimeStartH, s.TimeStartM, s.TimeStartS, s.TimeStartMs};
     const int end[] = {s.TimeEndH, s.TimeEndM, s.TimeEndS, s.TimeEndMs};
-    for (int i = 0; i < 4; ++i) {
-        m_start[i]->setValue(start[i]);
-        m_end[i]->setValue(end[i]);
+    if (additionalBuilt()) {
+        m_chTimeStart->setChecked(s.TimeStart);
+        for (int i = 0; i < 4; ++i) {
+            m_start[i]->setValue(start[i]);
+            m_end[i]->setValue(end[i]);
+        }
+        m_chTimeEnd->setChecked(s.TimeEnd);
+        selectIndex(m_cbAfterConversion, s.AfterConversion);
+        return;
     }
-    m_chTimeEnd->setChecked(s.TimeEnd);
-    selectIndex(m_cbAfterConversion, s.AfterConversion);
+    // Held as the controls would hold them: within their ranges, the list's index or none.
+    Additional &a = m_additional;
+    a.timeStart = s.TimeStart;
+    a.timeEnd = s.TimeEnd;
+    for (int i = 0; i < 4; ++i) {
+        a.start[i] = std::clamp(start[i], 0, FieldMax[i]);
+        a.end[i] = std::clamp(end[i], 0, FieldMax[i]);
+    }
+    const bool listed = s.AfterConversion >= 0 && s.AfterConversion < a.afterItems.size();
+    a.afterConversion = listed ? s.AfterConversion : -1;
 }
 
 void EncoderPanel::applyRules(bool isCue)
@@ -354,6 +407,12 @@ void EncoderPanel::applyRules(bool isCue)
         m_btnBrowseOutDir->defaultAction()->setEnabled(st.OutDir);
     if (m_btnExploreOutDir->defaultAction())
         m_btnExploreOutDir->defaultAction()->setEnabled(st.OutDir);
+    m_additional.timeStartCheck = st.TimeStartCheck;
+    m_additional.timeEndCheck = st.TimeEndCheck;
+    m_additional.timeStartFields = st.TimeStartFields;
+    m_additional.timeEndFields = st.TimeEndFields;
+    if (!additionalBuilt())
+        return;
     m_chTimeStart->setEnabled(st.TimeStartCheck);
     m_chTimeEnd->setEnabled(st.TimeEndCheck);
     for (int i = 0; i < 4; ++i) {
@@ -401,24 +460,33 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
     m_lblAudioSampling->setText(m.lblAudioSampling);
     m_lblAudioChannels->setText(m.lblAudioChannels);
     m_lblAudioVolumeInfo->setText(m.lblAudioVolume);
-    m_gbTimeRange->setTitle(m.gbTimeRange);
-    m_chTimeStart->setText(m.chTimeStart);
-    m_chTimeEnd->setText(m.chTimeEnd);
     const QString timeTexts[] = {m.lblTimeH, m.lblTimeM, m.lblTimeS, m.lblTimeMs};
-    for (int i = 0; i < 4; ++i) {
-        m_startLabels[i]->setText(timeTexts[i]);
-        m_endLabels[i]->setText(timeTexts[i]);
-    }
-    m_lblAfterConversion->setText(m.lblAfterConversion);
-
-    // Translated entries keep their selection.
-    const int after = m_cbAfterConversion->currentIndex();
     const QString afterTexts[] = {m.cbAfterConversion_DoNothing,
                                   m.cbAfterConversion_CloseApplication,
                                   m.cbAfterConversion_CloseWindows};
-    for (int i = 0; i < m_cbAfterConversion->count() && i < 3; ++i)
-        m_cbAfterConversion->setItemText(i, afterTexts[i]);
-    m_cbAfterConversion->setCurrentIndex(after);
+    Additional &a = m_additional;
+    a.range = m.gbTimeRange;
+    a.startText = m.chTimeStart;
+    a.endText = m.chTimeEnd;
+    std::copy(std::begin(timeTexts), std::end(timeTexts), std::begin(a.units));
+    a.afterLabel = m.lblAfterConversion;
+    for (int i = 0; i < a.afterItems.size() && i < 3; ++i)
+        a.afterItems[i] = afterTexts[i];
+    if (additionalBuilt()) {
+        m_gbTimeRange->setTitle(a.range);
+        m_chTimeStart->setText(a.startText);
+        m_chTimeEnd->setText(a.endText);
+        for (int i = 0; i < 4; ++i) {
+            m_startLabels[i]->setText(timeTexts[i]);
+            m_endLabels[i]->setText(timeTexts[i]);
+        }
+        m_lblAfterConversion->setText(a.afterLabel);
+        // Translated entries keep their selection.
+        const int after = m_cbAfterConversion->currentIndex();
+        for (int i = 0; i < m_cbAfterConversion->count() && i < 3; ++i)
+            m_cbAfterConversion->setItemText(i, afterTexts[i]);
+        m_cbAfterConversion->setCurrentIndex(after);
+    }
     const int exists = m_cbOutputExists->currentIndex();
     const QString existsTexts[] = {m.cbOutputExists_Rename, m.cbOutputExists_Overwrite,
                                    m.cbOutputExists_Skip};

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 
 #include "run/BatchDriver.h"
+#include "ui/CollapsiblePanel.h"
 #include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
 #include "ui/FormAbout.h"
@@ -94,6 +95,14 @@ void takeWindows(FormMain &main, const QString &suffix)
     main.pages()->setCurrentIndex(0);
     main.resize(918, 615);
     save(&main, QStringLiteral("main") + suffix);
+    CollapsiblePanel *additional = main.panel()->panel(EncoderPanel::AdditionalPanel);
+    const bool collapsed = additional->isCollapsed();
+    additional->setCollapsed(false);
+    QCoreApplication::processEvents(); // lays the opened panel out before scrolling to it
+    main.panel()->group()->ensureWidgetVisible(additional->body());
+    save(&main, QStringLiteral("main-additional") + suffix);
+    additional->setCollapsed(collapsed);
+    main.panel()->group()->scrollToTop();
     main.resize(600, 400);
     save(&main, QStringLiteral("main-minimum") + suffix);
     main.resize(918, 615);
