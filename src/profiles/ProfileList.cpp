@@ -72,10 +72,11 @@ bool AP_AddProfile(QVector<TProfileInfo> &list, const QString &fName)
 {
     if (!FileExists(fName))
         return false;
-    const IniFile ini(fName);
     TProfileInfo info;
     info.ShortFileName = ExtractFileName(fName);
-    info.DisplayName = ini.readString(QStringLiteral("MAIN"), QStringLiteral("DisplayName"), {});
+    // Only the name is needed: the rest of the profile is not read.
+    info.DisplayName =
+        ReadIniSection(fName, QStringLiteral("MAIN")).value(QStringLiteral("displayname"));
     if (info.DisplayName.isEmpty())
         info.DisplayName = QFileInfo(info.ShortFileName).completeBaseName();
     list.append(info);
