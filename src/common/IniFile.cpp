@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <functional>
 
 // m_sections[0] always holds the lines before the first section header; it belongs to no
 // section, so lookups start at index 1.
@@ -174,18 +175,14 @@ bool IniFile::saveAs(const QString &fileName) const
 
 void IniFile::buildIndex() const
 {
+    const auto byHashThenPlace = [](const IndexEntry &a, const IndexEntry &b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.at < b.at;
+    };
     m_sectionIndex.clear();
+    m_sectionIndex.reserve(size_t(m_sections.size()));
     m_keyIndex.assign(size_t(m_sections.size()), {});
     for (qsizetype i = 1; i < m_sections.size(); ++i) {
-        const QString &name = m_sections.at(i).name;
-        const size_t hash = nameHash(name);
-        const bool known =
-            std::any_of(m_sectionIndex.cbegin(), m_sectionIndex.cend(), [&](const IndexEntry &e) {
-                return e.hash == hash && sameName(m_sections.at(e.at).name, name);
-            });
-        if (known)
-            continue; // only the first section of a name is read
-        m_sectionIndex.push_back({hash, i});
+        m_sectionIndex.push_back({nameHash(m_sections.at(i).name), i});
         std::vector<IndexEntry> &keys = m_keyIndex[size_t(i)];
         const QVector<Line> &lines = m_sections.at(i).lines;
         keys.reserve(size_t(lines.size()));
@@ -193,24 +190,34 @@ void IniFile::buildIndex() const
             if (!lines.at(j).key.isEmpty())
                 keys.push_back({nameHash(lines.at(j).key), j});
         }
-        // In file order within a hash, so the first of duplicate keys is the one found.
-        std::sort(keys.begin(), keys.end(), [](const IndexEntry &a, const IndexEntry &b) {
-            return a.hash != b.hash ? a.hash < b.hash : a.at < b.at;
-        });
+        std::sort(keys.begin(), keys.end(), byHashThenPlace);
     }
+    // In file order within a hash, so a lookup meets the first section or key of a name first.
+    std::sort(m_sectionIndex.begin(), m_sectionIndex.end(), byHashThenPlace);
     m_indexValid = true;
+}
+
+const IniFile::IndexEntry *IniFile::firstNamed(const std::vector<IndexEntry> &index,
+                                               const QString &name,
+                                               const std::function<QString(qsizetype)> &nameAt)
+{
+    const size_t hash = nameHash(name);
+    auto it = std::lower_bound(index.cbegin(), index.cend(), hash,
+                               [](const IndexEntry &e, size_t h) { return e.hash < h; });
+    for (; it != index.cend() && it->hash == hash; ++it) {
+        if (sameName(nameAt(it->at), name))
+            return &*it;
+    }
+    return nullptr;
 }
 
 qsizetype IniFile::sectionAt(const QString &name) const
 {
     if (!m_indexValid)
         buildIndex();
-    const size_t hash = nameHash(name);
-    for (const IndexEntry &e : m_sectionIndex) {
-        if (e.hash == hash && sameName(m_sections.at(e.at).name, name))
-            return e.at;
-    }
-    return -1;
+    const IndexEntry *e =
+        firstNamed(m_sectionIndex, name, [this](qsizetype at) { return m_sections.at(at).name; });
+    return e ? e->at : -1;
 }
 
 const IniFile::Section *IniFile::findSection(const QString &name) const
@@ -237,16 +244,10 @@ const IniFile::Line *IniFile::findLine(const QString &section, const QString &ke
     const qsizetype at = sectionAt(section);
     if (at < 0)
         return nullptr;
-    const std::vector<IndexEntry> &keys = m_keyIndex[size_t(at)];
-    const size_t hash = nameHash(key);
-    auto it = std::lower_bound(keys.cbegin(), keys.cend(), hash,
-                               [](const IndexEntry &e, size_t h) { return e.hash < h; });
     const QVector<Line> &lines = m_sections.at(at).lines;
-    for (; it != keys.cend() && it->hash == hash; ++it) {
-        if (sameName(lines.at(it->at).key, key))
-            return &lines.at(it->at);
-    }
-    return nullptr;
+    const IndexEntry *e =
+        firstNamed(m_keyIndex[size_t(at)], key, [&lines](qsizetype j) { return lines.at(j).key; });
+    return e ? &lines.at(e->at) : nullptr;
 }
 
 bool IniFile::sectionExists(const QString &section) const

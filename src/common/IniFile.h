@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -62,6 +63,9 @@ private:
         size_t hash; // of the name without regard to case
         qsizetype at;
     };
+    // The entry of the first section or key called `name`, nullptr when there is none.
+    static const IndexEntry *firstNamed(const std::vector<IndexEntry> &index, const QString &name,
+                                        const std::function<QString(qsizetype)> &nameAt);
     qsizetype sectionAt(const QString &name) const; // -1 when missing
     const Section *findSection(const QString &name) const;
     Section *findSection(const QString &name);
@@ -70,8 +74,8 @@ private:
 
     QString m_fileName;
     QVector<Section> m_sections;
-    // The first section of each name; per section position, its keys sorted by hash. Rebuilt
-    // after any change, so reading a huge file stays linear, and made without a string copy.
+    // The sections, and per section position its keys, sorted by the hash of their names.
+    // Rebuilt after any change, so reading a huge file stays fast, and made without a string copy.
     mutable std::vector<IndexEntry> m_sectionIndex;
     mutable std::vector<std::vector<IndexEntry>> m_keyIndex;
     mutable bool m_indexValid = false;
