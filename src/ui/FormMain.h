@@ -31,6 +31,7 @@ class ListPresentation;
 class ListView;
 class QMenu;
 class QSystemTrayIcon;
+class QSplitter;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -160,6 +161,7 @@ private:
     void PrepareLangIniList();
     void InitLang();
     void SetLangAll();
+    void fitSidePanel();
     void connectOptions();
     void actShowOptionsExecute();
 
@@ -203,6 +205,7 @@ private:
     bool m_firstRun = true;
 
     QTabWidget *m_pcMain = nullptr;
+    QSplitter *m_splitter = nullptr;
     QWidget *m_tsFiles = nullptr;
     ListView *m_lv = nullptr;
     ListPresentation *m_lvPresentation = nullptr;

@@ -4,6 +4,7 @@
 #include "common/IniFile.h"
 #include "common/QX_FileSystem.h"
 #include "ui/CuePage.h"
+#include "ui/EncoderPanel.h"
 #include "ui/FormAbout.h"
 #include "ui/FormCmdLine.h"
 #include "ui/FormCueTracks.h"
@@ -14,7 +15,10 @@
 #include "ui/ListView.h"
 #include "ui/VisualStyles.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLocale>
+#include <QSplitter>
 
 void FormMain::PrepareLangIniList()
 {
@@ -58,6 +62,24 @@ void FormMain::SetLangAll()
         m_formCueTracks->SetLang();
     if (m_formOptions)
         m_formOptions->SetLang();
+    fitSidePanel();
+}
+
+void FormMain::fitSidePanel()
+{
+    // Longer labels need a wider side panel, but the splitter keeps its widths until the window
+    // is resized, which would cut the panel's right edge off; the list gives way instead. A
+    // window not shown yet gets its widths from the panel's minimum when it is laid out.
+    if (!isVisible())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // the new labels' sizes
+    const int need = m_panel->minimumSizeHint().width();
+    QList<int> sizes = m_splitter->sizes();
+    if (sizes.size() != 2 || sizes[1] >= need || sizes[0] + sizes[1] <= need)
+        return;
+    sizes[0] -= need - sizes[1];
+    sizes[1] = need;
+    m_splitter->setSizes(sizes);
 }
 
 void FormMain::cbLanguageChange(const QString &displayName)

@@ -136,6 +136,23 @@ private Q_SLOTS:
         QCOMPARE(w->params().LanguageIni, QStringLiteral("English.ini"));
     }
 
+    // Switching to longer labels widens the side panel at once, not at the next resize.
+    void sidePanelMakesRoomForLongerLabels()
+    {
+        UiFixture fx;
+        shipFolders(fx);
+        fx.writeIni("[MAIN]\r\nLeft=0\r\nLanguageIni=German.ini\r\n");
+        auto w = fx.start();
+        w->resize(918, 615);
+        w->show();
+        QCoreApplication::sendPostedEvents();
+        const int german = w->panel()->width();
+        w->cbLanguageChange(QStringLiteral("Russian"));
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(w->panel()->minimumSizeHint().width() > german); // else nothing is shown here
+        QCOMPARE(w->panel()->width(), w->panel()->minimumSizeHint().width());
+    }
+
     void startUpFollowsTheSystemLanguage()
     {
         UiFixture fx;
