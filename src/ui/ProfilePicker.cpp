@@ -80,8 +80,15 @@ void ProfileItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 ProfilePicker::ProfilePicker(QWidget *parent) : CompactComboBox(parent)
 {
     setObjectName(QStringLiteral("cbProfile"));
-    setItemDelegate(new ProfileItemDelegate(this));
     setMinimumContentsLength(10);
+}
+
+void ProfilePicker::showPopup()
+{
+    // Setting the delegate makes the popup list: done here, it costs nothing at start.
+    if (!qobject_cast<ProfileItemDelegate *>(itemDelegate()))
+        setItemDelegate(new ProfileItemDelegate(this));
+    CompactComboBox::showPopup();
 }
 
 void ProfilePicker::setEntries(const QStringList &texts)

@@ -20,8 +20,10 @@
 #include "ui/FormOptions.h"
 #include "ui/FormProgress.h"
 #include "ui/ListView.h"
+#include "ui/ProfilePicker.h"
 #include "ui/VisualStyles.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -103,6 +105,10 @@ void takeWindows(FormMain &main, const QString &suffix)
     save(&main, QStringLiteral("main-additional") + suffix);
     additional->setCollapsed(collapsed);
     main.panel()->group()->scrollToTop();
+    ProfilePicker *picker = main.panel()->profilePicker();
+    picker->showPopup();
+    save(picker->view()->window(), QStringLiteral("profile-list") + suffix);
+    picker->hidePopup();
     main.resize(600, 400);
     save(&main, QStringLiteral("main-minimum") + suffix);
     main.resize(918, 615);
