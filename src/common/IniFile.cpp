@@ -14,18 +14,9 @@
 
 namespace {
 
-bool isBlank(QChar c)
+char16_t asciiLower(char16_t u)
 {
-    return c.unicode() <= 32; // as TrimBlanks
-}
-
-QStringView trimmed(QStringView text)
-{
-    while (!text.isEmpty() && isBlank(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isBlank(text.back()))
-        text.chop(1);
-    return text;
+    return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
 }
 
 // A hash of a name that two names equal without regard to case share. Names are nearly always
@@ -34,12 +25,8 @@ size_t nameHash(QStringView name)
 {
     const auto fnv = [](QStringView text) {
         quint64 h = 14695981039346656037ULL;
-        for (const QChar c : text) {
-            char16_t u = c.unicode();
-            if (u >= u'A' && u <= u'Z')
-                u += u'a' - u'A';
-            h = (h ^ u) * 1099511628211ULL;
-        }
+        for (const QChar c : text)
+            h = (h ^ asciiLower(c.unicode())) * 1099511628211ULL;
         return size_t(h);
     };
     for (const QChar c : name) {
@@ -55,14 +42,10 @@ bool sameName(QStringView a, QStringView b)
     if (a.size() == b.size()) {
         qsizetype i = 0;
         for (; i < a.size(); ++i) {
-            char16_t x = a[i].unicode(), y = b[i].unicode();
+            const char16_t x = a[i].unicode(), y = b[i].unicode();
             if (x >= 0x80 || y >= 0x80)
                 break;
-            if (x >= u'A' && x <= u'Z')
-                x += u'a' - u'A';
-            if (y >= u'A' && y <= u'Z')
-                y += u'a' - u'A';
-            if (x != y)
+            if (asciiLower(x) != asciiLower(y))
                 return false;
         }
         if (i == a.size())
@@ -83,24 +66,24 @@ struct ParsedLine
 ParsedLine parseLine(QStringView raw)
 {
     ParsedLine parsed;
-    const QStringView text = trimmed(raw);
+    const QStringView text = TrimBlanks(raw);
     if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']'))) {
         parsed.kind = ParsedLine::Header;
-        parsed.name = trimmed(text.sliced(1, text.size() - 2));
+        parsed.name = TrimBlanks(text.sliced(1, text.size() - 2));
         return parsed;
     }
     const qsizetype eq = text.indexOf(QLatin1Char('='));
     if (!text.startsWith(QLatin1Char(';')) && eq > 0) {
         parsed.kind = ParsedLine::Pair;
-        parsed.name = trimmed(text.first(eq));
-        parsed.value = trimmed(text.sliced(eq + 1));
+        parsed.name = TrimBlanks(text.first(eq));
+        parsed.value = TrimBlanks(text.sliced(eq + 1));
     }
     return parsed;
 }
 
 bool isBlankLine(const QString &raw)
 {
-    return trimmed(raw).isEmpty();
+    return TrimBlanks(QStringView(raw)).isEmpty();
 }
 
 } // namespace

@@ -27,6 +27,15 @@ QString TrimBlanks(const QString &s)
     return TrimRightBlanks(TrimLeftBlanks(s));
 }
 
+QStringView TrimBlanks(QStringView s)
+{
+    while (!s.isEmpty() && isBlank(s.front()))
+        s = s.sliced(1);
+    while (!s.isEmpty() && isBlank(s.back()))
+        s.chop(1);
+    return s;
+}
+
 QString TrimLeftBlanks(const QString &s)
 {
     qsizetype i = 0;

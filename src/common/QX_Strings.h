@@ -12,6 +12,7 @@
 // Removes characters with codes up to 32 at both ends (the classic "blanks and control
 // characters" trim that every parser of this program uses).
 QString TrimBlanks(const QString &s);
+QStringView TrimBlanks(QStringView s); // the same as a view into `s`
 QString TrimLeftBlanks(const QString &s);
 QString TrimRightBlanks(const QString &s);
 

@@ -58,6 +58,7 @@ void TestStrings::trim()
     QFETCH(QString, left);
     QFETCH(QString, right);
     QCOMPARE(TrimBlanks(input), both);
+    QCOMPARE(TrimBlanks(QStringView(input)), both);
     QCOMPARE(TrimLeftBlanks(input), left);
     QCOMPARE(TrimRightBlanks(input), right);
 }
