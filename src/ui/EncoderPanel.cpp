@@ -248,33 +248,54 @@ void EncoderPanel::buildAdditional()
     body->addWidget(m_lblAfterConversion);
     body->addWidget(m_cbAfterConversion);
 
-    const Additional &a = m_additional;
     UpdatingControlsGuard guard;
-    m_gbTimeRange->setTitle(a.range);
-    m_chTimeStart->setText(a.startText);
-    m_chTimeEnd->setText(a.endText);
-    m_lblAfterConversion->setText(a.afterLabel);
-    m_chTimeStart->setChecked(a.timeStart);
-    m_chTimeEnd->setChecked(a.timeEnd);
-    m_chTimeStart->setEnabled(a.timeStartCheck);
-    m_chTimeEnd->setEnabled(a.timeEndCheck);
-    for (int i = 0; i < 4; ++i) {
-        m_startLabels[i]->setText(a.units[i]);
-        m_endLabels[i]->setText(a.units[i]);
-        m_start[i]->setValue(a.start[i]);
-        m_end[i]->setValue(a.end[i]);
-        m_start[i]->setEnabled(a.timeStartFields);
-        m_startLabels[i]->setEnabled(a.timeStartFields);
-        m_end[i]->setEnabled(a.timeEndFields);
-        m_endLabels[i]->setEnabled(a.timeEndFields);
-    }
-    m_cbAfterConversion->addItems(a.afterItems);
-    selectIndex(m_cbAfterConversion, a.afterConversion);
+    m_cbAfterConversion->addItems(m_additional.afterItems);
+    showAdditionalTexts();
+    showAdditionalValues();
+    showAdditionalStates();
     for (QCheckBox *box : {m_chTimeStart, m_chTimeEnd})
         connect(box, &QCheckBox::toggled, this, [this] {
             if (!IsUpdatingControls())
                 Q_EMIT rulesInputChanged();
         });
+}
+
+void EncoderPanel::showAdditionalTexts()
+{
+    const Additional &a = m_additional;
+    m_gbTimeRange->setTitle(a.range);
+    m_chTimeStart->setText(a.startText);
+    m_chTimeEnd->setText(a.endText);
+    for (int i = 0; i < 4; ++i) {
+        m_startLabels[i]->setText(a.units[i]);
+        m_endLabels[i]->setText(a.units[i]);
+    }
+    m_lblAfterConversion->setText(a.afterLabel);
+}
+
+void EncoderPanel::showAdditionalValues()
+{
+    const Additional &a = m_additional;
+    m_chTimeStart->setChecked(a.timeStart);
+    for (int i = 0; i < 4; ++i) {
+        m_start[i]->setValue(a.start[i]);
+        m_end[i]->setValue(a.end[i]);
+    }
+    m_chTimeEnd->setChecked(a.timeEnd);
+    selectIndex(m_cbAfterConversion, a.afterConversion);
+}
+
+void EncoderPanel::showAdditionalStates()
+{
+    const Additional &a = m_additional;
+    m_chTimeStart->setEnabled(a.timeStartCheck);
+    m_chTimeEnd->setEnabled(a.timeEndCheck);
+    for (int i = 0; i < 4; ++i) {
+        m_start[i]->setEnabled(a.timeStartFields);
+        m_startLabels[i]->setEnabled(a.timeStartFields);
+        m_end[i]->setEnabled(a.timeEndFields);
+        m_endLabels[i]->setEnabled(a.timeEndFields);
+    }
 }
 
 void EncoderPanel::setOutputActions(QAction *browse, QAction *explore)
@@ -298,12 +319,10 @@ void EncoderPanel::PrepareControls(const TAppStrings &strings)
     const QStringList after{strings.Main.cbAfterConversion_DoNothing,
                             strings.Main.cbAfterConversion_CloseApplication,
                             strings.Main.cbAfterConversion_CloseWindows};
-    if (additionalBuilt()) {
+    m_additional.afterItems = after;
+    m_additional.afterConversion = 0;
+    if (additionalBuilt())
         fill(m_cbAfterConversion, after, 0);
-    } else {
-        m_additional.afterItems = after;
-        m_additional.afterConversion = 0;
-    }
     fill(m_cbOutputExists,
          {strings.Main.cbOutputExists_Rename, strings.Main.cbOutputExists_Overwrite,
           strings.Main.cbOutputExists_Skip},
@@ -366,16 +385,6 @@ void EncoderPanel::setSettings(const EncoderSettings &s)
     volumeChanged(m_tbAudioVolume->value());
     const int start[] = {s.TimeStartH, s.TimeStartM, s.TimeStartS, s.TimeStartMs};
     const int end[] = {s.TimeEndH, s.TimeEndM, s.TimeEndS, s.TimeEndMs};
-    if (additionalBuilt()) {
-        m_chTimeStart->setChecked(s.TimeStart);
-        for (int i = 0; i < 4; ++i) {
-            m_start[i]->setValue(start[i]);
-            m_end[i]->setValue(end[i]);
-        }
-        m_chTimeEnd->setChecked(s.TimeEnd);
-        selectIndex(m_cbAfterConversion, s.AfterConversion);
-        return;
-    }
     // Held as the controls would hold them: within their ranges, the list's index or none.
     Additional &a = m_additional;
     a.timeStart = s.TimeStart;
@@ -386,6 +395,8 @@ void EncoderPanel::setSettings(const EncoderSettings &s)
     }
     const bool listed = s.AfterConversion >= 0 && s.AfterConversion < a.afterItems.size();
     a.afterConversion = listed ? s.AfterConversion : -1;
+    if (additionalBuilt())
+        showAdditionalValues();
 }
 
 void EncoderPanel::applyRules(bool isCue)
@@ -411,16 +422,8 @@ void EncoderPanel::applyRules(bool isCue)
     m_additional.timeEndCheck = st.TimeEndCheck;
     m_additional.timeStartFields = st.TimeStartFields;
     m_additional.timeEndFields = st.TimeEndFields;
-    if (!additionalBuilt())
-        return;
-    m_chTimeStart->setEnabled(st.TimeStartCheck);
-    m_chTimeEnd->setEnabled(st.TimeEndCheck);
-    for (int i = 0; i < 4; ++i) {
-        m_start[i]->setEnabled(st.TimeStartFields);
-        m_startLabels[i]->setEnabled(st.TimeStartFields);
-        m_end[i]->setEnabled(st.TimeEndFields);
-        m_endLabels[i]->setEnabled(st.TimeEndFields);
-    }
+    if (additionalBuilt())
+        showAdditionalStates();
 }
 
 void EncoderPanel::volumeChanged(int value)
@@ -473,14 +476,7 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
     for (int i = 0; i < a.afterItems.size() && i < 3; ++i)
         a.afterItems[i] = afterTexts[i];
     if (additionalBuilt()) {
-        m_gbTimeRange->setTitle(a.range);
-        m_chTimeStart->setText(a.startText);
-        m_chTimeEnd->setText(a.endText);
-        for (int i = 0; i < 4; ++i) {
-            m_startLabels[i]->setText(timeTexts[i]);
-            m_endLabels[i]->setText(timeTexts[i]);
-        }
-        m_lblAfterConversion->setText(a.afterLabel);
+        showAdditionalTexts();
         // Translated entries keep their selection.
         const int after = m_cbAfterConversion->currentIndex();
         for (int i = 0; i < m_cbAfterConversion->count() && i < 3; ++i)

@@ -66,6 +66,10 @@ private:
     void buildAudio();
     void buildAdditional(); // when the panel is first opened
     bool additionalBuilt() const { return m_gbTimeRange != nullptr; }
+    // The additional panel's controls take what m_additional holds.
+    void showAdditionalTexts();
+    void showAdditionalValues();
+    void showAdditionalStates();
     QWidget *timeRow(const QString &prefix, QSpinBox **fields, QLabel **labels);
     void volumeChanged(int value);
     void relabelAuto(QComboBox *box, const QString &autoText, bool keepTypedNumber);
