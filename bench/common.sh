@@ -25,19 +25,20 @@ bench_require() {
     done
 }
 
-# Wall seconds of a command (its output is dropped).
+# Wall seconds of a command (its output is dropped). The shell's own clock, not date: starting
+# a date process inside the interval would add a millisecond to every start-up measured.
 bench_wall() {
     local t0 t1
-    t0=$(date +%s.%N)
+    t0=${EPOCHREALTIME/[^0-9]/.}
     "$@" >/dev/null
-    t1=$(date +%s.%N)
-    awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.3f", b - a}'
+    t1=${EPOCHREALTIME/[^0-9]/.}
+    awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.6f", b - a}'
 }
 
 # The median of blank-separated numbers.
 bench_median() {
     tr ' ' '\n' <<<"$1" | grep -v '^$' | sort -g |
-        awk '{a[NR] = $1} END {printf "%.3f", (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'
+        awk '{a[NR] = $1} END {printf "%.6f", (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'
 }
 
 # The round-by-round ratios a[i] / b[i] of two blank-separated lists.

@@ -3,14 +3,17 @@
 #  - the desktop program's entry over a program folder with a settings file, 20 profiles and
 #    every shipped language and style, until its event loop is idle, beside a minimal Qt
 #    Widgets program that shows one main window the same way (target: at most 1.5 x);
-#  - kelvarn-cli --version beside a minimal Qt Core program (target: at most 1.5 x).
+#  - kelvarn-cli --version beside a minimal Qt Core program (target: at most 1.5 x);
+#  - for reference, a plain window of the desktop program's kind (menus, a tool bar, a tabbed
+#    list, a side panel of labelled controls) made from literals alone, beside the minimal
+#    program and beside the desktop program: what text and controls cost by themselves.
 # Never part of the tests.  bash bench/startup.sh [rounds]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/common.sh"
 rounds=${1:-15}
 bench_release_build kelvarn-cli kelvarn-bench-startup kelvarn-bench-minimal-gui \
-    kelvarn-bench-minimal-core >&2
+    kelvarn-bench-minimal-core kelvarn-bench-plain-window >&2
 build=$root/build-release
 export QT_QPA_PLATFORM=offscreen
 
@@ -26,22 +29,28 @@ printf '[MAIN]\r\nLeft=0\r\nTop=0\r\nWidth=918\r\nHeight=615\r\nLanguageIni=Germ
 echo "program folder: $(ls "$app/profiles" | wc -l) profiles, $(ls "$app/lang" | wc -l) languages," \
     "$(ls "$app/styles" | wc -l) styles"
 
-desktop=() minimal=() cli=() core=()
+desktop=() minimal=() cli=() core=() plain=()
 for r in $(seq 1 "$rounds"); do
     desktop+=("$(bench_wall "$build/bench/kelvarn-bench-startup" "$app")")
     minimal+=("$(bench_wall "$build/bench/kelvarn-bench-minimal-gui")")
+    plain+=("$(bench_wall "$build/bench/kelvarn-bench-plain-window")")
     cli+=("$(bench_wall "$build/src/cli/kelvarn-cli" --version)")
     core+=("$(bench_wall "$build/bench/kelvarn-bench-minimal-core")")
 done
 report() {
-    local name=$1 a=$2 b=$3 target=$4
+    local name=$1 a=$2 b=$3 against=$4 target=${5:-}
     local ma mb ratios mr
     ma=$(bench_median "$a")
     mb=$(bench_median "$b")
     ratios=$(bench_ratios "$a" "$b")
     mr=$(bench_median "$ratios")
-    printf '%-34s %7.3f s   minimal %7.3f s   ratio %s (target <= %s)\n' "$name" "$ma" "$mb" "$mr" "$target"
+    printf '%-34s %6.1f ms   %s %6.1f ms   ratio %.3f%s\n' "$name" "$(awk -v s="$ma" 'BEGIN {print s * 1000}')" \
+        "$against" "$(awk -v s="$mb" 'BEGIN {print s * 1000}')" "$mr" \
+        "${target:+ (target <= $target)}"
 }
 echo "medians of $rounds rounds, ratios pair by pair:"
-report "desktop program start" "${desktop[*]}" "${minimal[*]}" 1.5
-report "kelvarn-cli --version" "${cli[*]}" "${core[*]}" 1.5
+report "desktop program start" "${desktop[*]}" "${minimal[*]}" minimal 1.5
+report "kelvarn-cli --version" "${cli[*]}" "${core[*]}" minimal 1.5
+echo "for reference:"
+report "plain window of the same kind" "${plain[*]}" "${minimal[*]}" minimal
+report "desktop program start" "${desktop[*]}" "${plain[*]}" "plain  "
