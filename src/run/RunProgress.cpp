@@ -4,11 +4,7 @@
 #include "common/QX_Strings.h"
 #include "cue/CueModel.h"
 #include "input/FileListModel.h"
-
-#include <QFile>
-
-#include <taglib/audioproperties.h>
-#include <taglib/fileref.h>
+#include "tags/TagLibBridge.h"
 
 #include <algorithm>
 
@@ -83,16 +79,8 @@ double ProgressTracker::fraction() const
 // The playing time from the file's stream header, without running anything.
 double StreamHeaderSeconds(const QString &path)
 {
-#ifdef Q_OS_WIN
-    const TagLib::FileRef file(reinterpret_cast<const wchar_t *>(path.utf16()), true,
-                               TagLib::AudioProperties::Fast);
-#else
-    const TagLib::FileRef file(QFile::encodeName(path).constData(), true,
-                               TagLib::AudioProperties::Fast);
-#endif
-    if (file.isNull() || !file.audioProperties())
-        return 0;
-    return file.audioProperties()->lengthInMilliseconds() / 1000.0;
+    const TagLibBridge *taglib = TagLibFunctions();
+    return taglib ? taglib->streamSeconds(path) : 0;
 }
 
 QList<double> ExpectedItemSeconds(const FileListModel &files, const CueModel &cue, bool isCue)

@@ -1,15 +1,13 @@
 #include "tags/FlacMetadata.h"
 
 #include "common/TextFile.h"
+#include "tags/TagLibBridge.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QtEndian>
-
-#include <taglib/flacfile.h>
-#include <taglib/flacpicture.h>
 
 namespace {
 
@@ -122,20 +120,11 @@ const QStringList &CoverFileNames()
 
 CoverArt FindCoverArt(const QString &inputFile)
 {
-    {
-        const QByteArray name = QFile::encodeName(inputFile);
-        TagLib::FLAC::File flac(name.constData(), false);
-        if (flac.isValid()) {
-            const auto pictures = flac.pictureList();
-            for (const TagLib::FLAC::Picture *picture : pictures) {
-                if (picture->type() != TagLib::FLAC::Picture::FrontCover)
-                    continue;
-                const TagLib::ByteVector bytes = picture->data();
-                const CoverArt art =
-                    CoverFromBytes(QByteArray(bytes.data(), qsizetype(bytes.size())));
-                if (!art.isEmpty())
-                    return art;
-            }
+    if (const TagLibBridge *taglib = TagLibFunctions()) {
+        for (const QByteArray &picture : taglib->flacFrontCovers(inputFile)) {
+            const CoverArt art = CoverFromBytes(picture);
+            if (!art.isEmpty())
+                return art;
         }
     }
     const QDir dir = QFileInfo(inputFile).absoluteDir();

@@ -1,14 +1,12 @@
 #include "tags/TagTransfer.h"
 
 #include "common/Product.h"
+#include "tags/TagLibBridge.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <QtEndian>
-
-#include <taglib/apefooter.h>
-#include <taglib/id3v2header.h>
 
 namespace {
 
@@ -74,13 +72,13 @@ QByteArray fullerFrames(const TagOptions &options, const QString &albumArtist,
     return frames;
 }
 
+// Empty when TagLib cannot be had, which the writing reports as a failure.
 QByteArray tagWithFrames(const QByteArray &frames)
 {
-    TagLib::ID3v2::Header header;
-    header.setMajorVersion(3);
-    header.setTagSize(uint(frames.size()));
-    const TagLib::ByteVector rendered = header.render();
-    return QByteArray(rendered.data(), int(rendered.size())) + frames;
+    const TagLibBridge *taglib = TagLibFunctions();
+    if (!taglib)
+        return {};
+    return taglib->id3v23Header(quint32(frames.size())) + frames;
 }
 
 // Reads `count` bytes at `pos`; empty on a short read.
@@ -95,27 +93,21 @@ QByteArray readAt(QFile &file, qint64 pos, qint64 count)
 // The byte range of the audio: after a leading ID3v2 tag, before trailing APE/ID3v1 tags.
 bool audioRange(QFile &file, qint64 *begin, qint64 *end)
 {
+    const TagLibBridge *taglib = TagLibFunctions();
+    if (!taglib)
+        return false;
     const qint64 size = file.size();
-    *begin = 0;
+    *begin = taglib->id3v2CompleteSize(readAt(file, 0, taglib->id3v2HeaderSize));
     *end = size;
-    const QByteArray head = readAt(file, 0, TagLib::ID3v2::Header::size());
-    if (head.startsWith("ID3")) {
-        const TagLib::ID3v2::Header header(TagLib::ByteVector(head.constData(), head.size()));
-        *begin = header.completeTagSize();
-        if (*begin > size)
-            return false;
-    }
+    if (*begin > size)
+        return false;
     if (*end - *begin >= 128 && readAt(file, *end - 128, 3) == "TAG")
         *end -= 128;
-    const qint64 apeSize = TagLib::APE::Footer::size();
+    const qint64 apeSize = taglib->apeFooterSize;
     if (*end - *begin >= apeSize) {
-        const QByteArray tail = readAt(file, *end - apeSize, apeSize);
-        if (tail.startsWith(QByteArrayView(TagLib::APE::Footer::fileIdentifier().data(), 8))) {
-            const TagLib::APE::Footer footer(TagLib::ByteVector(tail.constData(), tail.size()));
-            const qint64 apeTotal = footer.completeTagSize();
-            if (apeTotal <= *end - *begin)
-                *end -= apeTotal;
-        }
+        const qint64 apeTotal = taglib->apeCompleteSize(readAt(file, *end - apeSize, apeSize));
+        if (apeTotal <= *end - *begin)
+            *end -= apeTotal;
     }
     return true;
 }
