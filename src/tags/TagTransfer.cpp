@@ -72,7 +72,7 @@ QByteArray fullerFrames(const TagOptions &options, const QString &albumArtist,
     return frames;
 }
 
-// Empty when TagLib cannot be had, which the writing reports as a failure.
+// Empty when TagLib cannot be had; writing then fails as well (audioRange needs it too).
 QByteArray tagWithFrames(const QByteArray &frames)
 {
     const TagLibBridge *taglib = TagLibFunctions();
