@@ -23,15 +23,39 @@ QByteArray arrayOf(const TagLib::ByteVector &bytes)
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
+// A file name as TagLib opens it. On Windows it must be the wide name: the ANSI code page
+// cannot spell every name a user's files carry.
+class NativeName
+{
+public:
+    explicit NativeName(const QString &path)
+#ifdef Q_OS_WIN
+        : m_name(path)
+#else
+        : m_name(QFile::encodeName(path))
+#endif
+    {
+    }
+    operator TagLib::FileName() const
+    {
+#ifdef Q_OS_WIN
+        return reinterpret_cast<const wchar_t *>(m_name.utf16());
+#else
+        return m_name.constData();
+#endif
+    }
+
+private:
+#ifdef Q_OS_WIN
+    QString m_name;
+#else
+    QByteArray m_name;
+#endif
+};
+
 double streamSeconds(const QString &path)
 {
-#ifdef Q_OS_WIN
-    const TagLib::FileRef file(reinterpret_cast<const wchar_t *>(path.utf16()), true,
-                               TagLib::AudioProperties::Fast);
-#else
-    const TagLib::FileRef file(QFile::encodeName(path).constData(), true,
-                               TagLib::AudioProperties::Fast);
-#endif
+    const TagLib::FileRef file(NativeName(path), true, TagLib::AudioProperties::Fast);
     if (file.isNull() || !file.audioProperties())
         return 0;
     return file.audioProperties()->lengthInMilliseconds() / 1000.0;
@@ -40,7 +64,7 @@ double streamSeconds(const QString &path)
 QList<QByteArray> flacFrontCovers(const QString &path)
 {
     QList<QByteArray> covers;
-    TagLib::FLAC::File flac(QFile::encodeName(path).constData(), false);
+    TagLib::FLAC::File flac(NativeName(path), false);
     if (!flac.isValid())
         return covers;
     const auto pictures = flac.pictureList();
