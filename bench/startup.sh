@@ -6,7 +6,10 @@
 #  - kelvarn-cli --version beside a minimal Qt Core program (target: at most 1.5 x);
 #  - for reference, a plain window of the desktop program's kind (menus, a tool bar, a tabbed
 #    list, a side panel of labelled controls) made from literals alone, beside the minimal
-#    program and beside the desktop program: what text and controls cost by themselves.
+#    program and beside the desktop program: what text and controls cost by themselves;
+#  - for reference, the desktop program over a folder that holds only the settings it wrote
+#    itself (built-in English, no language, profile or style files) beside the full one: what
+#    reading those costs.
 # Never part of the tests.  bash bench/startup.sh [rounds]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +21,8 @@ build=$root/build-release
 export QT_QPA_PLATFORM=offscreen
 
 app=$(mktemp -d)
-trap 'rm -rf "$app"' EXIT
+bare=$(mktemp -d)
+trap 'rm -rf "$app" "$bare"' EXIT
 cp -r "$root/lang" "$root/styles" "$root/data" "$root/profiles" "$app/"
 for i in $(seq 1 16); do
     printf '[MAIN]\r\nDisplayName=Profile %s\\nfor the benchmark [clb=200,230,255]\r\n[AUDIO]\r\nOutputFormat=MP3\r\nAudioBitrateMode=0\r\nAudioBitrate=192\r\nVolume=%s\r\n' \
@@ -29,11 +33,13 @@ printf '[MAIN]\r\nLeft=0\r\nTop=0\r\nWidth=918\r\nHeight=615\r\nLanguageIni=Germ
 echo "program folder: $(ls "$app/profiles" | wc -l) profiles, $(ls "$app/lang" | wc -l) languages," \
     "$(ls "$app/styles" | wc -l) styles"
 
-desktop=() minimal=() cli=() core=() plain=()
+"$build/bench/kelvarn-bench-startup" "$bare" 2>/dev/null # writes its settings there
+desktop=() minimal=() cli=() core=() plain=() empty=()
 for r in $(seq 1 "$rounds"); do
     desktop+=("$(bench_wall "$build/bench/kelvarn-bench-startup" "$app")")
     minimal+=("$(bench_wall "$build/bench/kelvarn-bench-minimal-gui")")
     plain+=("$(bench_wall "$build/bench/kelvarn-bench-plain-window")")
+    empty+=("$(bench_wall "$build/bench/kelvarn-bench-startup" "$bare")")
     cli+=("$(bench_wall "$build/src/cli/kelvarn-cli" --version)")
     core+=("$(bench_wall "$build/bench/kelvarn-bench-minimal-core")")
 done
@@ -54,3 +60,4 @@ report "kelvarn-cli --version" "${cli[*]}" "${core[*]}" minimal 1.5
 echo "for reference:"
 report "plain window of the same kind" "${plain[*]}" "${minimal[*]}" minimal
 report "desktop program start" "${desktop[*]}" "${plain[*]}" "plain  "
+report "desktop program, full folder" "${desktop[*]}" "${empty[*]}" "bare   "
