@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -13,6 +15,10 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#else
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -36,17 +42,55 @@ qsizetype lastDirPartEnd(const QString &path)
     return -1;
 }
 
-QStringList listSubdirectories(const QString &dir)
+// One folder's entries: its subdirectories (links to directories are not followed: a link cycle
+// would multiply the search) and the names of everything else that is no directory, hidden and
+// system entries included, in no particular order. A folder that cannot be listed has none.
+struct FolderEntries
 {
-    QStringList result;
-    // Links to directories are not followed: a link cycle would multiply the search.
-    const QStringList names = QDir(dir + PathDelim)
-                                  .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden |
-                                                 QDir::System | QDir::NoSymLinks,
-                                             QDir::NoSort);
-    for (const QString &name : names)
-        result.append(dir + PathDelim + name);
-    return result;
+    QStringList subdirectories; // full paths
+    QStringList fileNames;
+};
+
+FolderEntries listFolder(const QString &dir)
+{
+    FolderEntries entries;
+#ifdef Q_OS_WIN
+    const QDir folder(dir + PathDelim);
+    for (const QString &name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden |
+                                                    QDir::System | QDir::NoSymLinks,
+                                                QDir::NoSort))
+        entries.subdirectories.append(dir + PathDelim + name);
+    entries.fileNames = folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+#else
+    // Read directly: QDir makes a file information object for every entry and the search lists
+    // each folder once for its subdirectories and again for its files, which together cost
+    // three times the reading itself in a folder tree of thousands of files.
+    DIR *handle = ::opendir(QFile::encodeName(dir).constData());
+    if (!handle)
+        return entries;
+    const int fd = ::dirfd(handle);
+    while (const dirent *entry = ::readdir(handle)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        bool directory = entry->d_type == DT_DIR;
+        bool linkToDirectory = false;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat st;
+            if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue; // gone since it was listed
+            directory = S_ISDIR(st.st_mode);
+            if (S_ISLNK(st.st_mode))
+                linkToDirectory = ::fstatat(fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (directory)
+            entries.subdirectories.append(dir + PathDelim + QFile::decodeName(name));
+        else if (!linkToDirectory)
+            entries.fileNames.append(QFile::decodeName(name));
+    }
+    ::closedir(handle);
+#endif
+    return entries;
 }
 
 } // namespace
@@ -254,10 +298,18 @@ void FindFiles(const QString &mask, const QString &startDir, QStringList &result
     if (!QFileInfo(start + PathDelim).isDir())
         return;
 
+    // Every folder is read once: the files found while collecting the folders are kept for the
+    // second half; only the deepest level's folders are read there for the first time.
+    QHash<QString, QStringList> filesOf;
+    const auto collect = [&filesOf](const QString &dir) {
+        FolderEntries entries = listFolder(dir);
+        filesOf.insert(dir, std::move(entries.fileNames));
+        return std::move(entries.subdirectories);
+    };
     QStringList dirs{start};
     QStringList level;
     if (depth > 0) {
-        level = listSubdirectories(start);
+        level = collect(start);
         dirs += level;
     }
     for (int pass = 1; pass < depth; ++pass) {
@@ -265,7 +317,7 @@ void FindFiles(const QString &mask, const QString &startDir, QStringList &result
         for (const QString &dir : std::as_const(level)) {
             if (callback && !callback())
                 return;
-            next += listSubdirectories(dir);
+            next += collect(dir);
         }
         dirs += next;
         level = next;
@@ -279,25 +331,32 @@ void FindFiles(const QString &mask, const QString &startDir, QStringList &result
     });
 
     // "*.*" means every file, as it does on Windows, not only names holding a point; every
-    // file needs no name to be matched at all.
+    // file needs no name to be matched at all, and "*.ext" is matched by its suffix.
     const bool everyFile = mask == QLatin1String("*.*") || mask == QLatin1String("*");
-    // "*.ext" is matched by its suffix here: a name filter compiles a pattern for each folder.
     const bool bySuffix =
         !everyFile && mask.startsWith(QLatin1String("*.")) &&
         std::none_of(mask.cbegin() + 1, mask.cend(), [](QChar c) {
             return c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[');
         });
     const QString suffix = mask.mid(1);
-    const QStringList filters = everyFile || bySuffix ? QStringList() : QStringList{mask};
+    // Other masks as a name filter matches them, compiled once.
+    const QRegularExpression pattern(
+        everyFile || bySuffix ? QString() : QRegularExpression::wildcardToRegularExpression(mask),
+        QRegularExpression::CaseInsensitiveOption);
     for (const QString &dir : std::as_const(dirs)) {
         if (callback && !callback())
             return;
+        auto cached = filesOf.find(dir);
+        QStringList names =
+            cached != filesOf.end() ? std::move(*cached) : listFolder(dir).fileNames;
         // By name ignoring case, the order in which Windows' file system lists a folder.
-        const QStringList names = QDir(dir + PathDelim)
-                                      .entryList(filters, QDir::Files | QDir::Hidden | QDir::System,
-                                                 QDir::Name | QDir::IgnoreCase);
-        for (const QString &name : names) {
-            if (!bySuffix || name.endsWith(suffix, Qt::CaseInsensitive))
+        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+            const int c = a.compare(b, Qt::CaseInsensitive);
+            return c != 0 ? c < 0 : a < b;
+        });
+        for (const QString &name : std::as_const(names)) {
+            if (everyFile || (bySuffix ? name.endsWith(suffix, Qt::CaseInsensitive)
+                                       : pattern.match(name).hasMatch()))
                 result.append(dir + PathDelim + name);
         }
     }

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #ifndef Q_OS_WIN
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void findFilesMask();
     void findFilesCallbackStops();
     void findFilesMissingStart();
+    void findFilesLinksAndSpecialFiles();
 
 private:
     QString makeTree(QTemporaryDir &tmp);
@@ -481,6 +483,29 @@ void TestFileSystem::findFilesMissingStart()
     ::FindFiles(QStringLiteral("*"), tmp.filePath("missing"), result, {}, 5);
     ::FindFiles(QStringLiteral("*"), QString(), result, {}, 5);
     QVERIFY(result.isEmpty());
+}
+
+// Links to files, broken links and other entries that are no folder count as files; links to
+// folders are neither files nor searched (a link cycle would multiply the search).
+void TestFileSystem::findFilesLinksAndSpecialFiles()
+{
+#ifdef Q_OS_WIN
+    QSKIP("links and pipes are made with POSIX calls here");
+#else
+    QTemporaryDir tmp;
+    const QString root = makeTree(tmp);
+    QVERIFY(QFile::link(root + "/a", root + "/to-a"));
+    QVERIFY(QFile::link(root + "/b.flac", root + "/to-b.flac"));
+    QVERIFY(QFile::link(root + "/missing", root + "/broken"));
+    QVERIFY(QFile::link(root, root + "/a/deep/up")); // a cycle
+    QVERIFY(::mkfifo(QFile::encodeName(root + "/pipe").constData(), 0600) == 0);
+    QStringList result;
+    ::FindFiles(QStringLiteral("*.*"), root, result, {}, 20);
+    QCOMPARE(groups(relative(root, result)),
+             (QStringList{": .hidden.flac b.flac broken note.txt pipe to-b.flac", ".hid: h.flac",
+                          "a: a1.flac a2.flac", "a/deep: d.flac", "a/deep/deeper: e.flac",
+                          "B: b1.flac"}));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestFileSystem)
