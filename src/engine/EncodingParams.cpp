@@ -18,7 +18,18 @@ constexpr int SlowSeekMs = 40000;
 
 bool isAutoText(const QString &text, const QString &autoText)
 {
-    return TrimBlanks(text).toUpper() == TrimBlanks(autoText).toUpper();
+    // Asked three times for every item of a run: views first, copies only where upper-casing
+    // could make a difference beyond ASCII.
+    const QStringView a = TrimBlanks(QStringView(text));
+    const QStringView b = TrimBlanks(QStringView(autoText));
+    if (a.compare(b, Qt::CaseInsensitive) == 0)
+        return true;
+    const auto ascii = [](QStringView v) {
+        return std::all_of(v.begin(), v.end(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    if (ascii(a) && ascii(b))
+        return false;
+    return a.toString().toUpper() == b.toString().toUpper();
 }
 
 int rangeMs(int h, int m, int s, int ms)
@@ -234,6 +245,7 @@ QStringList FFmpegArguments(const TEncodingParams &ep)
     if (ep.ParamsAudio == QLatin1String("ERROR"))
         return {};
     QStringList args{QStringLiteral("-y")};
+    args.reserve(24);
     if (ep.StartOffsetQuickMs > 0)
         args << QStringLiteral("-ss") << MsToSecText(ep.StartOffsetQuickMs, 0);
     else if (!ep.InputSeek.isEmpty())
@@ -242,7 +254,9 @@ QStringList FFmpegArguments(const TEncodingParams &ep)
     if (ep.StartOffsetSlowMs > 0)
         args << QStringLiteral("-ss") << MsToSecText(ep.StartOffsetSlowMs, 0);
     // The audio options hold only numbers and fixed words.
-    args << ep.ParamsAudio.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QStringView word :
+         QStringView(ep.ParamsAudio).tokenize(QLatin1Char(' '), Qt::SkipEmptyParts))
+        args << word.toString();
     args << ep.ArgsAdditional;
     args << FFmpegFileArgument(ep.fOut);
     return args;

@@ -139,6 +139,7 @@ RunOutcome BatchDriver::run(const ConversionRequest &request)
 bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome)
 {
     m_req = request;
+    m_scriptOutDir.clear();
     m_items.clear();
     m_covers.clear();
     m_state = ConversionState();
@@ -273,6 +274,7 @@ bool BatchDriver::applyExistingOutputPolicy(Item &item)
 {
     // A name held by a running job counts once that job has ended.
     waitForJobsHolding(item.output);
+    item.outputFound = false;
     if (!FileExists(item.output))
         return true;
     const TRunParams &rp = m_params.RunParams;
@@ -290,6 +292,8 @@ bool BatchDriver::applyExistingOutputPolicy(Item &item)
         // The same file on disk, also through a link or another spelling of its folder.
         if (SameFileOnDisk(item.output, item.input))
             item.output = GetUniqueFileName(item.output, QStringLiteral("_"), 3, taken);
+        else
+            item.outputFound = true;
     } else {
         item.output = GetUniqueFileName(item.output, QStringLiteral("_"), 3, taken);
         item.result = m_strings.Main.OK_Renamed;
@@ -301,8 +305,10 @@ bool BatchDriver::runItem(const ItemPlan &plan, RunOutcome &outcome)
 {
     Item &item = m_items[plan.itemIndex];
     if (m_req.batMode) {
+        // Nothing has been written since the output was decided, so only a name that was
+        // taken then can hold an empty file now.
         bool ok = true;
-        if (FileExists(item.output) && FileSizeOf(item.output, &ok) == 0 && ok)
+        if (item.outputFound && FileSizeOf(item.output, &ok) == 0 && ok)
             ForceDeleteFile(item.output);
         return true;
     }

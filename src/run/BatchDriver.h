@@ -137,6 +137,8 @@ private:
         QString result;
         QString paramsAudio;
         bool converted = false;
+        // The output name was taken by a file when it was decided.
+        bool outputFound = false;
     };
 
     // What one checked item needs to run its job, decided in list order.
@@ -161,6 +163,7 @@ private:
     bool applyExistingOutputPolicy(Item &item);
     // The output path of an item; false when its directory cannot be created (the run ends).
     bool decideOutput(Item &item, const QString &ext);
+    bool makeOutputDir(const QString &dir);
     bool isSerial() const { return qMax(1, m_req.jobLimit) == 1; }
     bool startJob(Item &item, const TEncodingParams &ep, int durationSec, QString *error);
     void onJobFinished(Job *job);
@@ -197,5 +200,8 @@ private:
     QEventLoop *m_loop = nullptr;
     int m_waitMs = 150;
     int m_tempCounter = 0;
+    // The output folder last made or found by a script export, which writes nothing into it
+    // while it runs: its items need not ask for it again.
+    QString m_scriptOutDir;
     QHash<QString, CoverArt> m_covers; // the cover of each CUE image, found once per run
 };

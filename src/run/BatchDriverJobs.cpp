@@ -24,10 +24,12 @@
 
 namespace {
 
+// Asked for every item: a folder that is there already costs one look.
 bool makeDir(const QString &dir)
 {
-    if (!DirExists(dir))
-        QDir().mkpath(dir);
+    if (DirExists(dir))
+        return true;
+    QDir().mkpath(dir);
     return DirExists(dir);
 }
 
@@ -55,6 +57,16 @@ bool moveIntoPlace(const QString &from, const QString &to, QString *error)
 
 } // namespace
 
+bool BatchDriver::makeOutputDir(const QString &dir)
+{
+    if (m_req.batMode && !m_scriptOutDir.isEmpty() && dir == m_scriptOutDir)
+        return true;
+    const bool made = makeDir(dir);
+    if (made && m_req.batMode)
+        m_scriptOutDir = dir;
+    return made;
+}
+
 bool BatchDriver::decideOutput(Item &item, const QString &ext)
 {
     const TRunParams &rp = m_params.RunParams;
@@ -77,7 +89,7 @@ bool BatchDriver::decideOutput(Item &item, const QString &ext)
         return true;
     }
     if (rp.bAutoConvert && !rp.OutDir.isEmpty()) {
-        if (!makeDir(rp.OutDir) && rp.Silent < 2) {
+        if (!makeOutputDir(rp.OutDir) && rp.Silent < 2) {
             Q_EMIT cantCreateDirectory(rp.OutDir);
             return false;
         }
@@ -92,7 +104,7 @@ bool BatchDriver::decideOutput(Item &item, const QString &ext)
         return true;
     }
     const QString dir = m_req.settings.OutDir;
-    if (!makeDir(dir)) {
+    if (!makeOutputDir(dir)) {
         Q_EMIT cantCreateDirectory(dir);
         return false;
     }

@@ -47,9 +47,18 @@ void BatchScript::addCommand(const QString &paramsOnePass, const QStringList &ar
         m_lines << QStringLiteral("%ffmpeg% ") + batchText(paramsOnePass);
         return;
     }
-    QString line = QStringLiteral("\"$ffmpeg\"");
+    // One line per item of a long list: sized once and quoted in place.
+    const QLatin1String program("\"$ffmpeg\"");
+    qsizetype size = program.size();
     for (const QString &a : args)
-        line += QLatin1Char(' ') + shellQuote(a);
+        size += a.size() + 3;
+    QString line;
+    line.reserve(size + 16);
+    line += program;
+    for (const QString &a : args) {
+        line += QLatin1Char(' ');
+        appendShellQuoted(line, a);
+    }
     m_lines << line;
 }
 
@@ -70,9 +79,26 @@ QString BatchScript::batchText(const QString &text)
 
 QString BatchScript::shellQuote(const QString &arg)
 {
-    QString q = arg;
-    q.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
+    QString q;
+    q.reserve(arg.size() + 2);
+    appendShellQuoted(q, arg);
+    return q;
+}
+
+void BatchScript::appendShellQuoted(QString &to, const QString &arg)
+{
+    to += QLatin1Char('\'');
+    if (!arg.contains(QLatin1Char('\''))) {
+        to += arg;
+    } else {
+        for (const QChar c : arg) {
+            if (c == QLatin1Char('\''))
+                to += QLatin1String("'\\''");
+            else
+                to += c;
+        }
+    }
+    to += QLatin1Char('\'');
 }
 
 QByteArray BatchScript::toBytes() const

@@ -40,6 +40,8 @@ public:
     static QString shellQuote(const QString &arg);
 
 private:
+    static void appendShellQuoted(QString &to, const QString &arg);
+
     Dialect m_dialect;
     QStringList m_lines;
 };

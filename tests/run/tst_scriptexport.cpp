@@ -189,6 +189,43 @@ private Q_SLOTS:
                      tmp.filePath(QStringLiteral("100%% %%PATH%% tools/ffmpeg")).toUtf8() + "\"\r");
         QVERIFY(lines.value(3).startsWith("%ffmpeg% -y  -i \""));
     }
+
+    // An empty file under the output's name is what a failed earlier run leaves; the export
+    // removes it where the script will overwrite that name, and nowhere else.
+    void emptyOutputAtExport_data()
+    {
+        QTest::addColumn<int>("outputExists");
+        QTest::addColumn<QByteArray>("earlier");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("overwrite: an empty file goes") << 1 << QByteArray() << false;
+        QTest::newRow("overwrite: a file with data stays") << 1 << QByteArray("data") << true;
+        QTest::newRow("rename: the taken name stays") << 0 << QByteArray() << true;
+        QTest::newRow("skip: the taken name stays") << 2 << QByteArray() << true;
+    }
+
+    void emptyOutputAtExport()
+    {
+        QFETCH(int, outputExists);
+        QFETCH(QByteArray, earlier);
+        QFETCH(bool, kept);
+        QTemporaryDir tmp;
+        const QString outDir = tmp.filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(outDir));
+        DriverFixture fx;
+        const QString in = tmp.filePath(QStringLiteral("a.flac"));
+        QVERIFY(TestSupport::writeAll(in, "not really audio"));
+        QVERIFY(fx.files.AddToList(in));
+        const QString taken = outDir + QStringLiteral("/a.mp3");
+        QVERIFY(TestSupport::writeAll(taken, earlier));
+        fx.request.settings.OutputExists = outputExists;
+        fx.request.settings.OutDirIsInDir = false;
+        fx.request.settings.OutDir = outDir;
+        fx.request.batMode = true;
+        fx.request.batFileName = tmp.filePath(QStringLiteral("job.sh"));
+        fx.request.batDialect = BatchScript::Sh;
+        QCOMPARE(fx.run().reason, RunOutcome::Finished);
+        QCOMPARE(QFile::exists(taken), kept);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestScriptExport)
