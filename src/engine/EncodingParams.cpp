@@ -18,17 +18,15 @@ constexpr int SlowSeekMs = 40000;
 
 bool isAutoText(const QString &text, const QString &autoText)
 {
-    // Asked three times for every item of a run: views first, copies only where upper-casing
-    // could make a difference beyond ASCII.
+    // Asked three times for every item of a run: ASCII texts are compared as views; others keep
+    // the upper-cased copies, since case folding and upper-casing differ beyond ASCII.
     const QStringView a = TrimBlanks(QStringView(text));
     const QStringView b = TrimBlanks(QStringView(autoText));
-    if (a.compare(b, Qt::CaseInsensitive) == 0)
-        return true;
     const auto ascii = [](QStringView v) {
         return std::all_of(v.begin(), v.end(), [](QChar c) { return c.unicode() < 0x80; });
     };
     if (ascii(a) && ascii(b))
-        return false;
+        return a.compare(b, Qt::CaseInsensitive) == 0;
     return a.toString().toUpper() == b.toString().toUpper();
 }
 

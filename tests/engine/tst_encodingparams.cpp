@@ -75,6 +75,8 @@ class TstEncodingParams : public QObject
 private Q_SLOTS:
     void paramsAudio_data();
     void paramsAudio();
+    void autoTextOfAnyLanguage_data();
+    void autoTextOfAnyLanguage();
     void errorMessages();
     void paramsOnePass_data();
     void paramsOnePass();
@@ -162,6 +164,38 @@ void TstEncodingParams::paramsAudio()
     QCOMPARE(ep.Errors.isEmpty(), expected != QLatin1String("ERROR"));
     // A job that failed validation is never run.
     QCOMPARE(FFmpegArguments(ep).isEmpty(), expected == QLatin1String("ERROR"));
+}
+
+// The Auto word of the chosen language, in any case and with blanks around it; beyond ASCII
+// the texts are compared upper-cased, so "ß" matches "SS".
+void TstEncodingParams::autoTextOfAnyLanguage_data()
+{
+    QTest::addColumn<QString>("autoText");
+    QTest::addColumn<QString>("bitrate");
+    QTest::addColumn<bool>("isAuto");
+    QTest::newRow("Russian, other case, blanks") << "Авто"
+                                                 << " аВТО " << true;
+    QTest::newRow("Russian, a longer word") << "Авто"
+                                            << "Автоматически" << false;
+    QTest::newRow("upper-cased, not folded") << "STRASSE"
+                                             << "straße" << true;
+    QTest::newRow("English word, Russian auto") << "Авто"
+                                                << "Auto" << false;
+}
+
+void TstEncodingParams::autoTextOfAnyLanguage()
+{
+    QFETCH(QString, autoText);
+    QFETCH(QString, bitrate);
+    QFETCH(bool, isAuto);
+    EncoderSettings s = DefaultEncoderSettings(autoText);
+    s.BitrateMode = 0;
+    s.AudioBitrate = bitrate;
+    TEncodingEnv e = env();
+    e.AutoText = autoText;
+    const TEncodingParams ep = build(s, WinIn, WinOut, e);
+    QCOMPARE(ep.ParamsAudio, isAuto ? QStringLiteral("-vn -sn -c:a libmp3lame -b:a 192k")
+                                    : QStringLiteral("ERROR"));
 }
 
 void TstEncodingParams::errorMessages()
