@@ -34,12 +34,12 @@ echo "program folder: $(ls "$app/profiles" | wc -l) profiles, $(ls "$app/lang" |
     "$(ls "$app/styles" | wc -l) styles"
 
 "$build/bench/kelvarn-bench-startup" "$bare" 2>/dev/null # writes its settings there
-desktop=() minimal=() cli=() core=() plain=() empty=()
+desktop=() minimal=() cli=() core=() plain=() bare_start=()
 for r in $(seq 1 "$rounds"); do
     desktop+=("$(bench_wall "$build/bench/kelvarn-bench-startup" "$app")")
     minimal+=("$(bench_wall "$build/bench/kelvarn-bench-minimal-gui")")
     plain+=("$(bench_wall "$build/bench/kelvarn-bench-plain-window")")
-    empty+=("$(bench_wall "$build/bench/kelvarn-bench-startup" "$bare")")
+    bare_start+=("$(bench_wall "$build/bench/kelvarn-bench-startup" "$bare")")
     cli+=("$(bench_wall "$build/src/cli/kelvarn-cli" --version)")
     core+=("$(bench_wall "$build/bench/kelvarn-bench-minimal-core")")
 done
@@ -60,4 +60,4 @@ report "kelvarn-cli --version" "${cli[*]}" "${core[*]}" minimal 1.5
 echo "for reference:"
 report "plain window of the same kind" "${plain[*]}" "${minimal[*]}" minimal
 report "desktop program start" "${desktop[*]}" "${plain[*]}" "plain  "
-report "desktop program, full folder" "${desktop[*]}" "${empty[*]}" "bare   "
+report "desktop program, full folder" "${desktop[*]}" "${bare_start[*]}" "bare   "

@@ -24,15 +24,6 @@
 
 namespace {
 
-// Asked for every item: a folder that is there already costs one look.
-bool makeDir(const QString &dir)
-{
-    if (DirExists(dir))
-        return true;
-    QDir().mkpath(dir);
-    return DirExists(dir);
-}
-
 // A job writes here first; the name keeps the extension so FFmpeg picks the same muxer.
 QString tempFileFor(const QString &output, int counter)
 {
@@ -59,12 +50,17 @@ bool moveIntoPlace(const QString &from, const QString &to, QString *error)
 
 bool BatchDriver::makeOutputDir(const QString &dir)
 {
+    // Asked for every item: a folder that is there already costs one look.
     if (m_req.batMode && !m_scriptOutDir.isEmpty() && dir == m_scriptOutDir)
         return true;
-    const bool made = makeDir(dir);
-    if (made && m_req.batMode)
+    if (!DirExists(dir)) {
+        QDir().mkpath(dir);
+        if (!DirExists(dir))
+            return false;
+    }
+    if (m_req.batMode)
         m_scriptOutDir = dir;
-    return made;
+    return true;
 }
 
 bool BatchDriver::decideOutput(Item &item, const QString &ext)

@@ -271,6 +271,11 @@ void EncoderPanel::showAdditionalTexts()
         m_endLabels[i]->setText(a.units[i]);
     }
     m_lblAfterConversion->setText(a.afterLabel);
+    // Translated entries keep their selection.
+    const int after = m_cbAfterConversion->currentIndex();
+    for (int i = 0; i < m_cbAfterConversion->count() && i < a.afterItems.size(); ++i)
+        m_cbAfterConversion->setItemText(i, a.afterItems[i]);
+    m_cbAfterConversion->setCurrentIndex(after);
 }
 
 void EncoderPanel::showAdditionalValues()
@@ -475,14 +480,8 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
     a.afterLabel = m.lblAfterConversion;
     for (int i = 0; i < a.afterItems.size() && i < 3; ++i)
         a.afterItems[i] = afterTexts[i];
-    if (additionalBuilt()) {
+    if (additionalBuilt())
         showAdditionalTexts();
-        // Translated entries keep their selection.
-        const int after = m_cbAfterConversion->currentIndex();
-        for (int i = 0; i < m_cbAfterConversion->count() && i < 3; ++i)
-            m_cbAfterConversion->setItemText(i, afterTexts[i]);
-        m_cbAfterConversion->setCurrentIndex(after);
-    }
     const int exists = m_cbOutputExists->currentIndex();
     const QString existsTexts[] = {m.cbOutputExists_Rename, m.cbOutputExists_Overwrite,
                                    m.cbOutputExists_Skip};
