@@ -105,6 +105,10 @@ void FormMain::FormCreate(const QStringList &arguments)
         m_styles->SetStyle(saved);
     else
         m_styles->SetWindowsStyle();
+    // This window existed before the look was chosen and, not shown yet, missed the news of
+    // the new palette: every child put into it would take the old palette and then the new one
+    // again at the first show, two palette changes for each of a hundred widgets.
+    setPalette(QPalette());
 
     buildWidgets();
     createActions();

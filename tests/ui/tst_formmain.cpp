@@ -415,6 +415,30 @@ private Q_SLOTS:
         QCOMPARE(w->progressWindow()->width(), 800);
     }
 
+    // The saved look is chosen while the main window exists already but before its children.
+    void savedStyleReachesEveryWidget()
+    {
+        UiFixture fx;
+        QDir().mkpath(fx.appDir + QStringLiteral("/styles"));
+        TestSupport::writeAll(fx.appDir + QStringLiteral("/styles/dusk.vsf"),
+                              "[Style]\r\nName=Dusk\r\nBase=Fusion\r\n[Palette]\r\n"
+                              "Window=#405060\r\nButton=#506070\r\n");
+        fx.writeIni("[MAIN]\r\nLeft=7\r\nStyleName=Dusk\r\n");
+        const QPalette before = QApplication::palette();
+        auto w = fx.start();
+        w->show();
+        QCoreApplication::processEvents();
+        const QColor window(0x40, 0x50, 0x60);
+        QCOMPARE(w->palette().color(QPalette::Window), window);
+        for (const QWidget *child : w->findChildren<QWidget *>()) {
+            if (!child->testAttribute(Qt::WA_SetPalette))
+                QVERIFY2(child->palette().color(QPalette::Window) == window,
+                         child->metaObject()->className());
+        }
+        w.reset();
+        QApplication::setPalette(before);
+    }
+
     void windowOffEveryScreenComesBack()
     {
         UiFixture fx;
