@@ -129,9 +129,13 @@ bool LoadSettingsFromIni(const TAppParams &params, const QSize &screen, TAppStri
     readBool(ini, "cpAdditionalCollapsed", s.cpAdditionalCollapsed);
 
     // A key missing from the new language file shows English, never the previous language.
+    // Texts already made of English and this file alone are what a reload would give.
     readString(ini, "LanguageIni", s.LanguageIni);
-    strings.SetEN();
-    strings.LoadFromFile(params.LangDir + PathDelim + s.LanguageIni);
+    const QString languageFile = params.LangDir + PathDelim + s.LanguageIni;
+    if (strings.SourceFile() != languageFile) {
+        strings.SetEN();
+        strings.LoadFromFile(languageFile);
+    }
 
     readInt(ini, "Left", s.Left);
     if (s.Left > screen.width() || s.Left < -screen.width())

@@ -79,7 +79,8 @@ bool CheckIniFile(const TAppParams &params);
 
 // Reads section MAIN when the settings file exists (false and no change otherwise). `screen`
 // is the primary screen's size, against which Left and Top are corrected. LanguageIni resets
-// `strings` to English and loads that language file from params.LangDir.
+// `strings` to English and loads that language file from params.LangDir, unless `strings` are
+// English and that file already.
 bool LoadSettingsFromIni(const TAppParams &params, const QSize &screen, TAppStrings &strings,
                          MainSettings &settings);
 

@@ -1,7 +1,7 @@
 #include "lang/AppStrings.h"
 
-#include "common/Product.h"
 #include "common/IniFile.h"
+#include "common/Product.h"
 #include "common/QX_FileSystem.h"
 
 namespace {
@@ -311,6 +311,8 @@ void TAppStrings::SetEN()
     Main.UAuto = QStringLiteral("AUTO");
     Main.ExtractAudioStream.clear();
     LanguageName = QStringLiteral("English");
+    m_sourceFile.clear();
+    m_mixed = false;
 }
 
 bool TAppStrings::LoadFromFile(const QString &fileName)
@@ -325,6 +327,12 @@ bool TAppStrings::LoadFromFile(const QString &fileName)
     for (const StringField &field : fields()) {
         QString &text = field.of(*this);
         text = ini.readString(field.section, field.key, text);
+    }
+    if (!m_mixed && (m_sourceFile.isEmpty() || m_sourceFile == fileName)) {
+        m_sourceFile = fileName;
+    } else {
+        m_sourceFile.clear();
+        m_mixed = true;
     }
     return true;
 }

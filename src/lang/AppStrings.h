@@ -152,10 +152,10 @@ struct TMainModuleStrings
     QString winFileNames;
     QString gbCueDiscInfo;
     QString dlgOpenCue_Filter;
-    QString popTiShowHide;    // the tray menu's first entry
-    QString dlgSaveSH_Filter; // the shell-script dialect of the script export
-    QString FFplayNotExists;  // the preview's player is missing
-    QString lblCueEncoding;   // the CUE page's choice of the sheet's text encoding
+    QString popTiShowHide;      // the tray menu's first entry
+    QString dlgSaveSH_Filter;   // the shell-script dialect of the script export
+    QString FFplayNotExists;    // the preview's player is missing
+    QString lblCueEncoding;     // the CUE page's choice of the sheet's text encoding
     QString ExtractAudioStream; // never set, always empty
 };
 
@@ -292,6 +292,9 @@ public:
     // Overlays one language file on the current texts; false (and no change) when the file
     // does not exist or cannot be read.
     bool LoadFromFile(const QString &fileName);
+    // The one language file laid over English since the last SetEN, so that a caller can
+    // spare reading it again; empty for English alone or texts from more than one file.
+    const QString &SourceFile() const { return m_sourceFile; }
 
     TMainModuleStrings Main;
     TErrorsModuleStrings Errors;
@@ -301,4 +304,8 @@ public:
     TAboutModuleStrings About;
     TCueTracksModuleStrings CueTracks;
     QString LanguageName;
+
+private:
+    QString m_sourceFile;
+    bool m_mixed = false;
 };

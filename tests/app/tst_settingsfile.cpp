@@ -368,6 +368,28 @@ private Q_SLOTS:
         QCOMPARE(strings.LanguageName, QStringLiteral("English"));
     }
 
+    // The desktop program loads the language before the settings; the settings do not read
+    // that file a second time, but do whenever the texts hold anything else.
+    void languageFileReadOnce()
+    {
+        const QString german = m_params.LangDir + QStringLiteral("/German.ini");
+        const QString french = m_params.LangDir + QStringLiteral("/French.ini");
+        QVERIFY(TestSupport::writeAll(german, "[MAIN]\nDone=Fertig\n"));
+        QVERIFY(TestSupport::writeAll(french, "[MAIN]\nDone=Fini\nReady=Pret\n"));
+        writeIni(QStringLiteral("[MAIN]\nLanguageIni=German.ini\n"));
+        TAppStrings strings;
+        strings.LoadFromFile(german);
+        QVERIFY(TestSupport::writeAll(german, "[MAIN]\nDone=Erledigt\n"));
+        MainSettings s = current();
+        QVERIFY(LoadSettingsFromIni(m_params, Screen, strings, s));
+        QCOMPARE(strings.Main.Done, QStringLiteral("Fertig")); // not read again
+
+        strings.LoadFromFile(french); // French over German: a reload starts from English
+        QVERIFY(LoadSettingsFromIni(m_params, Screen, strings, s));
+        QCOMPARE(strings.Main.Done, QStringLiteral("Erledigt"));
+        QCOMPARE(strings.Main.Ready, QStringLiteral("Ready"));
+    }
+
     void saveOrder_data()
     {
         QTest::addColumn<bool>("maximized");
