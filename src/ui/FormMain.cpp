@@ -210,7 +210,7 @@ FormOptions *FormMain::optionsWindow()
 {
     if (!m_formOptions) {
         m_formOptions = new FormOptions(m_strings, this);
-        m_formOptions->InitCbLanguage(&m_langList, DirExists(m_params.LangDir),
+        m_formOptions->InitCbLanguage(&languages(), DirExists(m_params.LangDir),
                                       m_params.LanguageIni);
         m_formOptions->InitCbVisualStyles(m_styles.get(), DirExists(m_params.StylesDir));
         connectOptions();

@@ -94,7 +94,8 @@ public:
     FormOptions *optionsWindow();
     FormAbout *aboutWindow();
     TVisualStyles &visualStyles() { return *m_styles; }
-    const TLangIniList &languages() const { return m_langList; }
+    // The language files, listed when first asked for: only the options window shows them.
+    const TLangIniList &languages();
     // The options window's language box: the language of that display name, at once, in
     // every window.
     void cbLanguageChange(const QString &displayName);
@@ -228,6 +229,7 @@ private:
     FormAbout *m_formAbout = nullptr;
     FormOptions *m_formOptions = nullptr;
     TLangIniList m_langList;
+    bool m_langListReady = false;
     std::unique_ptr<TVisualStyles> m_styles;
     FormFileInfo *m_formFileInfo = nullptr;
     FormCueTracks *m_formCueTracks = nullptr;

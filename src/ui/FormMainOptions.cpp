@@ -24,11 +24,18 @@ void FormMain::PrepareLangIniList()
 {
     m_langList = TLangIniList();
     m_langList.AddIniFilesFromDir(m_params.LangDir, QStringLiteral("ini"));
+    m_langListReady = true;
+}
+
+const TLangIniList &FormMain::languages()
+{
+    if (!m_langListReady)
+        PrepareLangIniList();
+    return m_langList;
 }
 
 void FormMain::InitLang()
 {
-    PrepareLangIniList();
     if (!m_firstRun) {
         const IniFile ini(m_params.IniName);
         m_params.LanguageIni =
@@ -84,7 +91,7 @@ void FormMain::fitSidePanel()
 
 void FormMain::cbLanguageChange(const QString &displayName)
 {
-    const TLangIniListItem *item = m_langList.GetItemByDisplayName(displayName);
+    const TLangIniListItem *item = languages().GetItemByDisplayName(displayName);
     if (!item)
         return;
     m_params.LanguageIni = ExtractFileName(item->FileName);
