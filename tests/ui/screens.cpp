@@ -2,8 +2,8 @@
 //   kelvarn-screens <output folder>
 // The windows run over generated FLAC files and a generated Cyrillic CUE sheet in a temporary
 // program folder; a real conversion runs while the progress window is taken. Every window is
-// taken in English, the main window and the CUE page in every shipped style, and the windows
-// again in the longest translations.
+// taken in English, the main window and the CUE page in every shipped style, the windows again
+// in the longest translations, and last a start with a saved look and language.
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
@@ -274,5 +274,14 @@ int main(int argc, char *argv[])
         save(main.aboutWindow(), QStringLiteral("about") + suffix);
         main.aboutWindow()->hide();
     }
+
+    // A later start, with the look and the language that the settings file names.
+    main.hide();
+    ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    ini.write("[MAIN]\r\nLeft=0\r\nLanguageIni=German.ini\r\nStyleName=Graphite Dark\r\n");
+    ini.close();
+    FormMain later(appDir, {});
+    later.show();
+    save(&later, QStringLiteral("start-graphite-dark-german"));
     return 0;
 }
