@@ -47,14 +47,8 @@ void BatchScript::addCommand(const QString &paramsOnePass, const QStringList &ar
         m_lines << QStringLiteral("%ffmpeg% ") + batchText(paramsOnePass);
         return;
     }
-    // One line per item of a long list: sized once and quoted in place.
-    const QLatin1String program("\"$ffmpeg\"");
-    qsizetype size = program.size();
-    for (const QString &a : args)
-        size += a.size() + 3;
-    QString line;
-    line.reserve(size + 16);
-    line += program;
+    // One line per item of a long list: the arguments are quoted in place.
+    QString line = QStringLiteral("\"$ffmpeg\"");
     for (const QString &a : args) {
         line += QLatin1Char(' ');
         appendShellQuoted(line, a);
