@@ -32,6 +32,7 @@ private Q_SLOTS:
     void directories();
     void existence();
     void fileSizeOf();
+    void fileSizeOfUnreadable();
     void forceDeleteFile();
     void writeFileAtomic();
     void findFiles_data();
@@ -296,14 +297,18 @@ void TestFileSystem::fileSizeOf()
     QCOMPARE(FileSizeOf(file, &ok), qint64(3000));
     QVERIFY(ok);
     writer.close();
+}
 
-#ifndef Q_OS_WIN
+void TestFileSystem::fileSizeOfUnreadable()
+{
+    KELVARN_REQUIRE_UNPRIVILEGED();
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath("locked.bin");
+    QVERIFY(TestSupport::writeAll(file, QByteArray(3000, 'x')));
     QVERIFY(QFile::setPermissions(file, QFileDevice::WriteOwner));
-    if (QFile(file).open(QIODevice::ReadOnly))
-        QSKIP("running with rights that ignore file permissions");
+    bool ok = true;
     QCOMPARE(FileSizeOf(file, &ok), qint64(0));
     QVERIFY(!ok);
-#endif
 }
 
 void TestFileSystem::forceDeleteFile()

@@ -129,12 +129,10 @@ private Q_SLOTS:
 
     void unreadableFileHasEmptySize()
     {
+        KELVARN_REQUIRE_UNPRIVILEGED();
         QTemporaryDir tmp;
         const QString f = makeFile(tmp.filePath(QStringLiteral("locked.flac")), 10);
-        QFile::setPermissions(f, QFileDevice::Permissions());
-        QFile probe(f);
-        if (probe.open(QIODevice::ReadOnly))
-            QSKIP("this user can read any file");
+        QVERIFY(QFile::setPermissions(f, QFileDevice::Permissions()));
         FileListModel model;
         QVERIFY(model.AddToList(f));
         QCOMPARE(model.rec(0).Size, QString());

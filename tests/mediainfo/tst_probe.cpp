@@ -313,15 +313,13 @@ private Q_SLOTS:
                                                       << "";
         QTest::newRow("not a library") << "stereo.flac"
                                        << "not-a-library.so";
-        QTest::newRow("library without the functions") << "stereo.flac"
-                                                       << "/usr/lib/x86_64-linux-gnu/libz.so.1";
+        QTest::newRow("library without the functions")
+            << "stereo.flac" << QStringLiteral(KELVARN_PLAIN_LIBRARY);
     }
     void libraryPassSkipped()
     {
         QFETCH(QString, file);
         QFETCH(QString, library);
-        if (library.startsWith(QLatin1Char('/')) && !QFile::exists(library))
-            QSKIP("no zlib at the expected place");
         if (library == QLatin1String("not-a-library.so"))
             library = m_noLibrary;
         if (library.isEmpty() && !MediaInfoLibraryAvailable(library))

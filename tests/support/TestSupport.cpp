@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace TestSupport {
@@ -282,6 +283,18 @@ bool writeAll(const QString &path, const QByteArray &data)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(data) == data.size();
+}
+
+bool permissionsApply()
+{
+    static const bool apply = [] {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("locked"));
+        if (!writeAll(file, "x") || !QFile::setPermissions(file, QFileDevice::Permissions()))
+            return false;
+        return !QFile(file).open(QIODevice::ReadOnly);
+    }();
+    return apply;
 }
 
 } // namespace TestSupport

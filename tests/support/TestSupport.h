@@ -82,3 +82,19 @@ bool writeAll(const QString &path, const QByteArray &data);
         if (TestSupport::corpusDir().isEmpty())                                                    \
             QSKIP("the shared corpus folder is absent");                                           \
     } while (0)
+
+namespace TestSupport {
+// Whether this process obeys file permissions (a user with root's rights does not).
+bool permissionsApply();
+} // namespace TestSupport
+
+// For a test of a missing permission. As root it skips, except in its "_unprivileged" twin
+// (tests/support/unprivileged.sh runs it as an unprivileged user), where it must not.
+#define KELVARN_REQUIRE_UNPRIVILEGED()                                                             \
+    do {                                                                                           \
+        if (!TestSupport::permissionsApply()) {                                                    \
+            if (qEnvironmentVariableIsSet("KELVARN_UNPRIVILEGED"))                                 \
+                QFAIL("the unprivileged run still ignores file permissions");                      \
+            QSKIP("runs in this test's _unprivileged twin");                                       \
+        }                                                                                          \
+    } while (0)
