@@ -3,6 +3,8 @@
 
 #include "common/TextFile.h"
 
+#include <QStringDecoder>
+
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -23,8 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString again;
     (void)TextFile::decodeWith(bytes, encoding, &again);
     (void)TextFile::chooseLegacyEncoding(bytes);
-    // Every byte of the input ends up in at most one character.
-    if (TextFile::decodeUtf8Lenient(bytes).size() > bytes.size())
+    // Every byte of the input ends up in at most one character, and valid UTF-8 reads as
+    // the strict decoder reads it.
+    const QString lenient = TextFile::decodeUtf8Lenient(bytes);
+    if (lenient.size() > bytes.size())
+        std::abort();
+    QStringDecoder strict(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                      QStringConverter::Flag::ConvertInitialBom);
+    const QString strictText = strict.decode(bytes);
+    if (!strict.hasError() && strictText != lenient)
         std::abort();
 
     const QStringList lines = TextFile::splitLines(text);

@@ -8,13 +8,10 @@
 #include <QStringDecoder>
 
 #ifndef Q_OS_WIN
-#include <QLibrary>
-
 #include <iconv.h>
 #include <uchardet/uchardet.h>
 
 #include <cerrno>
-#include <optional>
 #endif
 
 namespace TextFile {
@@ -80,50 +77,16 @@ bool iconvDecode(const QByteArray &bytes, const QByteArray &encoding, QString *o
     return true;
 }
 
-// uchardet is bound on first use rather than linked: most runs never meet a text that has no
-// mark and is not UTF-8, and loading the library costs every start of the program.
-struct Uchardet
-{
-    decltype(&uchardet_new) create = nullptr;
-    decltype(&uchardet_handle_data) handleData = nullptr;
-    decltype(&uchardet_data_end) dataEnd = nullptr;
-    decltype(&uchardet_get_charset) charset = nullptr;
-    decltype(&uchardet_delete) destroy = nullptr;
-};
-
-const Uchardet *uchardet()
-{
-    static const std::optional<Uchardet> api = []() -> std::optional<Uchardet> {
-        static QLibrary library(QStringLiteral("uchardet"), 0);
-        if (!library.load())
-            return std::nullopt;
-        Uchardet u;
-        u.create = reinterpret_cast<decltype(u.create)>(library.resolve("uchardet_new"));
-        u.handleData =
-            reinterpret_cast<decltype(u.handleData)>(library.resolve("uchardet_handle_data"));
-        u.dataEnd = reinterpret_cast<decltype(u.dataEnd)>(library.resolve("uchardet_data_end"));
-        u.charset = reinterpret_cast<decltype(u.charset)>(library.resolve("uchardet_get_charset"));
-        u.destroy = reinterpret_cast<decltype(u.destroy)>(library.resolve("uchardet_delete"));
-        if (!u.create || !u.handleData || !u.dataEnd || !u.charset || !u.destroy)
-            return std::nullopt;
-        return u;
-    }();
-    return api ? &*api : nullptr;
-}
-
-// Empty when the library is missing: the legacy pages are then weighed without its guess.
+// Empty when uchardet has no guess: the legacy pages are then weighed without it.
 QByteArray detectWithUchardet(const QByteArray &bytes)
 {
-    const Uchardet *u = uchardet();
-    if (!u)
-        return {};
-    uchardet_t detector = u->create();
+    uchardet_t detector = uchardet_new();
     QByteArray name;
-    if (u->handleData(detector, bytes.constData(), size_t(bytes.size())) == 0) {
-        u->dataEnd(detector);
-        name = QByteArray(u->charset(detector)).toUpper();
+    if (uchardet_handle_data(detector, bytes.constData(), size_t(bytes.size())) == 0) {
+        uchardet_data_end(detector);
+        name = QByteArray(uchardet_get_charset(detector)).toUpper();
     }
-    u->destroy(detector);
+    uchardet_delete(detector);
     // Non-ASCII bytes cannot be ASCII: the Windows Latin page is the better guess.
     if (name == "ASCII")
         name.clear();
@@ -368,6 +331,32 @@ QString readTextAs(const QString &fileName, const QByteArray &encoding, QByteArr
     return opened ? decodeAs(file.readAll(), encoding, used) : QString();
 }
 
+namespace {
+
+// The code point of a well-formed UTF-8 sequence of `length` bytes at `p`; -1 for an overlong
+// form, a surrogate, a value past U+10FFFF or a bad continuation byte.
+char32_t utf8Sequence(const uchar *p, int length)
+{
+    for (int k = 1; k < length; ++k)
+        if ((p[k] & 0xC0) != 0x80)
+            return char32_t(-1);
+    switch (length) {
+    case 2:
+        return char32_t((p[0] & 0x1F) << 6 | (p[1] & 0x3F));
+    case 3: {
+        const char32_t c = (p[0] & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+        return c < 0x800 || (c >= 0xD800 && c <= 0xDFFF) ? char32_t(-1) : c;
+    }
+    default: {
+        const char32_t c =
+            (p[0] & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+        return c < 0x10000 || c > 0x10FFFF ? char32_t(-1) : c;
+    }
+    }
+}
+
+} // namespace
+
 QString decodeUtf8Lenient(const QByteArray &bytes)
 {
     // Windows-1252 at 0x80..0x9F; its five unassigned bytes keep their Latin-1 code point.
@@ -377,22 +366,29 @@ QString decodeUtf8Lenient(const QByteArray &bytes)
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     QString out;
     out.reserve(bytes.size());
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
-        const uchar c = uchar(bytes[i]);
-        const int length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-        if (length > 0 && i + length <= n) {
-            const QByteArrayView sequence = QByteArrayView(bytes).sliced(i, length);
-            // The decoder rejects overlong forms, surrogates and bad continuation bytes.
-            QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-            const QString decoded = decoder.decode(sequence);
-            if (!decoder.hasError()) {
-                out += decoded;
-                i += length;
-                continue;
-            }
+        const uchar c = data[i];
+        if (c < 0x80) {
+            out += QLatin1Char(char(c));
+            ++i;
+            continue;
         }
-        out += c >= 0x80 && c < 0xA0 ? QChar(cp1252High[c - 0x80]) : QChar(c);
+        const int length = c >= 0xF5 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        const char32_t code =
+            length > 0 && i + length <= n ? utf8Sequence(data + i, length) : char32_t(-1);
+        if (code != char32_t(-1)) {
+            if (QChar::requiresSurrogates(code)) {
+                out += QChar(QChar::highSurrogate(code));
+                out += QChar(QChar::lowSurrogate(code));
+            } else {
+                out += QChar(char16_t(code));
+            }
+            i += length;
+            continue;
+        }
+        out += c < 0xA0 ? QChar(cp1252High[c - 0x80]) : QChar(c);
         ++i;
     }
     return out;

@@ -179,13 +179,11 @@ void BatchDriver::onJobFinished(Job *job)
         m_loop->quit();
 }
 
-void BatchDriver::tagOutput(const Item &item, const QString &tempFile)
+bool BatchDriver::tagOutput(const Item &item, const QString &tempFile, QString *error)
 {
     const TagOptions &options = m_req.tags;
-    if (!m_req.isCue) {
-        AddTag(item.input, tempFile, item.paramsAudio, options);
-        return;
-    }
+    if (!m_req.isCue)
+        return AddTag(item.input, tempFile, item.paramsAudio, options, error);
     const TListItem row = m_cue->item(item.row);
     CueTagData data;
     data.Performer = row.subItem(1);
@@ -205,7 +203,7 @@ void BatchDriver::tagOutput(const Item &item, const QString &tempFile)
     // Every track of an image gets the image's cover.
     if (options.Cover && !m_covers.contains(item.input))
         m_covers.insert(item.input, FindCoverArt(item.input));
-    AddTag_CUE(tempFile, data, item.paramsAudio, options, m_covers.value(item.input));
+    return AddTag_CUE(tempFile, data, item.paramsAudio, options, m_covers.value(item.input), error);
 }
 
 void BatchDriver::finishItem(Item &item, uint32_t exitCode, bool jobAborted,
@@ -235,9 +233,17 @@ void BatchDriver::finishItem(Item &item, uint32_t exitCode, bool jobAborted,
         failed = true;
     }
     if (!failed && haveFile) {
-        // Tags go into the new file before it replaces anything.
-        if (m_req.settings.OutputFormat == 0)
-            tagOutput(item, tempFile);
+        // Tags go into the new file before it replaces anything. A file whose tag could not
+        // be written is kept (its audio is good) but is no success.
+        QString tagError;
+        if (m_req.settings.OutputFormat == 0 && !tagOutput(item, tempFile, &tagError)) {
+            item.result = m_strings.Main.Error;
+            m_errors->addFailedJob(exitCode,
+                                   QStringList(output)
+                                       << QStringLiteral("The tag could not be written to ") +
+                                              item.output + QStringLiteral(": ") + tagError);
+            failed = true;
+        }
         QString error;
         if (moveIntoPlace(tempFile, item.output, &error)) {
             item.converted = true;

@@ -4,7 +4,7 @@
 #include "common/QX_Strings.h"
 #include "cue/CueModel.h"
 #include "input/FileListModel.h"
-#include "tags/TagLibBridge.h"
+#include "tags/TagLibFile.h"
 
 #include <algorithm>
 
@@ -74,13 +74,6 @@ double ProgressTracker::fraction() const
             reached += weight(it.key()) * std::min(1.0, it.value() / length);
     }
     return whole > 0 ? std::clamp(reached / whole, 0.0, 1.0) : 0.0;
-}
-
-// The playing time from the file's stream header, without running anything.
-double StreamHeaderSeconds(const QString &path)
-{
-    const TagLibBridge *taglib = TagLibFunctions();
-    return taglib ? taglib->streamSeconds(path) : 0;
 }
 
 QList<double> ExpectedItemSeconds(const FileListModel &files, const CueModel &cue, bool isCue)

@@ -32,10 +32,6 @@ private:
     int m_finished = 0;
 };
 
-// The playing time read from a file's stream header (TagLib), without running anything;
-// 0 when it cannot be read. Good enough to weigh items before their jobs report a length.
-double StreamHeaderSeconds(const QString &path);
-
 class CueModel;
 class FileListModel;
 // The expected length of every checked item of the Files page (from the stream header) or of

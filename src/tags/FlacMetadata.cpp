@@ -1,7 +1,7 @@
 #include "tags/FlacMetadata.h"
 
 #include "common/TextFile.h"
-#include "tags/TagLibBridge.h"
+#include "tags/TagLibFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,12 +120,10 @@ const QStringList &CoverFileNames()
 
 CoverArt FindCoverArt(const QString &inputFile)
 {
-    if (const TagLibBridge *taglib = TagLibFunctions()) {
-        for (const QByteArray &picture : taglib->flacFrontCovers(inputFile)) {
-            const CoverArt art = CoverFromBytes(picture);
-            if (!art.isEmpty())
-                return art;
-        }
+    for (const QByteArray &picture : FlacFrontCovers(inputFile)) {
+        const CoverArt art = CoverFromBytes(picture);
+        if (!art.isEmpty())
+            return art;
     }
     const QDir dir = QFileInfo(inputFile).absoluteDir();
     const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);

@@ -1,12 +1,15 @@
 #include "tags/TagTransfer.h"
 
 #include "common/Product.h"
-#include "tags/TagLibBridge.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QStringEncoder>
 #include <QtEndian>
+
+#include <taglib/apefooter.h>
+#include <taglib/id3v2header.h>
+#include <taglib/mpegfile.h>
 
 namespace {
 
@@ -53,32 +56,40 @@ QByteArray pictureFrame(const CoverArt &cover)
                              utf16WithBom(QString()) + cover.Data);
 }
 
-// The fuller frames after the ones every tag has; each only when on and not empty.
-QByteArray fullerFrames(const TagOptions &options, const QString &albumArtist,
-                        const QString &discNumber, const QString &composer, const QString &isrc,
-                        const CoverArt &cover)
+QByteArray bytesOf(const TagLib::ByteVector &bytes)
 {
-    QByteArray frames;
-    if (options.AlbumArtist && !albumArtist.isEmpty())
-        frames += textFrame("TPE2", albumArtist);
-    if (options.DiscNumber && !discNumber.isEmpty())
-        frames += textFrame("TPOS", discNumber);
-    if (options.Composer && !composer.isEmpty())
-        frames += textFrame("TCOM", composer);
-    if (options.Isrc && !isrc.isEmpty())
-        frames += textFrame("TSRC", isrc);
-    if (options.Cover && !cover.isEmpty())
-        frames += pictureFrame(cover);
-    return frames;
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
-// Empty when TagLib cannot be had; writing then fails as well (audioRange needs it too).
+TagLib::ByteVector vectorOf(const QByteArray &data)
+{
+    return TagLib::ByteVector(data.constData(), uint(data.size()));
+}
+
 QByteArray tagWithFrames(const QByteArray &frames)
 {
-    const TagLibBridge *taglib = TagLibFunctions();
-    if (!taglib)
-        return {};
-    return taglib->id3v23Header(quint32(frames.size())) + frames;
+    TagLib::ID3v2::Header header;
+    header.setMajorVersion(3);
+    header.setTagSize(uint(frames.size()));
+    return bytesOf(header.render()) + frames;
+}
+
+// The bytes a leading ID3v2 tag takes in all; 0 when the file has none.
+qint64 id3v2CompleteSize(const QByteArray &header)
+{
+    if (header.size() != qsizetype(TagLib::ID3v2::Header::size()) || !header.startsWith("ID3"))
+        return 0;
+    return TagLib::ID3v2::Header(vectorOf(header)).completeTagSize();
+}
+
+// The bytes a trailing APE tag takes in all, from its footer; 0 when there is none.
+qint64 apeCompleteSize(const QByteArray &footer)
+{
+    const TagLib::ByteVector id = TagLib::APE::Footer::fileIdentifier();
+    if (footer.size() != qsizetype(TagLib::APE::Footer::size()) ||
+        !footer.startsWith(QByteArrayView(id.data(), qsizetype(id.size()))))
+        return 0;
+    return TagLib::APE::Footer(vectorOf(footer)).completeTagSize();
 }
 
 // Reads `count` bytes at `pos`; empty on a short read.
@@ -93,51 +104,68 @@ QByteArray readAt(QFile &file, qint64 pos, qint64 count)
 // The byte range of the audio: after a leading ID3v2 tag, before trailing APE/ID3v1 tags.
 bool audioRange(QFile &file, qint64 *begin, qint64 *end)
 {
-    const TagLibBridge *taglib = TagLibFunctions();
-    if (!taglib)
-        return false;
     const qint64 size = file.size();
-    *begin = taglib->id3v2CompleteSize(readAt(file, 0, taglib->id3v2HeaderSize));
+    *begin = id3v2CompleteSize(readAt(file, 0, TagLib::ID3v2::Header::size()));
     *end = size;
     if (*begin > size)
         return false;
     if (*end - *begin >= 128 && readAt(file, *end - 128, 3) == "TAG")
         *end -= 128;
-    const qint64 apeSize = taglib->apeFooterSize;
+    const qint64 apeSize = TagLib::APE::Footer::size();
     if (*end - *begin >= apeSize) {
-        const qint64 apeTotal = taglib->apeCompleteSize(readAt(file, *end - apeSize, apeSize));
+        const qint64 apeTotal = apeCompleteSize(readAt(file, *end - apeSize, apeSize));
         if (apeTotal <= *end - *begin)
             *end -= apeTotal;
     }
     return true;
 }
 
+// Whether the audio holds an MPEG frame: a tag written in front of anything else would make
+// a file no player reads as MP3.
+bool isMpegAudio(const QString &path)
+{
+#ifdef Q_OS_WIN
+    TagLib::MPEG::File file(reinterpret_cast<const wchar_t *>(path.utf16()), false);
+#else
+    TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
+#endif
+    return file.isValid() && file.firstFrameOffset() >= 0;
+}
+
 // The new file is written beside the old one and renamed over it, so a failure at any
 // point leaves the MP3 exactly as it was.
-bool writeTag(const QString &mp3File, const QByteArray &tag)
+bool writeTag(const QString &mp3File, const QByteArray &tag, QString *error)
 {
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
     QFile in(mp3File);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
+        return fail(in.errorString());
     qint64 begin = 0;
     qint64 end = 0;
     if (!audioRange(in, &begin, &end) || !in.seek(begin))
-        return false;
+        return fail(QStringLiteral("the tags of the file cannot be read"));
+    if (!isMpegAudio(mp3File))
+        return fail(QStringLiteral("the file holds no MPEG audio"));
 
     QSaveFile out(mp3File);
     if (!out.open(QIODevice::WriteOnly) || out.write(tag) != tag.size())
-        return false;
+        return fail(out.errorString());
     constexpr qint64 kChunk = 1 << 20;
     for (qint64 left = end - begin; left > 0;) {
         const QByteArray chunk = in.read(qMin(left, kChunk));
         if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
+            const QString reason = chunk.isEmpty() ? in.errorString() : out.errorString();
             out.cancelWriting();
-            return false;
+            return fail(reason);
         }
         left -= chunk.size();
     }
     in.close();
-    return out.commit();
+    return out.commit() || fail(out.errorString());
 }
 
 } // namespace
@@ -180,55 +208,91 @@ QString DiscNumberText(const QString &number, const QString &total)
     return n + QLatin1Char('/') + t;
 }
 
+TagTexts FileTagTexts(const FlacTagFields &fields)
+{
+    TagTexts t;
+    t.Artist = fields.Artist;
+    t.Album = fields.Album;
+    t.Title = fields.Title;
+    t.Genre = fields.Genre;
+    t.Date = fields.Date;
+    t.Track = fields.TrackNumber;
+    t.Comment = fields.Comment;
+    t.AlbumArtist = fields.AlbumArtist;
+    t.Disc = DiscNumberText(fields.DiscNumber, fields.TotalDiscs);
+    t.Composer = fields.Composer;
+    t.Isrc = fields.Isrc;
+    return t;
+}
+
+TagTexts CueTagTexts(const CueTagData &data)
+{
+    TagTexts t;
+    t.Artist = data.Performer;
+    t.Album = data.Album;
+    t.Title = data.Title;
+    t.Genre = data.Genre;
+    t.Date = data.Date;
+    t.Track = data.TrackCaption + QLatin1Char('/') + data.TrackCount;
+    t.Comment = data.Comment;
+    t.HasSongwriter = true;
+    t.Songwriter = data.Songwriter;
+    t.AlbumArtist = data.AlbumArtist;
+    t.Disc = DiscNumberText(data.DiscNumber, data.TotalDiscs);
+    t.Isrc = data.Isrc;
+    return t;
+}
+
+QByteArray BuildId3Tag(const TagTexts &texts, const QString &paramsAudio, const TagOptions &options,
+                       const CoverArt &cover)
+{
+    QByteArray frames;
+    frames += textFrame("TPE1", texts.Artist);
+    frames += textFrame("TALB", texts.Album);
+    frames += textFrame("TIT2", texts.Title);
+    frames += textFrame("TCON", texts.Genre);
+    frames += textFrame("TYER", texts.Date);
+    frames += textFrame("TRCK", texts.Track);
+    frames += commentFrame(texts.Comment);
+    if (texts.HasSongwriter)
+        frames += textFrame("TEXT", texts.Songwriter);
+    frames += textFrame("TENC", EncodedByText());
+    frames += textFrame("TSSE", paramsAudio);
+    if (options.AlbumArtist && !texts.AlbumArtist.isEmpty())
+        frames += textFrame("TPE2", texts.AlbumArtist);
+    if (options.DiscNumber && !texts.Disc.isEmpty())
+        frames += textFrame("TPOS", texts.Disc);
+    if (options.Composer && !texts.Composer.isEmpty())
+        frames += textFrame("TCOM", texts.Composer);
+    if (options.Isrc && !texts.Isrc.isEmpty())
+        frames += textFrame("TSRC", texts.Isrc);
+    if (options.Cover && !cover.isEmpty())
+        frames += pictureFrame(cover);
+    return tagWithFrames(frames);
+}
+
 QByteArray BuildFileTag(const FlacTagFields &fields, const QString &paramsAudio,
                         const TagOptions &options, const CoverArt &cover)
 {
-    QByteArray frames;
-    frames += textFrame("TPE1", fields.Artist);
-    frames += textFrame("TALB", fields.Album);
-    frames += textFrame("TIT2", fields.Title);
-    frames += textFrame("TCON", fields.Genre);
-    frames += textFrame("TYER", fields.Date);
-    frames += textFrame("TRCK", fields.TrackNumber);
-    frames += commentFrame(fields.Comment);
-    frames += textFrame("TENC", EncodedByText());
-    frames += textFrame("TSSE", paramsAudio);
-    frames += fullerFrames(options, fields.AlbumArtist,
-                           DiscNumberText(fields.DiscNumber, fields.TotalDiscs), fields.Composer,
-                           fields.Isrc, cover);
-    return tagWithFrames(frames);
+    return BuildId3Tag(FileTagTexts(fields), paramsAudio, options, cover);
 }
 
 QByteArray BuildCueTag(const CueTagData &data, const QString &paramsAudio,
                        const TagOptions &options, const CoverArt &cover)
 {
-    QByteArray frames;
-    frames += textFrame("TPE1", data.Performer);
-    frames += textFrame("TALB", data.Album);
-    frames += textFrame("TIT2", data.Title);
-    frames += textFrame("TCON", data.Genre);
-    frames += textFrame("TYER", data.Date);
-    frames += textFrame("TRCK", data.TrackCaption + QLatin1Char('/') + data.TrackCount);
-    frames += commentFrame(data.Comment);
-    frames += textFrame("TEXT", data.Songwriter);
-    frames += textFrame("TENC", EncodedByText());
-    frames += textFrame("TSSE", paramsAudio);
-    frames +=
-        fullerFrames(options, data.AlbumArtist, DiscNumberText(data.DiscNumber, data.TotalDiscs),
-                     QString(), data.Isrc, cover);
-    return tagWithFrames(frames);
+    return BuildId3Tag(CueTagTexts(data), paramsAudio, options, cover);
 }
 
 bool AddTag(const QString &flacFile, const QString &mp3File, const QString &paramsAudio,
-            const TagOptions &options)
+            const TagOptions &options, QString *error)
 {
     const CoverArt cover = options.Cover ? FindCoverArt(flacFile) : CoverArt();
-    return writeTag(mp3File,
-                    BuildFileTag(ReadFlacTagFields(flacFile), paramsAudio, options, cover));
+    return writeTag(mp3File, BuildFileTag(ReadFlacTagFields(flacFile), paramsAudio, options, cover),
+                    error);
 }
 
 bool AddTag_CUE(const QString &mp3File, const CueTagData &data, const QString &paramsAudio,
-                const TagOptions &options, const CoverArt &cover)
+                const TagOptions &options, const CoverArt &cover, QString *error)
 {
-    return writeTag(mp3File, BuildCueTag(data, paramsAudio, options, cover));
+    return writeTag(mp3File, BuildCueTag(data, paramsAudio, options, cover), error);
 }

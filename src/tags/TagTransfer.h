@@ -63,20 +63,45 @@ FlacTagFields ReadFlacTagFields(const QString &flacFile);
 // stays as written.
 QString DiscNumberText(const QString &number, const QString &total);
 
+// What one tag holds, whatever the source: the texts in the order their frames are written.
+struct TagTexts
+{
+    QString Artist;             // TPE1
+    QString Album;              // TALB
+    QString Title;              // TIT2
+    QString Genre;              // TCON, as written
+    QString Date;               // TYER, as written
+    QString Track;              // TRCK
+    QString Comment;            // COMM
+    bool HasSongwriter = false; // a CUE track's tag has TEXT, also when it is empty
+    QString Songwriter;         // TEXT
+    // The fuller frames, written only when not empty.
+    QString AlbumArtist; // TPE2
+    QString Disc;        // TPOS ("2/3")
+    QString Composer;    // TCOM
+    QString Isrc;        // TSRC
+};
+
+TagTexts FileTagTexts(const FlacTagFields &fields);
+TagTexts CueTagTexts(const CueTagData &data);
+
 // Writes an ID3v2.3 tag built from the FLAC file's comments at the start of `mp3File`,
-// replacing an ID3v2 tag already there and dropping ID3v1/APE tags. False when the MP3
-// could not be read or rewritten; the file is then left as it was.
-// The cover is the FLAC file's own front cover or a picture file beside it (FindCoverArt).
+// replacing an ID3v2 tag already there and dropping ID3v1/APE tags. False, with the reason in
+// `error`, when the file is no MPEG audio or could not be read or rewritten; the file is then
+// left as it was. The cover is the FLAC file's own front cover or a picture file beside it
+// (FindCoverArt).
 bool AddTag(const QString &flacFile, const QString &mp3File, const QString &paramsAudio,
-            const TagOptions &options = {});
+            const TagOptions &options = {}, QString *error = nullptr);
 
 // The same for a CUE track, from the page's texts; `cover` is the image's (FindCoverArt of
 // the sheet's audio file), the same for every track.
 bool AddTag_CUE(const QString &mp3File, const CueTagData &data, const QString &paramsAudio,
-                const TagOptions &options = {}, const CoverArt &cover = {});
+                const TagOptions &options = {}, const CoverArt &cover = {},
+                QString *error = nullptr);
 
-// The frames of the two tags, in the order they are written (exposed for the tests and
-// for writers that need the tag bytes without a file).
+// The tag's bytes: the frames in the order they are written, after the ID3v2.3 header.
+QByteArray BuildId3Tag(const TagTexts &texts, const QString &paramsAudio,
+                       const TagOptions &options = {}, const CoverArt &cover = {});
 QByteArray BuildFileTag(const FlacTagFields &fields, const QString &paramsAudio,
                         const TagOptions &options = {}, const CoverArt &cover = {});
 QByteArray BuildCueTag(const CueTagData &data, const QString &paramsAudio,

@@ -173,6 +173,26 @@ private Q_SLOTS:
         QVERIFY(saved.contains("fake encoder failure"));
     }
 
+    // An output that cannot take its tag is an error: exit code 1, the reason on the error
+    // output, and the file kept.
+    void tagFailureFailsTheRun()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        const QString fake =
+            writeScript(QStringLiteral("text-ffmpeg"),
+                        "#!/bin/sh\n[ \"$#\" -le 2 ] && exit 1\nfor last; do :; done\n"
+                        "printf 'no audio here' > \"$last\"\n");
+        const CliResult r =
+            runCli({QStringLiteral("-FFMPEG=") + fake, QStringLiteral("-OUTDIR=out"), m_a});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.out.contains(QStringLiteral("Error  ")), qPrintable(r.out));
+        QVERIFY2(r.err.contains(QStringLiteral("The tag could not be written to ") +
+                                path(QStringLiteral("out/a.mp3"))),
+                 qPrintable(r.err));
+        QCOMPARE(TestSupport::readAll(path(QStringLiteral("out/a.mp3"))),
+                 QByteArray("no audio here"));
+    }
+
     // A run that cannot begin says why and fails.
     void runCannotStart_data()
     {

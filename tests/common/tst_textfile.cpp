@@ -336,6 +336,13 @@ void TestTextFile::lenientUtf8_data()
         << QByteArray("Caf\xC3\xA9 \xE9t\xE9") << QString::fromUtf8("Café été");
     QTest::newRow("cut sequence at the end") << QByteArray("x\xE2\x82") << QString::fromUtf8("xâ‚");
     QTest::newRow("overlong form") << QByteArray("\xC0\xAF") << QString::fromUtf8("À¯");
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80")
+                               << QString::fromUtf16(u"\u00ED\u00A0\u20AC");
+    QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x8E\xB5!") << QString::fromUtf8("🎵!");
+    QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80")
+                                   << QString::fromUtf16(u"\u00F4\u0090\u20AC\u20AC");
+    QTest::newRow("bad continuation") << QByteArray("\xE2\x28\xA1")
+                                      << QString::fromUtf16(u"\u00E2(\u00A1");
     QTest::newRow("unassigned 1252 byte") << QByteArray("\x81") << QString(QChar(0x81));
     QTest::newRow("empty") << QByteArray() << QString();
 }

@@ -12,7 +12,7 @@ class TestBatchDriver : public QObject
 
 private:
     QTemporaryDir m_tmp;
-    QString m_src;  // three tagged FLAC files a, b, c made once
+    QString m_src; // three tagged FLAC files a, b, c made once
 
     QString copySources(const QString &dir)
     {
@@ -33,17 +33,16 @@ private Q_SLOTS:
         QDir().mkpath(m_src);
         for (const char *n : {"a", "b", "c"}) {
             const QString t = QString::fromLatin1(n);
-            QVERIFY(TestSupport::makeFlac(m_src + QLatin1Char('/') + t + QStringLiteral(".flac"),
-                                          1.5,
-                                          {QStringLiteral("TITLE=Title ") + t,
-                                           QStringLiteral("ARTIST=Artist ") + t}));
+            QVERIFY(TestSupport::makeFlac(
+                m_src + QLatin1Char('/') + t + QStringLiteral(".flac"), 1.5,
+                {QStringLiteral("TITLE=Title ") + t, QStringLiteral("ARTIST=Artist ") + t}));
         }
     }
 
     void uniqueFileName_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("taken");  // the name itself, then _001 ... of them
+        QTest::addColumn<int>("taken"); // the name itself, then _001 ... of them
         QTest::addColumn<QString>("expected");
         QTest::newRow("free name stays") << "a.mp3" << 0 << "a.mp3";
         QTest::newRow("first number") << "a.mp3" << 1 << "a_001.mp3";
@@ -75,13 +74,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("policy");
         QTest::addColumn<int>("jobs");
         QTest::addColumn<QString>("statusB");
-        QTest::addColumn<QString>("newFile");  // where b's conversion went, "" when skipped
-        QTest::newRow("rename") << 0 << 1 << "OK - Renamed" << "b_001.mp3";
-        QTest::newRow("overwrite") << 1 << 1 << "OK - Overwritten" << "b.mp3";
-        QTest::newRow("skip") << 2 << 1 << "Skipped" << "";
-        QTest::newRow("rename, two jobs") << 0 << 2 << "OK - Renamed" << "b_001.mp3";
-        QTest::newRow("overwrite, two jobs") << 1 << 2 << "OK - Overwritten" << "b.mp3";
-        QTest::newRow("skip, two jobs") << 2 << 2 << "Skipped" << "";
+        QTest::addColumn<QString>("newFile"); // where b's conversion went, "" when skipped
+        QTest::newRow("rename") << 0 << 1 << "OK - Renamed"
+                                << "b_001.mp3";
+        QTest::newRow("overwrite") << 1 << 1 << "OK - Overwritten"
+                                   << "b.mp3";
+        QTest::newRow("skip") << 2 << 1 << "Skipped"
+                              << "";
+        QTest::newRow("rename, two jobs") << 0 << 2 << "OK - Renamed"
+                                          << "b_001.mp3";
+        QTest::newRow("overwrite, two jobs") << 1 << 2 << "OK - Overwritten"
+                                             << "b.mp3";
+        QTest::newRow("skip, two jobs") << 2 << 2 << "Skipped"
+                                        << "";
     }
 
     void policies()
@@ -90,14 +95,16 @@ private Q_SLOTS:
         QFETCH(int, jobs);
         QFETCH(QString, statusB);
         QFETCH(QString, newFile);
-        const QString dir = copySources(m_tmp.filePath(QStringLiteral("pol%1_%2").arg(policy).arg(jobs)));
+        const QString dir =
+            copySources(m_tmp.filePath(QStringLiteral("pol%1_%2").arg(policy).arg(jobs)));
         const QString old = dir + QStringLiteral("/b.mp3");
         QVERIFY(TestSupport::writeAll(old, "OLD"));
         const QDateTime oldTime = QFileInfo(old).lastModified();
 
         DriverFixture fx;
         for (const char *n : {"a", "b", "c"})
-            QVERIFY(fx.files.AddToList(dir + QLatin1Char('/') + QLatin1String(n) + QStringLiteral(".flac")));
+            QVERIFY(fx.files.AddToList(dir + QLatin1Char('/') + QLatin1String(n) +
+                                       QStringLiteral(".flac")));
         fx.request.settings.OutputExists = policy;
         fx.request.jobLimit = jobs;
         QSignalSpy finished(&fx.driver, &BatchDriver::itemFinished);
@@ -105,7 +112,7 @@ private Q_SLOTS:
         const RunOutcome out = fx.run();
         QCOMPARE(out.reason, RunOutcome::Finished);
         QCOMPARE(out.errorCount, 0);
-        QCOMPARE(finished.size(), 3);  // a skipped item still counts
+        QCOMPARE(finished.size(), 3); // a skipped item still counts
         QCOMPARE(fx.status(0), QStringLiteral("Done"));
         QCOMPARE(fx.status(1), statusB);
         QCOMPARE(fx.status(2), QStringLiteral("Done"));
@@ -159,16 +166,17 @@ private Q_SLOTS:
         fx.params.RunParams.Overwrite = opRename;
         fx.request.jobLimit = jobs;
         QSignalSpy close(&fx.driver, &BatchDriver::closeRequested);
-        QDir().mkpath(outDir);  // an output file name never creates its directory
+        QDir().mkpath(outDir); // an output file name never creates its directory
 
         QCOMPARE(fx.run().reason, RunOutcome::Finished);
         QCOMPARE(QDir(outDir).entryList(QDir::Files),
                  (QStringList{"name.mp3", "name_001.mp3", "name_002.mp3"}));
         // In list order, as the serial walk names them.
         QCOMPARE(id3Frame(outDir + QStringLiteral("/name.mp3"), "TIT2"), QStringLiteral("Title a"));
-        QCOMPARE(id3Frame(outDir + QStringLiteral("/name_002.mp3"), "TIT2"), QStringLiteral("Title c"));
+        QCOMPARE(id3Frame(outDir + QStringLiteral("/name_002.mp3"), "TIT2"),
+                 QStringLiteral("Title c"));
         QCOMPARE(fx.status(1), QStringLiteral("OK - Renamed"));
-        QCOMPARE(close.size(), 0);  // no automatic close was asked for
+        QCOMPARE(close.size(), 0); // no automatic close was asked for
     }
 
     void relativeOutputDirectoryFollowsTheCurrentDirectory()
@@ -218,7 +226,7 @@ private Q_SLOTS:
         fx.params.ffmpeg = writeFailingFFmpeg(dir, 1);
         fx.files.AddToList(dir + QStringLiteral("/a.flac"));
         fx.files.AddToList(dir + QStringLiteral("/b.flac"));
-        fx.request.settings.OutputExists = 1;  // overwrite: the old a.mp3 must survive
+        fx.request.settings.OutputExists = 1; // overwrite: the old a.mp3 must survive
         QSignalSpy errors(&fx.driver, &BatchDriver::errorsToShow);
 
         const RunOutcome out = fx.run();
@@ -234,9 +242,55 @@ private Q_SLOTS:
         QVERIFY(lines.contains(QStringLiteral("Error # 2")));
         // The banner is known noise; the error line stays.
         QVERIFY(!fx.log.text().contains(QLatin1String("Press [q] to stop")));
-        QVERIFY2(fx.log.text().contains(QLatin1String("Invalid argument")), qPrintable(fx.log.text()));
+        QVERIFY2(fx.log.text().contains(QLatin1String("Invalid argument")),
+                 qPrintable(fx.log.text()));
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Errors (2)"));
+    }
+
+    // A tag that cannot be written fails the item, says why, and keeps the file: its audio is
+    // what the encoder wrote.
+    void tagThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<bool>("needsUnprivileged");
+        QTest::newRow("no MPEG audio") << "printf 'plain text, no audio' > \"$last\"" << false;
+        QTest::newRow("read-only output") << "cp \"$MP3\" \"$last\" && chmod 444 \"$last\"" << true;
+    }
+    void tagThatCannotBeWritten()
+    {
+        QFETCH(QString, job);
+        QFETCH(bool, needsUnprivileged);
+        if (needsUnprivileged)
+            KELVARN_REQUIRE_UNPRIVILEGED();
+        QTemporaryDir tmp;
+        const QString dir = copySources(tmp.filePath(QStringLiteral("src")));
+        const QString mp3 = tmp.filePath(QStringLiteral("real.mp3"));
+        QCOMPARE(
+            TestSupport::run(TestSupport::ffmpeg(), {"-v", "error", "-f", "lavfi", "-i",
+                                                     "sine=duration=1", "-c:a", "libmp3lame", mp3}),
+            0);
+        const QString standIn = tmp.filePath(QStringLiteral("ffmpeg.sh"));
+        QVERIFY(TestSupport::writeAll(standIn, ("#!/bin/sh\n[ \"$#\" -le 2 ] && exit 1\n"
+                                                "for last; do :; done\nMP3='" +
+                                                mp3 + "'\n" + job + "\n")
+                                                   .toUtf8()));
+        QVERIFY(QFile::setPermissions(standIn, QFile::permissions(standIn) | QFile::ExeOwner));
+        DriverFixture fx;
+        fx.params.ffmpeg = standIn;
+        fx.files.AddToList(dir + QStringLiteral("/a.flac"));
+
+        const RunOutcome out = fx.run();
+        QCOMPARE(out.reason, RunOutcome::Finished);
+        QCOMPARE(out.errorCount, 1);
+        QCOMPARE(fx.status(0), QStringLiteral("Error"));
+        QVERIFY2(fx.log.text().contains(QStringLiteral("The tag could not be written to ") + dir +
+                                        QStringLiteral("/a.mp3: ")),
+                 qPrintable(fx.log.text()));
+        const QByteArray written = TestSupport::readAll(dir + QStringLiteral("/a.mp3"));
+        QCOMPARE(written, needsUnprivileged ? TestSupport::readAll(mp3)
+                                            : QByteArray("plain text, no audio"));
+        QVERIFY(leftovers(dir).isEmpty());
     }
 
     void abortMidJobKeepsTheEarlierFile()
@@ -266,11 +320,11 @@ private Q_SLOTS:
         QVERIFY(out.aborted);
         QCOMPARE(fx.status(0), QStringLiteral("Done"));
         QCOMPARE(fx.status(1), QStringLiteral("Aborted"));
-        QCOMPARE(fx.status(2), QStringLiteral("Ready"));  // never reached
+        QCOMPARE(fx.status(2), QStringLiteral("Ready")); // never reached
         QCOMPARE(TestSupport::readAll(old), QByteArray("EARLIER"));
         QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/c.mp3")));
         QVERIFY(leftovers(dir).isEmpty());
-        QCOMPARE(close.size(), 0);  // no after-conversion action after an abort
+        QCOMPARE(close.size(), 0); // no after-conversion action after an abort
     }
 
     void afterConversionChoice_data()
@@ -291,7 +345,8 @@ private Q_SLOTS:
         QFETCH(bool, autoClose);
         QFETCH(int, closes);
         QFETCH(int, powerOffs);
-        const QString dir = copySources(m_tmp.filePath(QStringLiteral("after%1%2").arg(choice).arg(autoClose)));
+        const QString dir =
+            copySources(m_tmp.filePath(QStringLiteral("after%1%2").arg(choice).arg(autoClose)));
         DriverFixture fx;
         fx.files.AddToList(dir + QStringLiteral("/a.flac"));
         fx.request.settings.AfterConversion = choice;

@@ -430,12 +430,27 @@ private Q_SLOTS:
         QVERIFY(!AddTag_CUE(m_tmp.filePath(QStringLiteral("never.mp3")), {}, kParams));
         QVERIFY(!QFile::exists(m_tmp.filePath(QStringLiteral("never.mp3"))));
         QVERIFY(!AddTag_CUE(m_tmp.path(), {}, kParams));
+    }
 
+    // A file that is not MPEG audio gets no tag in front of it, and the reason is told.
+    void notMpegAudio()
+    {
+        const QString text = m_tmp.filePath(QStringLiteral("text.mp3"));
+        QVERIFY(TestSupport::writeAll(text, QByteArray("not audio at all\n").repeated(200)));
+        QString error;
+        QVERIFY(!AddTag_CUE(text, {}, kParams, {}, {}, &error));
+        QVERIFY2(error.contains(QStringLiteral("MPEG")), qPrintable(error));
+        QCOMPARE(TestSupport::readAll(text), QByteArray("not audio at all\n").repeated(200));
+    }
+
+    void readOnlyTarget()
+    {
+        KELVARN_REQUIRE_UNPRIVILEGED();
         const QString readOnly = freshMp3(QStringLiteral("readonly.mp3"));
         QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup));
-        if (QFileInfo(readOnly).isWritable())
-            QSKIP("running with rights that ignore file permissions");
-        QVERIFY(!AddTag_CUE(readOnly, {}, kParams));
+        QString error;
+        QVERIFY(!AddTag_CUE(readOnly, {}, kParams, {}, {}, &error));
+        QVERIFY(!error.isEmpty());
         QCOMPARE(TestSupport::readAll(readOnly), m_mp3);
     }
 };
