@@ -8,6 +8,10 @@
 
 #include <QThread>
 
+#include <type_traits>
+#include <variant>
+#include <vector>
+
 namespace {
 
 const QString MainSection = QStringLiteral("MAIN");
@@ -26,26 +30,149 @@ QString columnKey(const char *prefix, size_t index)
 
 // A tool path that names no existing file falls back to the bundled location, relative to
 // the directory the program was started from.
-QString readToolPath(const IniFile &ini, const QString &key, const QString &current,
-                     const QString &fallback)
+QString toolPath(const QString &read, const QString &fallback)
 {
-    const QString absolute = ExpandFileName(ini.readString(MainSection, key, current));
+    const QString absolute = ExpandFileName(read);
     return FileExists(absolute) ? absolute : fallback;
 }
 
-void readBool(const IniFile &ini, const char *key, bool &value)
+// One key of section MAIN: its field, when it is written, and how a value read is checked
+// (`current` is the value before the read; the result is what the field takes).
+struct Key
 {
-    value = ini.readBool(MainSection, QLatin1String(key), value);
+    enum class Save { Always, UnlessMaximized, Never };
+    using Field =
+        std::variant<bool MainSettings::*, int MainSettings::*, QString MainSettings::*,
+                     std::array<int, 5> MainSettings::*, std::array<int, 8> MainSettings::*>;
+
+    const char *name;
+    Field field;
+    Save save = Save::Always;
+    int (*checkInt)(int read, int current, const QSize &screen, size_t column) = nullptr;
+    QString (*checkString)(const QString &read, const QString &current) = nullptr;
+};
+
+// Every key in the order a new file gets them.
+const std::vector<Key> &keys()
+{
+    using S = MainSettings;
+    using Save = Key::Save;
+    static const std::vector<Key> table{
+        {"LanguageIni", &S::LanguageIni},
+        {"Maximized", &S::Maximized},
+        {"Left", &S::Left, Save::UnlessMaximized,
+         [](int v, int, const QSize &screen, size_t) {
+             return v > screen.width() || v < -screen.width() ? 0 : v;
+         }},
+        {"Top", &S::Top, Save::UnlessMaximized,
+         [](int v, int, const QSize &screen, size_t) {
+             return v < 0 || v > screen.height() ? 0 : v;
+         }},
+        {"Width", &S::Width, Save::UnlessMaximized},
+        {"Height", &S::Height, Save::UnlessMaximized},
+        {"cbOutputExists", &S::cbOutputExists},
+        {"cbAfterConversion", &S::cbAfterConversion},
+        {"OutIn", &S::OutIn},
+        {"OutDir", &S::OutDir},
+        {"CueFileMask", &S::CueFileMask, Save::Always, nullptr,
+         [](const QString &v, const QString &current) {
+             const QString mask = TrimBlanks(v);
+             return mask.isEmpty() ? current : mask;
+         }},
+        {"CueSaveM3u", &S::CueSaveM3u},
+        {"CuePregap", &S::CuePregap, Save::Always,
+         [](int v, int current, const QSize &, size_t) { return v == 0 || v == 1 ? v : current; }},
+        {"TagAlbumArtist", &S::TagAlbumArtist},
+        {"TagDiscNumber", &S::TagDiscNumber},
+        {"TagComposer", &S::TagComposer},
+        {"TagIsrc", &S::TagIsrc},
+        {"TagCover", &S::TagCover},
+        {"lvColumn", &S::lvColumn, Save::Always,
+         [](int v, int, const QSize &, size_t column) {
+             return v >= 1 && v <= ColumnMax ? v : ColumnFallback[column];
+         }},
+        {"lvCueColumn", &S::lvCueColumn, Save::Always,
+         [](int v, int, const QSize &, size_t) {
+             return v <= 10 ? CueColumnTooSmall : v > ColumnMax ? CueColumnTooLarge : v;
+         }},
+        {"GridLines", &S::GridLines},
+        {"LastDir", &S::LastDir, Save::Always, nullptr,
+         [](const QString &v, const QString &current) { return DirExists(v) ? v : current; }},
+        {"DragAcceptDirectories", &S::DragAcceptDirectories},
+        {"StylesDir", &S::StylesDir, Save::Always, nullptr,
+         [](const QString &v, const QString &current) { return DirExists(v) ? v : current; }},
+        {"StyleName", &S::StyleName},
+        {"cpOutputCollapsed", &S::cpOutputCollapsed},
+        {"cpProfileCollapsed", &S::cpProfileCollapsed},
+        {"cpAudioCollapsed", &S::cpAudioCollapsed},
+        {"cpAdditionalCollapsed", &S::cpAdditionalCollapsed},
+        {"Jobs", &S::Jobs, Save::Always,
+         [](int v, int, const QSize &, size_t) { return v < 0 || v > MaxJobs ? 0 : v; }},
+        // Read only: the program never writes its tool paths.
+        {"AcceptAllMediaFiles", &S::AcceptAllMediaFiles, Save::Never},
+        {"ffmpeg", &S::ffmpeg, Save::Never, nullptr,
+         [](const QString &v, const QString &) {
+             return toolPath(v, QStringLiteral("tools/FFmpeg/") + FFmpegExeName());
+         }},
+        {"MediaInfoDll", &S::MediaInfoDll, Save::Never, nullptr,
+         [](const QString &v, const QString &) {
+             return toolPath(v, QStringLiteral("tools/MediaInfo/") + MediaInfoLibName());
+         }},
+        {"ToolsDir", &S::ToolsDir, Save::Never, nullptr,
+         [](const QString &v, const QString &current) {
+             const QString dir = NormalizeDir(ExpandFileName(v));
+             return DirExists(dir) ? dir : current;
+         }},
+    };
+    return table;
 }
 
-void readInt(const IniFile &ini, const char *key, int &value)
+void readKey(const IniFile &ini, const Key &key, const QSize &screen, MainSettings &s)
 {
-    value = ini.readInteger(MainSection, QLatin1String(key), value);
+    const QString name = QLatin1String(key.name);
+    const auto checked = [&](int read, int current, size_t column) {
+        return key.checkInt ? key.checkInt(read, current, screen, column) : read;
+    };
+    std::visit(
+        [&](auto field) {
+            auto &value = s.*field;
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                value = ini.readBool(MainSection, name, value);
+            } else if constexpr (std::is_same_v<T, int>) {
+                value = checked(ini.readInteger(MainSection, name, value), value, 0);
+            } else if constexpr (std::is_same_v<T, QString>) {
+                const QString read = ini.readString(MainSection, name, value);
+                value = key.checkString ? key.checkString(read, value) : read;
+            } else {
+                for (size_t i = 0; i < value.size(); ++i)
+                    value[i] =
+                        checked(ini.readInteger(MainSection, columnKey(key.name, i), value[i]),
+                                value[i], i);
+            }
+        },
+        key.field);
 }
 
-void readString(const IniFile &ini, const char *key, QString &value)
+void writeKey(IniFile &ini, const Key &key, const MainSettings &s)
 {
-    value = ini.readString(MainSection, QLatin1String(key), value);
+    const QString name = QLatin1String(key.name);
+    std::visit(
+        [&](auto field) {
+            const auto &value = s.*field;
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                ini.writeBool(MainSection, name, value);
+            } else if constexpr (std::is_same_v<T, int>) {
+                ini.writeInteger(MainSection, name, value);
+            } else if constexpr (std::is_same_v<T, QString>) {
+                ini.writeString(MainSection, name, value);
+            } else {
+                for (size_t i = 0; i < value.size(); ++i)
+                    ini.writeInteger(MainSection, columnKey(key.name, i), value[i]);
+            }
+        },
+        key.field);
 }
 
 } // namespace
@@ -93,91 +220,11 @@ bool LoadSettingsFromIni(const TAppParams &params, const QSize &screen, TAppStri
     IniFile ini;
     if (!ini.load(params.IniName))
         return false;
-
-    readBool(ini, "AcceptAllMediaFiles", s.AcceptAllMediaFiles);
-    s.ffmpeg = readToolPath(ini, QStringLiteral("ffmpeg"), s.ffmpeg,
-                            QStringLiteral("tools/FFmpeg/") + FFmpegExeName());
-    s.MediaInfoDll = readToolPath(ini, QStringLiteral("MediaInfoDll"), s.MediaInfoDll,
-                                  QStringLiteral("tools/MediaInfo/") + MediaInfoLibName());
-
-    const QString toolsDir = NormalizeDir(
-        ExpandFileName(ini.readString(MainSection, QStringLiteral("ToolsDir"), s.ToolsDir)));
-    if (DirExists(toolsDir))
-        s.ToolsDir = toolsDir;
-
-    const QString stylesDir = ini.readString(MainSection, QStringLiteral("StylesDir"), s.StylesDir);
-    if (DirExists(stylesDir))
-        s.StylesDir = stylesDir;
-
-    const QString mask =
-        TrimBlanks(ini.readString(MainSection, QStringLiteral("CueFileMask"), s.CueFileMask));
-    if (!mask.isEmpty())
-        s.CueFileMask = mask;
-
-    readBool(ini, "CueSaveM3u", s.CueSaveM3u);
-    const int pregap = ini.readInteger(MainSection, QStringLiteral("CuePregap"), s.CuePregap);
-    if (pregap == 0 || pregap == 1)
-        s.CuePregap = pregap;
-    readBool(ini, "TagAlbumArtist", s.TagAlbumArtist);
-    readBool(ini, "TagDiscNumber", s.TagDiscNumber);
-    readBool(ini, "TagComposer", s.TagComposer);
-    readBool(ini, "TagIsrc", s.TagIsrc);
-    readBool(ini, "TagCover", s.TagCover);
-    readBool(ini, "cpOutputCollapsed", s.cpOutputCollapsed);
-    readBool(ini, "cpProfileCollapsed", s.cpProfileCollapsed);
-    readBool(ini, "cpAudioCollapsed", s.cpAudioCollapsed);
-    readBool(ini, "cpAdditionalCollapsed", s.cpAdditionalCollapsed);
-
+    for (const Key &key : keys())
+        readKey(ini, key, screen, s);
     // A key missing from the new language file shows English, never the previous language.
-    // Texts already made of English and this file alone are what a reload would give.
-    readString(ini, "LanguageIni", s.LanguageIni);
-    const QString languageFile = params.LangDir + PathDelim + s.LanguageIni;
-    if (strings.SourceFile() != languageFile) {
-        strings.SetEN();
-        strings.LoadFromFile(languageFile);
-    }
-
-    readInt(ini, "Left", s.Left);
-    if (s.Left > screen.width() || s.Left < -screen.width())
-        s.Left = 0;
-    readInt(ini, "Top", s.Top);
-    if (s.Top < 0 || s.Top > screen.height())
-        s.Top = 0;
-    readInt(ini, "Width", s.Width);
-    readInt(ini, "Height", s.Height);
-    readBool(ini, "Maximized", s.Maximized);
-
-    readInt(ini, "cbOutputExists", s.cbOutputExists);
-    readInt(ini, "cbAfterConversion", s.cbAfterConversion);
-    readBool(ini, "OutIn", s.OutIn);
-    readString(ini, "OutDir", s.OutDir);
-
-    for (size_t i = 0; i < s.lvColumn.size(); ++i) {
-        const int width = ini.readInteger(MainSection, columnKey("lvColumn", i), s.lvColumn[i]);
-        s.lvColumn[i] = (width >= 1 && width <= ColumnMax) ? width : ColumnFallback[i];
-    }
-    for (size_t i = 0; i < s.lvCueColumn.size(); ++i) {
-        const int width =
-            ini.readInteger(MainSection, columnKey("lvCueColumn", i), s.lvCueColumn[i]);
-        if (width <= 10)
-            s.lvCueColumn[i] = CueColumnTooSmall;
-        else if (width > ColumnMax)
-            s.lvCueColumn[i] = CueColumnTooLarge;
-        else
-            s.lvCueColumn[i] = width;
-    }
-
-    s.GridLines = ini.readBool(QStringLiteral("Main"), QStringLiteral("GridLines"), s.GridLines);
-
-    const QString lastDir = ini.readString(MainSection, QStringLiteral("LastDir"), s.LastDir);
-    if (DirExists(lastDir))
-        s.LastDir = lastDir;
-
-    readBool(ini, "DragAcceptDirectories", s.DragAcceptDirectories);
-    readString(ini, "StyleName", s.StyleName);
-    readInt(ini, "Jobs", s.Jobs);
-    if (s.Jobs < 0 || s.Jobs > MaxJobs)
-        s.Jobs = 0;
+    strings.SetEN();
+    strings.LoadFromFile(params.LangDir + PathDelim + s.LanguageIni);
     return true;
 }
 
@@ -201,51 +248,12 @@ bool SaveSettingsToIni(const TAppParams &params, const MainSettings &s, bool pro
         return false; // rewriting an unreadable file would lose its other keys
     ini.setFileName(params.IniName);
 
-    const auto writeBool = [&ini](const char *key, bool value) {
-        ini.writeBool(MainSection, QLatin1String(key), value);
-    };
-    const auto writeInt = [&ini](const char *key, int value) {
-        ini.writeInteger(MainSection, QLatin1String(key), value);
-    };
-    const auto writeString = [&ini](const char *key, const QString &value) {
-        ini.writeString(MainSection, QLatin1String(key), value);
-    };
-
-    writeString("LanguageIni", s.LanguageIni);
-    writeBool("Maximized", s.Maximized);
-    // A maximized window keeps the normal placement of an earlier run in the file.
-    if (!s.Maximized) {
-        writeInt("Left", s.Left);
-        writeInt("Top", s.Top);
-        writeInt("Width", s.Width);
-        writeInt("Height", s.Height);
+    for (const Key &key : keys()) {
+        // A maximized window keeps the normal placement of an earlier run in the file.
+        if (key.save == Key::Save::Always ||
+            (key.save == Key::Save::UnlessMaximized && !s.Maximized))
+            writeKey(ini, key, s);
     }
-    writeInt("cbOutputExists", s.cbOutputExists);
-    writeInt("cbAfterConversion", s.cbAfterConversion);
-    writeBool("OutIn", s.OutIn);
-    writeString("OutDir", s.OutDir);
-    writeString("CueFileMask", s.CueFileMask);
-    writeBool("CueSaveM3u", s.CueSaveM3u);
-    writeInt("CuePregap", s.CuePregap);
-    writeBool("TagAlbumArtist", s.TagAlbumArtist);
-    writeBool("TagDiscNumber", s.TagDiscNumber);
-    writeBool("TagComposer", s.TagComposer);
-    writeBool("TagIsrc", s.TagIsrc);
-    writeBool("TagCover", s.TagCover);
-    for (size_t i = 0; i < s.lvColumn.size(); ++i)
-        ini.writeInteger(MainSection, columnKey("lvColumn", i), s.lvColumn[i]);
-    for (size_t i = 0; i < s.lvCueColumn.size(); ++i)
-        ini.writeInteger(MainSection, columnKey("lvCueColumn", i), s.lvCueColumn[i]);
-    writeBool("GridLines", s.GridLines);
-    writeString("LastDir", s.LastDir);
-    writeBool("DragAcceptDirectories", s.DragAcceptDirectories);
-    writeString("StylesDir", s.StylesDir);
-    writeString("StyleName", s.StyleName);
-    writeBool("cpOutputCollapsed", s.cpOutputCollapsed);
-    writeBool("cpProfileCollapsed", s.cpProfileCollapsed);
-    writeBool("cpAudioCollapsed", s.cpAudioCollapsed);
-    writeBool("cpAdditionalCollapsed", s.cpAdditionalCollapsed);
-    writeInt("Jobs", s.Jobs);
 
     if (progressWindowExists) {
         ini.writeBool(ProgressSection, QStringLiteral("CloseAfterConversion"),

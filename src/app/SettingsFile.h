@@ -16,6 +16,8 @@ struct ProgressSettings
     int Top = 0;
     int Width = 600;
     int Height = 0;
+
+    bool operator==(const ProgressSettings &) const = default;
 };
 
 // Every value of the settings file "Kelvarn.ini". The desktop program fills it from its
@@ -69,6 +71,8 @@ struct MainSettings
 
     void takeFrom(const TAppParams &params);
     void applyTo(TAppParams &params) const;
+
+    bool operator==(const MainSettings &) const = default;
 };
 
 // The job limit a Jobs value stands for (0, or anything out of range: the processor count).
@@ -79,8 +83,7 @@ bool CheckIniFile(const TAppParams &params);
 
 // Reads section MAIN when the settings file exists (false and no change otherwise). `screen`
 // is the primary screen's size, against which Left and Top are corrected. LanguageIni resets
-// `strings` to English and loads that language file from params.LangDir, unless `strings` are
-// English and that file already.
+// `strings` to English and loads that language file from params.LangDir.
 bool LoadSettingsFromIni(const TAppParams &params, const QSize &screen, TAppStrings &strings,
                          MainSettings &settings);
 

@@ -311,8 +311,6 @@ void TAppStrings::SetEN()
     Main.UAuto = QStringLiteral("AUTO");
     Main.ExtractAudioStream.clear();
     LanguageName = QStringLiteral("English");
-    m_sourceFile.clear();
-    m_mixed = false;
 }
 
 bool TAppStrings::LoadFromFile(const QString &fileName)
@@ -327,12 +325,6 @@ bool TAppStrings::LoadFromFile(const QString &fileName)
     for (const StringField &field : fields()) {
         QString &text = field.of(*this);
         text = ini.readString(field.section, field.key, text);
-    }
-    if (!m_mixed && (m_sourceFile.isEmpty() || m_sourceFile == fileName)) {
-        m_sourceFile = fileName;
-    } else {
-        m_sourceFile.clear();
-        m_mixed = true;
     }
     return true;
 }

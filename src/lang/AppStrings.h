@@ -292,9 +292,6 @@ public:
     // Overlays one language file on the current texts; false (and no change) when the file
     // does not exist or cannot be read.
     bool LoadFromFile(const QString &fileName);
-    // The one language file laid over English since the last SetEN, so that a caller can
-    // spare reading it again; empty for English alone or texts from more than one file.
-    const QString &SourceFile() const { return m_sourceFile; }
 
     TMainModuleStrings Main;
     TErrorsModuleStrings Errors;
@@ -304,8 +301,4 @@ public:
     TAboutModuleStrings About;
     TCueTracksModuleStrings CueTracks;
     QString LanguageName;
-
-private:
-    QString m_sourceFile;
-    bool m_mixed = false;
 };

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -368,28 +369,6 @@ private Q_SLOTS:
         QCOMPARE(strings.LanguageName, QStringLiteral("English"));
     }
 
-    // The desktop program loads the language before the settings; the settings do not read
-    // that file a second time, but do whenever the texts hold anything else.
-    void languageFileReadOnce()
-    {
-        const QString german = m_params.LangDir + QStringLiteral("/German.ini");
-        const QString french = m_params.LangDir + QStringLiteral("/French.ini");
-        QVERIFY(TestSupport::writeAll(german, "[MAIN]\nDone=Fertig\n"));
-        QVERIFY(TestSupport::writeAll(french, "[MAIN]\nDone=Fini\nReady=Pret\n"));
-        writeIni(QStringLiteral("[MAIN]\nLanguageIni=German.ini\n"));
-        TAppStrings strings;
-        strings.LoadFromFile(german);
-        QVERIFY(TestSupport::writeAll(german, "[MAIN]\nDone=Erledigt\n"));
-        MainSettings s = current();
-        QVERIFY(LoadSettingsFromIni(m_params, Screen, strings, s));
-        QCOMPARE(strings.Main.Done, QStringLiteral("Fertig")); // not read again
-
-        strings.LoadFromFile(french); // French over German: a reload starts from English
-        QVERIFY(LoadSettingsFromIni(m_params, Screen, strings, s));
-        QCOMPARE(strings.Main.Done, QStringLiteral("Erledigt"));
-        QCOMPARE(strings.Main.Ready, QStringLiteral("Ready"));
-    }
-
     void saveOrder_data()
     {
         QTest::addColumn<bool>("maximized");
@@ -473,6 +452,11 @@ private Q_SLOTS:
         const QString lastDir = m_root + QStringLiteral("/Müsik ñ 日本");
         QVERIFY(QDir().mkpath(lastDir));
         MainSettings saved = current();
+        // The tool paths are never written; existing, they stay what the program found.
+        for (const QString &tool : {saved.ffmpeg, saved.MediaInfoDll}) {
+            QVERIFY(QDir().mkpath(QFileInfo(tool).path()));
+            QVERIFY(TestSupport::writeAll(tool, "tool"));
+        }
         saved.OutDir = QStringLiteral("/home/ü/Загрузки/音楽");
         saved.LastDir = lastDir;
         saved.CueFileMask = QStringLiteral("%N. %P — %T");
@@ -505,28 +489,11 @@ private Q_SLOTS:
         MainSettings loaded = current();
         TAppStrings strings;
         QVERIFY(LoadSettingsFromIni(m_params, Screen, strings, loaded));
-        QCOMPARE(loaded.OutDir, saved.OutDir);
-        QCOMPARE(loaded.LastDir, saved.LastDir);
-        QCOMPARE(loaded.CueFileMask, saved.CueFileMask);
-        QCOMPARE(loaded.StyleName, saved.StyleName);
-        QCOMPARE(loaded.LanguageIni, saved.LanguageIni);
-        QCOMPARE(loaded.StylesDir, saved.StylesDir);
-        QCOMPARE(QList<int>({loaded.Left, loaded.Top, loaded.Width, loaded.Height}),
-                 QList<int>({-300, 40, 1000, 700}));
-        QCOMPARE(loaded.cbOutputExists, 2);
-        QCOMPARE(loaded.cbAfterConversion, 1);
-        QVERIFY(!loaded.OutIn);
-        QVERIFY(loaded.GridLines);
-        QVERIFY(!loaded.CueSaveM3u);
-        QCOMPARE(loaded.CuePregap, 1);
-        QCOMPARE(QList<bool>({loaded.TagAlbumArtist, loaded.TagDiscNumber, loaded.TagComposer,
-                              loaded.TagIsrc, loaded.TagCover}),
-                 QList<bool>(5, false));
-        QVERIFY(!loaded.DragAcceptDirectories);
-        QVERIFY(loaded.cpOutputCollapsed);
-        QVERIFY(!loaded.cpAdditionalCollapsed);
-        QCOMPARE(loaded.lvColumn, saved.lvColumn);
-        QCOMPARE(loaded.lvCueColumn, saved.lvCueColumn);
+        // The progress window's keys are read on their own (below).
+        loaded.Progress = saved.Progress;
+        QVERIFY(loaded == saved);
+        loaded.CuePregap = 0;
+        QVERIFY(!(loaded == saved));
 
         ProgressSettings progress;
         QVERIFY(LoadProgressSettingsFromIni(m_params, progress));

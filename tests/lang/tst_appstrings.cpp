@@ -249,27 +249,6 @@ private Q_SLOTS:
         QCOMPARE(strings.LanguageName, QStringLiteral("German"));
         QCOMPARE(strings.Main.Done, QStringLiteral("X"));
     }
-
-    void sourceFile()
-    {
-        const QString a = writeLangFile(QStringLiteral("[MAIN]\nDone=A\n"));
-        const QString b = writeLangFile(QStringLiteral("[MAIN]\nDone=B\n"));
-        TAppStrings strings;
-        QCOMPARE(strings.SourceFile(), QString());
-        QVERIFY(strings.LoadFromFile(a));
-        QCOMPARE(strings.SourceFile(), a);
-        QVERIFY(strings.LoadFromFile(a)); // the same file again changes nothing
-        QCOMPARE(strings.SourceFile(), a);
-        QVERIFY(!strings.LoadFromFile(m_dir.filePath(QStringLiteral("missing.ini"))));
-        QCOMPARE(strings.SourceFile(), a);
-        QVERIFY(strings.LoadFromFile(b)); // two files: no single source
-        QCOMPARE(strings.SourceFile(), QString());
-        QVERIFY(strings.LoadFromFile(a));
-        QCOMPARE(strings.SourceFile(), QString());
-        strings.SetEN();
-        QVERIFY(strings.LoadFromFile(b));
-        QCOMPARE(strings.SourceFile(), b);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestAppStrings)
