@@ -1,7 +1,9 @@
-// CUE sheets: the bytes become a sheet file, parsed with a probe that reports a fixed length
-// for the audio files beside it.
+// CUE sheets: the bytes decoded as a sheet file is, then the pure parse and the track times
+// over audio files of a fixed length. Nothing is written or read per input.
 #include "FuzzSupport.h"
 
+#include "common/QX_Strings.h"
+#include "common/TextFile.h"
 #include "cue/CUEFiles.h"
 
 #include <cstdlib>
@@ -9,11 +11,6 @@
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     FuzzSupport::init();
-    // The probe only runs for audio files that exist; the seeds name these two.
-    for (const char *audio : {"album.flac", "track02.wav"}) {
-        if (!FuzzSupport::writeFile(FuzzSupport::scratchPath(QLatin1String(audio)), "fLaC"))
-            std::abort();
-    }
     return 0;
 }
 
@@ -22,24 +19,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray bytes;
     if (!FuzzSupport::take(data, size, &bytes))
         return -1;
-    static const QString sheet = FuzzSupport::scratchPath(QStringLiteral("disc.cue"));
-    if (!FuzzSupport::writeFile(sheet, bytes))
-        std::abort();
-
-    TCUE cue;
-    cue.setProbe([](const QString &file) {
-        TVideoFileInfo info;
-        info.FileName = file;
-        info.Duration = 2 * 3600 * 1000.0 + 125; // 2 h and a bit: beyond most INDEX times
-        info.DurationStr = QStringLiteral("02:00:00.12");
-        return info;
+    QStringList lines;
+    TextFile::forEachLine(TextFile::decode(bytes), [&lines](QStringView line) {
+        lines.append(TrimBlanks(line).toString());
+        return true;
     });
-    cue.CueFileName = sheet;
-    cue.GetInfo();
+    for (const QString &line : std::as_const(lines)) {
+        if (FuzzSupport::hasOuterBlank(line))
+            std::abort();
+    }
 
-    const TDiscInfo &disc = cue.DiscInfo;
-    if (disc.TrackCount != disc.Tracks.size())
+    const TCueParse parse = ParseCueLines(lines);
+    const TDiscInfo &parsed = parse.Disc;
+    if (parsed.TrackCount != parsed.Tracks.size() ||
+        parse.IndexFile.size() != parsed.Tracks.size() ||
+        parse.TrackLineFile.size() != parsed.Tracks.size())
         std::abort();
+    QStringList paths;
+    for (const TCueFileLine &f : parse.Files)
+        paths << f.Name;
+
+    TDiscInfo disc = parsed;
+    // 2 h and a bit for every named file: beyond most INDEX times.
+    const auto durationMs = [](const QString &path) { return path.isEmpty() ? 0 : 7200125; };
+    const CuePregap pregap = size % 2 ? CuePregap::Drop : CuePregap::Append;
+    SetCueTrackTimes(disc, parse, paths, pregap, durationMs);
     for (int i = 0; i < disc.Tracks.size(); ++i) {
         const TTrackInfo &t = disc.Tracks.at(i);
         if (t.No != i + 1)
@@ -48,14 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!t.HasAudio && (!t.DurationTimeStr.isEmpty() || !t.DurationSecStr.isEmpty()))
             std::abort();
     }
-    for (const QString &line : cue.slText) {
-        if (FuzzSupport::hasOuterBlank(line))
-            std::abort();
-    }
+    TCUE cue;
+    cue.DiscInfo = disc;
     (void)cue.dumpLines();
-
-    cue.ClearAll();
-    if (!cue.DiscInfo.Tracks.isEmpty() || cue.DiscInfo.TrackCount != 0 || !cue.slText.isEmpty())
-        std::abort();
     return 0;
 }

@@ -22,13 +22,6 @@ int saturate(qint64 v)
     return int(v);
 }
 
-// One FILE line: the name after the file argument rule and its type word.
-struct FileRef
-{
-    QString Name;
-    QString Type;
-};
-
 bool isBlankChar(QChar c)
 {
     return c.unicode() <= 32;
@@ -49,13 +42,6 @@ qsizetype lastBlank(const QString &s)
             return i;
     return -1;
 }
-
-// Where an index or track sits: an entry of the FILE list, or -1 before any FILE line.
-struct TrackFiles
-{
-    QList<int> IndexFile; // per entry of Indexes
-    int TrackLineFile = -1;
-};
 
 void setTimes(int ms, QString &secText, QString &timeText)
 {
@@ -227,213 +213,229 @@ TVideoFileInfo TCUE::probe(const QString &file) const
     return GetVideoFileInfo(file, m_ffmpegPath, m_mediaInfoLibrary);
 }
 
-void TCUE::GetInfo()
+namespace {
+
+QString textAfter(const QString &line, const char *keyword)
 {
-    ClearAll();
+    return CueArguments::textArgument(CueArguments::argumentAfter(line, keyword));
+}
+
+TCueFileLine fileLine(const QString &line)
+{
+    TCueFileLine f;
+    CueArguments::splitFileArgument(CueArguments::argumentAfter(line, "FILE"), &f.Name, &f.Type);
+    return f;
+}
+
+// The header: every line is tested against every keyword. Returns the index of the first
+// TRACK line (lines.size() when there is none).
+qsizetype parseHeader(const QStringList &lines, TCueParse &parse)
+{
+    using CueArguments::hasKeyword;
+    TDiscInfo &disc = parse.Disc;
+    qsizetype i = 0;
+    QStringList header;
+    for (; i < lines.size() && !hasKeyword(lines[i], "TRACK"); ++i) {
+        const QString &line = lines[i];
+        header.append(line);
+        if (hasKeyword(line, "FILE")) {
+            parse.Files.append(fileLine(line));
+            parse.HeaderFile = int(parse.Files.size()) - 1;
+        }
+        if (hasKeyword(line, "TITLE"))
+            disc.Title = textAfter(line, "TITLE");
+        if (hasKeyword(line, "PERFORMER"))
+            disc.Performer = textAfter(line, "PERFORMER");
+        if (hasKeyword(line, "SONGWRITER"))
+            disc.Songwriter = textAfter(line, "SONGWRITER");
+        if (hasKeyword(line, "REM DISCID"))
+            disc.Rem_DiscID = textAfter(line, "REM DISCID");
+        if (hasKeyword(line, "REM COMMENT"))
+            disc.Rem_Comment = textAfter(line, "REM COMMENT");
+        if (hasKeyword(line, "REM GENRE"))
+            disc.Rem_Genre = textAfter(line, "REM GENRE");
+        if (hasKeyword(line, "REM DATE"))
+            disc.Rem_Date = textAfter(line, "REM DATE");
+        if (hasKeyword(line, "REM DISCNUMBER"))
+            disc.Rem_DiscNumber = textAfter(line, "REM DISCNUMBER");
+        if (hasKeyword(line, "REM TOTALDISCS"))
+            disc.Rem_TotalDiscs = textAfter(line, "REM TOTALDISCS");
+    }
+    disc.Text = TrimBlanks(header.join(QLatin1String("\r\n")));
+    return i;
+}
+
+// The tracks. A FILE line here starts a new file for the INDEX lines below it.
+void parseTracks(const QStringList &lines, qsizetype i, TCueParse &parse)
+{
+    using CueArguments::hasKeyword;
+    QList<TTrackInfo> &tracks = parse.Disc.Tracks;
+    int currentFile = parse.HeaderFile;
+    for (; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        if (hasKeyword(line, "TRACK")) {
+            TTrackInfo t;
+            t.No = tracks.isEmpty() ? 1 : tracks.last().No + 1;
+            tracks.append(t);
+            parse.TrackLineFile.append(currentFile);
+            parse.IndexFile.append(QList<int>());
+            continue;
+        }
+        if (tracks.isEmpty())
+            continue;
+        TTrackInfo &track = tracks.last();
+        if (hasKeyword(line, "PERFORMER"))
+            track.Performer = textAfter(line, "PERFORMER");
+        if (hasKeyword(line, "TITLE"))
+            track.Title = textAfter(line, "TITLE");
+        if (hasKeyword(line, "SONGWRITER"))
+            track.Songwriter = textAfter(line, "SONGWRITER");
+        if (hasKeyword(line, "ISRC"))
+            track.Isrc = textAfter(line, "ISRC");
+        if (hasKeyword(line, "INDEX")) {
+            track.Indexes.append(
+                CueArguments::indexArgument(CueArguments::argumentAfter(line, "INDEX")));
+            parse.IndexFile.last().append(currentFile);
+        }
+        if (hasKeyword(line, "FILE")) {
+            parse.Files.append(fileLine(line));
+            currentFile = int(parse.Files.size()) - 1;
+            parse.FileLinesInTracks = true;
+        }
+    }
+    parse.Disc.TrackCount = int(tracks.size());
+}
+
+// Start, end and duration of track n, which has INDEX lines.
+void setTrackTimes(TDiscInfo &disc, int n, const TCueParse &parse, const QStringList &paths,
+                   CuePregap pregap, const std::function<int(const QString &)> &durationMs)
+{
+    TTrackInfo &t = disc.Tracks[n];
+    const int ownFile = parse.IndexFile[n][startIndexOf(t)];
+    t.TrackStartMs = t.Indexes[startIndexOf(t)].Ms;
+    setTimes(t.TrackStartMs, t.TrackStartSecMs, t.TrackStartTimeStr);
+
+    int next = n + 1;
+    while (next < disc.Tracks.size() && disc.Tracks[next].Indexes.isEmpty())
+        ++next;
+    // With the pregap appended the track runs to the next one's start, else to the next
+    // one's first INDEX.
+    const int endIdx = next < disc.Tracks.size() && pregap == CuePregap::Append
+                           ? startIndexOf(disc.Tracks[next])
+                           : 0;
+    const auto pathOf = [&paths](int file) { return file < 0 ? QString() : paths[file]; };
+    const auto sameFile = [&](int a, int b) {
+        return a == b || SameFileName(pathOf(a), pathOf(b));
+    };
+    bool known = false;
+    if (next < disc.Tracks.size() && sameFile(parse.IndexFile[next][endIdx], ownFile)) {
+        t.TrackEndMs = disc.Tracks[next].Indexes[endIdx].Ms;
+        known = true;
+    } else if (const int fileMs = durationMs(pathOf(ownFile)); fileMs > 0) {
+        t.TrackEndMs = fileMs;
+        known = true;
+    }
+    if (known) {
+        t.DurationMsSec = saturate(qint64(t.TrackEndMs) - t.TrackStartMs);
+        setTimes(t.TrackEndMs, t.TrackEndSecMs, t.TrackEndTimeStr);
+        setTimes(t.DurationMsSec, t.DurationSecStr, t.DurationTimeStr);
+    }
+}
+
+} // namespace
+
+TCueParse ParseCueLines(const QStringList &lines)
+{
+    TCueParse parse;
+    const qsizetype firstTrack = parseHeader(lines, parse);
+    parse.HasTrackLines = firstTrack < lines.size();
+    parseTracks(lines, firstTrack, parse);
+    return parse;
+}
+
+void SetCueTrackTimes(TDiscInfo &disc, const TCueParse &parse, const QStringList &paths,
+                      CuePregap pregap, const std::function<int(const QString &)> &durationMs)
+{
+    for (int n = 0; n < disc.Tracks.size(); ++n) {
+        TTrackInfo &t = disc.Tracks[n];
+        t.HasAudio = !t.Indexes.isEmpty();
+        // The track plays from the file of its start: its INDEX 01, else its last INDEX
+        // (INDEX 02 and later mark places inside the track).
+        const int ownFile =
+            t.HasAudio ? parse.IndexFile[n][startIndexOf(t)] : parse.TrackLineFile[n];
+        if (t.HasAudio)
+            setTrackTimes(disc, n, parse, paths, pregap, durationMs);
+        if (ownFile >= 0) {
+            t.FileName = paths[ownFile];
+            // Only sheets that name files between the tracks give a track its own type.
+            if (parse.FileLinesInTracks)
+                t.FileType = parse.Files[ownFile].Type;
+        }
+        if (t.FileName.isEmpty())
+            t.FileName = disc.FileName;
+        if (t.Performer.isEmpty())
+            t.Performer = disc.Performer;
+        if (t.Songwriter.isEmpty())
+            t.Songwriter = disc.Songwriter;
+    }
+}
+
+bool TCUE::readSheet()
+{
     if (!FileExists(CueFileName))
-        return;
+        return false;
     bool ok = false;
     QByteArray used;
     const QStringList lines =
         TextFile::splitLines(TextFile::readTextAs(CueFileName, Encoding.toLatin1(), &used, &ok));
     if (!ok)
-        return;
+        return false;
     UsedEncoding = QString::fromLatin1(used);
     for (const QString &line : lines) {
         Src += line;
         Src += QLatin1String("\r\n");
         slText.append(TrimBlanks(line));
     }
+    return true;
+}
 
-    const QString sheetDir = ExtractFilePath(CueFileName);
-    // A sheet that names one audio file may be served by the one audio file of its folder.
-    QStringList written;
-    for (const QString &line : std::as_const(slText)) {
-        if (!CueArguments::hasKeyword(line, "FILE"))
-            continue;
-        QString name;
-        CueArguments::splitFileArgument(CueArguments::argumentAfter(line, "FILE"), &name, nullptr);
-        if (!written.contains(name))
-            written << name;
-    }
-    auto fileArgument = [&](const QString &line) {
-        FileRef f;
-        QString name;
-        CueArguments::splitFileArgument(CueArguments::argumentAfter(line, "FILE"), &name, &f.Type);
-        f.Name = CueArguments::placeInSheetDir(name, sheetDir);
-        // Where the sheet points is kept unless the file is elsewhere.
-        if (!FileExists(f.Name)) {
-            const QString found = FindCueAudioFile(name, sheetDir, written.size() == 1);
-            if (!found.isEmpty())
-                f.Name = found;
+int TCUE::probedDurationMs(const QString &path, QHash<QString, int> &known)
+{
+    for (auto it = known.cbegin(); it != known.cend(); ++it)
+        if (SameFileName(it.key(), path))
+            return it.value();
+    int ms = 0;
+    if (!path.isEmpty() && FileExists(path)) {
+        const TVideoFileInfo info = probe(path);
+        if (SameFileName(path, DiscInfo.FileName)) {
+            FileInfo = info;
+            DiscInfo.DurationSecStr = info.DurationStr;
         }
-        return f;
-    };
-
-    QList<FileRef> files;
-    int currentFile = -1;
-
-    // Header: every line is tested against every keyword.
-    int i = 0;
-    QStringList header;
-    for (; i < slText.size() && !CueArguments::hasKeyword(slText[i], "TRACK"); ++i) {
-        const QString &line = slText[i];
-        header.append(line);
-        using CueArguments::hasKeyword;
-        auto text = [&](const char *keyword) {
-            return CueArguments::textArgument(CueArguments::argumentAfter(line, keyword));
-        };
-        if (hasKeyword(line, "FILE")) {
-            const FileRef f = fileArgument(line);
-            DiscInfo.FileName = f.Name;
-            DiscInfo.FileType = f.Type;
-            files.append(f);
-            currentFile = files.size() - 1;
-        }
-        if (hasKeyword(line, "TITLE"))
-            DiscInfo.Title = text("TITLE");
-        if (hasKeyword(line, "PERFORMER"))
-            DiscInfo.Performer = text("PERFORMER");
-        if (hasKeyword(line, "SONGWRITER"))
-            DiscInfo.Songwriter = text("SONGWRITER");
-        if (hasKeyword(line, "REM DISCID"))
-            DiscInfo.Rem_DiscID = text("REM DISCID");
-        if (hasKeyword(line, "REM COMMENT"))
-            DiscInfo.Rem_Comment = text("REM COMMENT");
-        if (hasKeyword(line, "REM GENRE"))
-            DiscInfo.Rem_Genre = text("REM GENRE");
-        if (hasKeyword(line, "REM DATE"))
-            DiscInfo.Rem_Date = text("REM DATE");
-        if (hasKeyword(line, "REM DISCNUMBER"))
-            DiscInfo.Rem_DiscNumber = text("REM DISCNUMBER");
-        if (hasKeyword(line, "REM TOTALDISCS"))
-            DiscInfo.Rem_TotalDiscs = text("REM TOTALDISCS");
+        if (std::isfinite(info.Duration) && info.Duration > 0)
+            ms = info.Duration >= double(INT_MAX) ? INT_MAX : int(std::lround(info.Duration));
     }
-    DiscInfo.Text = TrimBlanks(header.join(QLatin1String("\r\n")));
-    if (i >= slText.size())
+    known.insert(path, ms);
+    return ms;
+}
+
+void TCUE::GetInfo()
+{
+    ClearAll();
+    if (!readSheet())
         return;
-
-    // Tracks. A FILE line here starts a new file for the INDEX lines below it.
-    QList<TrackFiles> trackFiles;
-    bool fileLinesInTracks = false;
-    for (; i < slText.size(); ++i) {
-        const QString &line = slText[i];
-        using CueArguments::hasKeyword;
-        if (hasKeyword(line, "TRACK")) {
-            TTrackInfo t;
-            t.No = DiscInfo.Tracks.isEmpty() ? 1 : DiscInfo.Tracks.last().No + 1;
-            DiscInfo.Tracks.append(t);
-            TrackFiles tf;
-            tf.TrackLineFile = currentFile;
-            trackFiles.append(tf);
-            continue;
-        }
-        if (DiscInfo.Tracks.isEmpty())
-            continue;
-        TTrackInfo &track = DiscInfo.Tracks.last();
-        auto text = [&](const char *keyword) {
-            return CueArguments::textArgument(CueArguments::argumentAfter(line, keyword));
-        };
-        if (hasKeyword(line, "PERFORMER"))
-            track.Performer = text("PERFORMER");
-        if (hasKeyword(line, "TITLE"))
-            track.Title = text("TITLE");
-        if (hasKeyword(line, "SONGWRITER"))
-            track.Songwriter = text("SONGWRITER");
-        if (hasKeyword(line, "ISRC"))
-            track.Isrc = text("ISRC");
-        if (hasKeyword(line, "INDEX")) {
-            track.Indexes.append(
-                CueArguments::indexArgument(CueArguments::argumentAfter(line, "INDEX")));
-            trackFiles.last().IndexFile.append(currentFile);
-        }
-        if (hasKeyword(line, "FILE")) {
-            files.append(fileArgument(line));
-            currentFile = files.size() - 1;
-            fileLinesInTracks = true;
-        }
+    const TCueParse parse = ParseCueLines(slText);
+    const QStringList paths = ResolveCueAudioFiles(parse, CueFileName);
+    DiscInfo = parse.Disc;
+    if (parse.HeaderFile >= 0) {
+        DiscInfo.FileName = paths[parse.HeaderFile];
+        DiscInfo.FileType = parse.Files[parse.HeaderFile].Type;
     }
-    DiscInfo.TrackCount = DiscInfo.Tracks.size();
-
-    // Durations of the audio files, each probed at most once.
+    if (!parse.HasTrackLines)
+        return;
     QHash<QString, int> durations;
-    auto durationOf = [&](const QString &name) {
-        for (auto it = durations.cbegin(); it != durations.cend(); ++it)
-            if (SameFileName(it.key(), name))
-                return it.value();
-        int ms = 0;
-        if (!name.isEmpty() && FileExists(name)) {
-            const TVideoFileInfo info = probe(name);
-            if (SameFileName(name, DiscInfo.FileName)) {
-                FileInfo = info;
-                DiscInfo.DurationSecStr = info.DurationStr;
-            }
-            if (std::isfinite(info.Duration) && info.Duration > 0)
-                ms = info.Duration >= double(INT_MAX) ? INT_MAX : int(std::lround(info.Duration));
-        }
-        durations.insert(name, ms);
-        return ms;
-    };
-    DiscInfo.DurationMs = durationOf(DiscInfo.FileName);
-
-    auto sameFile = [&](int a, int b) {
-        const QString na = a < 0 ? QString() : files[a].Name;
-        const QString nb = b < 0 ? QString() : files[b].Name;
-        return a == b || SameFileName(na, nb);
-    };
-
-    for (int n = 0; n < DiscInfo.Tracks.size(); ++n) {
-        TTrackInfo &t = DiscInfo.Tracks[n];
-        const TrackFiles &tf = trackFiles[n];
-        t.HasAudio = !t.Indexes.isEmpty();
-        int ownFile = tf.TrackLineFile;
-        if (t.HasAudio) {
-            // The track plays from the file of its start: its INDEX 01, else its last INDEX
-            // (INDEX 02 and later mark places inside the track).
-            const int startIdx = startIndexOf(t);
-            ownFile = tf.IndexFile[startIdx];
-            t.TrackStartMs = t.Indexes[startIdx].Ms;
-            setTimes(t.TrackStartMs, t.TrackStartSecMs, t.TrackStartTimeStr);
-
-            int next = n + 1;
-            while (next < DiscInfo.Tracks.size() && DiscInfo.Tracks[next].Indexes.isEmpty())
-                ++next;
-            // With the pregap appended the track runs to the next one's start, else to the
-            // next one's first INDEX.
-            const int endIdx = next < DiscInfo.Tracks.size() && Pregap == CuePregap::Append
-                                   ? startIndexOf(DiscInfo.Tracks[next])
-                                   : 0;
-            bool known = false;
-            if (next < DiscInfo.Tracks.size() &&
-                sameFile(trackFiles[next].IndexFile[endIdx], ownFile)) {
-                t.TrackEndMs = DiscInfo.Tracks[next].Indexes[endIdx].Ms;
-                known = true;
-            } else {
-                const int fileMs = durationOf(ownFile < 0 ? QString() : files[ownFile].Name);
-                if (fileMs > 0) {
-                    t.TrackEndMs = fileMs;
-                    known = true;
-                }
-            }
-            if (known) {
-                t.DurationMsSec = saturate(qint64(t.TrackEndMs) - t.TrackStartMs);
-                setTimes(t.TrackEndMs, t.TrackEndSecMs, t.TrackEndTimeStr);
-                setTimes(t.DurationMsSec, t.DurationSecStr, t.DurationTimeStr);
-            }
-        }
-        if (ownFile >= 0) {
-            t.FileName = files[ownFile].Name;
-            // Only sheets that name files between the tracks give a track its own type.
-            if (fileLinesInTracks)
-                t.FileType = files[ownFile].Type;
-        }
-        if (t.FileName.isEmpty())
-            t.FileName = DiscInfo.FileName;
-        if (t.Performer.isEmpty())
-            t.Performer = DiscInfo.Performer;
-        if (t.Songwriter.isEmpty())
-            t.Songwriter = DiscInfo.Songwriter;
-    }
+    const auto durationMs = [&](const QString &path) { return probedDurationMs(path, durations); };
+    DiscInfo.DurationMs = durationMs(DiscInfo.FileName);
+    SetCueTrackTimes(DiscInfo, parse, paths, Pregap, durationMs);
 }
 
 QStringList TCUE::dumpLines() const

@@ -2,6 +2,7 @@
 
 #include "mediainfo/Probe.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -100,6 +101,38 @@ int msfToMs(const TMSF &msf);
 
 } // namespace CueArguments
 
+// One FILE line as written.
+struct TCueFileLine
+{
+    QString Name; // quotes and remarks removed, otherwise as written
+    QString Type;
+};
+
+// A sheet read from its lines alone, before any file is looked at: the disc and track texts
+// and INDEX lines, with the FILE lines as written. Tracks have no file names and no times yet.
+struct TCueParse
+{
+    TDiscInfo Disc;
+    QList<TCueFileLine> Files; // every FILE line, in sheet order
+    int HeaderFile = -1;       // the entry of Files of the header's (last) FILE line
+    // Per track: the entry of Files that was current at its TRACK line and at each of its
+    // INDEX lines; -1 before any FILE line.
+    QList<int> TrackLineFile;
+    QList<QList<int>> IndexFile;
+    bool HasTrackLines = false;     // a TRACK line was found
+    bool FileLinesInTracks = false; // a FILE line stands between the tracks
+};
+
+// Parses the sheet's lines (each trimmed of characters <= 32); pure, for any text.
+TCueParse ParseCueLines(const QStringList &lines);
+
+// Gives every track of `disc` its start, end and duration from its INDEX lines and the
+// files' playing times (`durationMs` of a path, 0 when unknown); `paths` holds the audio
+// file of every entry of parse.Files. Also sets each track's file and its performer and
+// songwriter defaults from the disc.
+void SetCueTrackTimes(TDiscInfo &disc, const TCueParse &parse, const QStringList &paths,
+                      CuePregap pregap, const std::function<int(const QString &)> &durationMs);
+
 class TCUE
 {
 public:
@@ -140,7 +173,12 @@ public:
     void setProbe(ProbeFunction probe) { m_probe = std::move(probe); }
 
 private:
+    // Reads CueFileName into Src, slText and UsedEncoding; false when it cannot be read.
+    bool readSheet();
     TVideoFileInfo probe(const QString &file) const;
+    // The playing time of an audio file in ms, probed once per run of GetInfo; the probe of
+    // the disc's file is kept in FileInfo.
+    int probedDurationMs(const QString &path, QHash<QString, int> &known);
 
     QString m_ffmpegPath;
     QString m_mediaInfoLibrary;

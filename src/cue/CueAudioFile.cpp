@@ -1,6 +1,7 @@
 #include "cue/CueAudioFile.h"
 
 #include "common/QX_FileSystem.h"
+#include "cue/CUEFiles.h"
 #include "cue/CueModel.h"
 
 #include <QDir>
@@ -102,6 +103,27 @@ QString FindCueAudioFile(const QString &written, const QString &sheetDir, bool o
             audio << entry;
     }
     return audio.size() == 1 ? QDir(sheetDir).filePath(audio.first()) : QString();
+}
+
+QStringList ResolveCueAudioFiles(const TCueParse &parse, const QString &sheetFile)
+{
+    const QString sheetDir = ExtractFilePath(sheetFile);
+    // A sheet that names one audio file may be served by the one audio file of its folder.
+    QStringList written;
+    for (const TCueFileLine &f : parse.Files)
+        if (!written.contains(f.Name))
+            written << f.Name;
+    QStringList paths;
+    for (const TCueFileLine &f : parse.Files) {
+        QString path = CueArguments::placeInSheetDir(f.Name, sheetDir);
+        if (!FileExists(path)) {
+            const QString found = FindCueAudioFile(f.Name, sheetDir, written.size() == 1);
+            if (!found.isEmpty())
+                path = found;
+        }
+        paths << path;
+    }
+    return paths;
 }
 
 QStringList CueMissingAudioFiles(const CueModel &model)
