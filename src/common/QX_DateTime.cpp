@@ -94,3 +94,40 @@ double TimeStrToSeconds(const QString &text)
     const double seconds = ParseFloatText(rest.mid(p + 1)).value_or(0);
     return hours * 3600 + minutes * 60 + seconds;
 }
+
+std::optional<double> ParseTimeText(QStringView text)
+{
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative)
+        text = text.sliced(1);
+    double parts[3] = {};
+    qsizetype i = 0;
+    for (int part = 0; part < 3; ++part) {
+        const qsizetype start = i;
+        double value = 0;
+        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 0x80)
+            value = value * 10 + (text[i++].unicode() - u'0');
+        if (i == start)
+            return std::nullopt;
+        parts[part] = value;
+        if (part < 2) {
+            if (i >= text.size() || text[i] != QLatin1Char(':'))
+                return std::nullopt;
+            ++i;
+        }
+    }
+    if (i < text.size()) {
+        if (text[i] != QLatin1Char('.') && text[i] != QLatin1Char(','))
+            return std::nullopt;
+        double scale = 0.1;
+        const qsizetype start = ++i;
+        for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 0x80; ++i) {
+            parts[2] += (text[i].unicode() - u'0') * scale;
+            scale /= 10;
+        }
+        if (i == start || i < text.size())
+            return std::nullopt;
+    }
+    const double seconds = parts[0] * 3600 + parts[1] * 60 + parts[2];
+    return negative ? -seconds : seconds;
+}

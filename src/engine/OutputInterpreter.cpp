@@ -90,7 +90,9 @@ ProgressView InterpretOutput(const QStringList &output, const ProgressCounters &
             if (blank >= 0)
                 time.truncate(blank);
             v.timeText = time;
-            v.position = roundHalfEven(TimeStrToSeconds(time));
+            // A job is never before its start: FFmpeg's small negative times read as 0.
+            if (const std::optional<double> seconds = ParseTimeText(time))
+                v.position = roundHalfEven(std::max(0.0, *seconds));
         }
     }
 

@@ -99,11 +99,29 @@ void TestOutputInterpreter::progress_data()
         << "00:00:05.00 / 00:00:10"
         << "12MB"
         << "1.0 kbits/s";
-    QTest::newRow("malformed time gives no percentage")
-        << QStringList{"size= 1kB time=garbage bitrate= 1.0kbits/s"} << 10 << 0 << 0
+    QTest::newRow("malformed time gives no position")
+        << QStringList{"size= 1kB time=garbage bitrate= 1.0kbits/s"} << 10 << 0 << -1
         << "garbage / 00:00:10"
         << "1.00 KB"
         << "1.0 kbits/s";
+    QTest::newRow("ffmpeg's negative time at the start reads as 0")
+        << QStringList{"size=       0kB time=-00:00:00.04 bitrate=N/A speed=N/A"} << 10 << 0 << 0
+        << "-00:00:00.04 / 00:00:10"
+        << " 0 bytes"
+        << "";
+    QTest::newRow("a negative time is never a position below 0")
+        << QStringList{"size= 12kB time=-5:01:23.45 bitrate= 1.0kbits/s"} << 300 << 0 << 0
+        << "-5:01:23.45 / 00:05:00"
+        << "12.00 KB"
+        << "1.0 kbits/s";
+    for (const char *time : {"-3::0", "00:-1:23.45", "-0:-1:23.45", "1:2", "00:00:01.", "1:2:3x"}) {
+        const QString t = QString::fromLatin1(time);
+        QTest::newRow(qPrintable(QStringLiteral("not a time: ") + t))
+            << QStringList{QStringLiteral("size=    12kB time=") + t +
+                           QStringLiteral(" bitrate= 1.0kbits/s")}
+            << 300 << 0 << -1 << t + QStringLiteral(" / 00:05:00") << "12.00 KB"
+            << "1.0 kbits/s";
+    }
     QTest::newRow("earliest report decides")
         << QStringList{"size= 1kB time=00:00:01.00 bitrate= 1.0kbits/s", "other line",
                        "size= 2kB time=00:00:02.00 bitrate= 2.0kbits/s"}
