@@ -40,12 +40,6 @@ QList<CliApp::CheckedItem> CliApp::checkedItems() const
     return items;
 }
 
-QString CliApp::cueMask() const
-{
-    return m_main.CueFileMask.isEmpty() ? LoadCueFileMasks(m_params.CueFileMaskFile).value(0)
-                                        : m_main.CueFileMask;
-}
-
 void CliApp::connectTerminalProgress(BatchDriver &driver, TerminalProgress &progress,
                                      const QList<CheckedItem> &items)
 {
@@ -87,55 +81,9 @@ void CliApp::connectJsonProgress(BatchDriver &driver, JsonProgress &json)
             });
 }
 
-int CliApp::runConversion(bool batMode)
+// Why a run ended before its items were done, and its exit code.
+int CliApp::reportCutShort(const RunOutcome &outcome, const QString &missingDir)
 {
-    if (SignalAbort::requested())
-        return ExitFailed;
-    const QList<CheckedItem> items = checkedItems();
-    if (items.isEmpty()) {
-        PrintErr(QStringLiteral("kelvarn-cli: nothing to convert"));
-        return ExitUsage;
-    }
-    const int silent = m_params.RunParams.Silent;
-
-    ConversionRequest request;
-    request.settings = m_settings;
-    request.isCue = m_isCue;
-    request.cueMask = cueMask();
-    request.cueSaveM3u = m_main.CueSaveM3u;
-    request.batMode = batMode;
-    request.batFileName = m_saveBat;
-    request.batDialect = BatchScript::dialectForFileName(m_saveBat);
-    request.jobLimit = m_jobLimit;
-    request.tags = m_tags;
-
-    BatchDriver driver(m_params, m_strings, &m_files, &m_cueModel, &m_errors);
-    TerminalProgress progress(stdout, StdoutIsTerminal(), silent < 1 && !m_jsonProgress);
-    JsonProgress json(stdout, int(items.size()), m_strings.Main.Converting);
-    SignalAbort interrupts;
-    connect(&interrupts, &SignalAbort::abortRequested, &driver, &BatchDriver::abort);
-
-    QString missingDir;
-    int failedItems = 0;
-    connect(&driver, &BatchDriver::itemFinished, this,
-            [&](int, const QString &, const QString &, const QString &, bool failed) {
-                failedItems += failed ? 1 : 0;
-            });
-    if (m_jsonProgress) {
-        // Only the lines of a conversion: a script run starts no job.
-        if (!batMode)
-            connectJsonProgress(driver, json);
-    } else {
-        connectTerminalProgress(driver, progress, items);
-    }
-    connect(&driver, &BatchDriver::cantCreateDirectory, this,
-            [&](const QString &dir) { missingDir = dir; });
-
-    const RunOutcome outcome = driver.run(request);
-    progress.end();
-    if (m_jsonProgress && outcome.cutShort())
-        json.finishOpenItems(m_strings.Main.Error);
-
     switch (outcome.reason) {
     case RunOutcome::NoFFmpeg:
         PrintErr(forTerminal(FFmpegNotFoundText(m_strings)));
@@ -169,7 +117,52 @@ int CliApp::runConversion(bool batMode)
     case RunOutcome::Finished:
         break;
     }
+    return ExitOk;
+}
 
+int CliApp::runConversion(bool batMode)
+{
+    if (SignalAbort::requested())
+        return ExitFailed;
+    const QList<CheckedItem> items = checkedItems();
+    if (items.isEmpty()) {
+        PrintErr(QStringLiteral("kelvarn-cli: nothing to convert"));
+        return ExitUsage;
+    }
+    const int silent = m_params.RunParams.Silent;
+
+    const ConversionRequest request = MakeConversionRequest(m_settings, m_main, m_isCue, m_jobLimit,
+                                                            batMode ? m_saveBat : QString());
+
+    BatchDriver driver(m_params, m_strings, &m_files, &m_cueModel, &m_errors);
+    TerminalProgress progress(stdout, StdoutIsTerminal(), silent < 1 && !m_jsonProgress);
+    JsonProgress json(stdout, int(items.size()), m_strings.Main.Converting);
+    SignalAbort interrupts;
+    connect(&interrupts, &SignalAbort::abortRequested, &driver, &BatchDriver::abort);
+
+    QString missingDir;
+    int failedItems = 0;
+    connect(&driver, &BatchDriver::itemFinished, this,
+            [&](int, const QString &, const QString &, const QString &, bool failed) {
+                failedItems += failed ? 1 : 0;
+            });
+    if (m_jsonProgress) {
+        // Only the lines of a conversion: a script run starts no job.
+        if (!batMode)
+            connectJsonProgress(driver, json);
+    } else {
+        connectTerminalProgress(driver, progress, items);
+    }
+    connect(&driver, &BatchDriver::cantCreateDirectory, this,
+            [&](const QString &dir) { missingDir = dir; });
+
+    const RunOutcome outcome = driver.run(request);
+    progress.end();
+    if (m_jsonProgress && outcome.cutShort())
+        json.finishOpenItems(m_strings.Main.Error);
+
+    if (outcome.cutShort())
+        return reportCutShort(outcome, missingDir);
     if (outcome.errorCount > 0 && silent < 2)
         PrintErr(forTerminal(m_errors.text()));
     if (outcome.aborted)

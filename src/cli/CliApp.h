@@ -17,6 +17,7 @@
 #include <QStringList>
 
 class BatchDriver;
+struct RunOutcome;
 class JsonProgress;
 class TerminalProgress;
 
@@ -50,7 +51,7 @@ private:
     Next handleCliSwitch(const QString &arg, bool *handled);
     void openCueSheet(const QString &path);
 
-    // Encoding, pregaps and tag frames (CliSheetSwitches.cpp).
+    // Encoding, pregaps and tag frames (CliSheetSwitches.cpp); the tag switches set m_main.
     void applySheetSettings();
     Next handleSheetSwitch(const QString &arg, bool *handled);
     void reopenCueSheet();
@@ -62,8 +63,8 @@ private:
         QString input;
     };
     QList<CheckedItem> checkedItems() const;
-    QString cueMask() const;
     int runConversion(bool batMode);
+    int reportCutShort(const RunOutcome &outcome, const QString &missingDir);
     void connectTerminalProgress(BatchDriver &driver, TerminalProgress &progress,
                                  const QList<CheckedItem> &items);
     void connectJsonProgress(BatchDriver &driver, JsonProgress &json);
@@ -81,7 +82,6 @@ private:
     CueModel m_cueModel;
     TCUE m_cue;
     ErrorLog m_errors;
-    TagOptions m_tags;
     bool m_isCue = false;
     bool m_print = false;
     int m_jobLimit = 1;

@@ -21,11 +21,6 @@ QString valueOf(const QString &arg, QLatin1StringView name)
 void CliApp::applySheetSettings()
 {
     m_cue.Pregap = m_main.CuePregap == 1 ? CuePregap::Drop : CuePregap::Append;
-    m_tags.AlbumArtist = m_main.TagAlbumArtist;
-    m_tags.DiscNumber = m_main.TagDiscNumber;
-    m_tags.Composer = m_main.TagComposer;
-    m_tags.Isrc = m_main.TagIsrc;
-    m_tags.Cover = m_main.TagCover;
 }
 
 CliApp::Next CliApp::handleSheetSwitch(const QString &arg, bool *handled)
@@ -59,11 +54,11 @@ CliApp::Next CliApp::handleSheetSwitch(const QString &arg, bool *handled)
     {
         L name;
         bool *target;
-    } tagSwitches[] = {{L("-TAGALBUMARTIST="), &m_tags.AlbumArtist},
-                       {L("-TAGDISCNUMBER="), &m_tags.DiscNumber},
-                       {L("-TAGCOMPOSER="), &m_tags.Composer},
-                       {L("-TAGISRC="), &m_tags.Isrc},
-                       {L("-TAGCOVER="), &m_tags.Cover}};
+    } tagSwitches[] = {{L("-TAGALBUMARTIST="), &m_main.TagAlbumArtist},
+                       {L("-TAGDISCNUMBER="), &m_main.TagDiscNumber},
+                       {L("-TAGCOMPOSER="), &m_main.TagComposer},
+                       {L("-TAGISRC="), &m_main.TagIsrc},
+                       {L("-TAGCOVER="), &m_main.TagCover}};
     for (const auto &s : tagSwitches) {
         const QString v = valueOf(arg, s.name);
         if (v.isNull())

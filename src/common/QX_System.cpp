@@ -10,7 +10,11 @@
 namespace {
 
 #ifdef Q_OS_WIN
-QByteArray toCodePage(const QString &s, UINT codePage)
+using CodePage = UINT;
+constexpr CodePage AnsiPage = CP_ACP;
+constexpr CodePage OemPage = CP_OEMCP;
+
+QByteArray toCodePage(const QString &s, CodePage codePage)
 {
     if (s.isEmpty())
         return QByteArray();
@@ -22,7 +26,7 @@ QByteArray toCodePage(const QString &s, UINT codePage)
     return out;
 }
 
-QString fromCodePage(const QByteArray &bytes, UINT codePage)
+QString fromCodePage(const QByteArray &bytes, CodePage codePage)
 {
     if (bytes.isEmpty())
         return QString();
@@ -67,6 +71,19 @@ public:
                                        QStringList{QStringLiteral("poweroff")});
     }
 };
+
+// Both pages are the locale's encoding, which is UTF-8 here.
+enum CodePage { AnsiPage, OemPage };
+
+QByteArray toCodePage(const QString &s, CodePage)
+{
+    return s.toUtf8();
+}
+
+QString fromCodePage(const QByteArray &bytes, CodePage)
+{
+    return QString::fromUtf8(bytes);
+}
 #endif
 
 std::unique_ptr<IPowerOff> &powerOffService()
@@ -79,38 +96,22 @@ std::unique_ptr<IPowerOff> &powerOffService()
 
 QByteArray ToAnsi(const QString &s)
 {
-#ifdef Q_OS_WIN
-    return toCodePage(s, CP_ACP);
-#else
-    return s.toUtf8();
-#endif
+    return toCodePage(s, AnsiPage);
 }
 
 QString FromAnsi(const QByteArray &bytes)
 {
-#ifdef Q_OS_WIN
-    return fromCodePage(bytes, CP_ACP);
-#else
-    return QString::fromUtf8(bytes);
-#endif
+    return fromCodePage(bytes, AnsiPage);
 }
 
 QByteArray ToOem(const QString &s)
 {
-#ifdef Q_OS_WIN
-    return toCodePage(s, CP_OEMCP);
-#else
-    return s.toUtf8();
-#endif
+    return toCodePage(s, OemPage);
 }
 
 QString FromOem(const QByteArray &bytes)
 {
-#ifdef Q_OS_WIN
-    return fromCodePage(bytes, CP_OEMCP);
-#else
-    return QString::fromUtf8(bytes);
-#endif
+    return fromCodePage(bytes, OemPage);
 }
 
 void SetPowerOffService(std::unique_ptr<IPowerOff> service)

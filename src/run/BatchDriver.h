@@ -5,6 +5,7 @@
 #include "engine/OutputInterpreter.h"
 #include "profiles/EncoderSettings.h"
 #include "run/BatchScript.h"
+#include "run/ConversionRequest.h"
 #include "run/ConversionState.h"
 #include "tags/TagTransfer.h"
 
@@ -29,20 +30,6 @@ class ConsoleProcess;
 // `taken` decides whether a name is in use (by default: an existing file).
 QString GetUniqueFileName(const QString &fileName, const QString &separator, int digits,
                           const std::function<bool(const QString &)> &taken = {});
-
-// What one run is asked to do.
-struct ConversionRequest
-{
-    EncoderSettings settings;
-    bool isCue = false; // convert the checked tracks of the CUE page
-    QString cueMask;    // the CUE file-name mask box's text
-    bool cueSaveM3u = true;
-    bool batMode = false; // write a script instead of converting
-    QString batFileName;
-    BatchScript::Dialect batDialect = BatchScript::platformDefault();
-    int jobLimit = 1; // FFmpeg jobs side by side; 1 is the serial walk
-    TagOptions tags;  // the fuller frames of the MP3 tags
-};
 
 enum class StatusColor { WindowText, OK, Error };
 
@@ -179,8 +166,9 @@ private:
     void cleanUp();
     void afterRun(RunOutcome &outcome);
     bool aborted() const { return m_abort.aborted(); }
-    // The MP3 tag of a finished job, written into its temporary file.
-    void tagOutput(const Item &item, const QString &tempFile);
+    // The MP3 tag of a finished job, written into its temporary file; false, with the reason
+    // in `error`, when it could not be written.
+    bool tagOutput(const Item &item, const QString &tempFile, QString *error);
 
     TAppParams &m_params;
     const TAppStrings &m_strings;

@@ -191,7 +191,7 @@ private:
     ProgressSettings progressSettings() const; // the window's, or what it will be made with
     void actConvertExecute();
     void actSaveBATExecute();
-    void runConversion(bool batMode, const QString &batFile, BatchScript::Dialect dialect);
+    void runConversion(bool batMode, const QString &batFile);
 
     QString m_appDir;
     TAppParams m_params;

@@ -91,24 +91,13 @@ void FormMain::connectDriver()
     connect(d, &BatchDriver::powerOffRequested, this, [] { PowerOffComputer(); });
 }
 
-void FormMain::runConversion(bool batMode, const QString &batFile, BatchScript::Dialect dialect)
+void FormMain::runConversion(bool batMode, const QString &batFile)
 {
     if (converting())
         return;
-    ConversionRequest request;
-    request.settings = m_panel->settings();
-    request.isCue = isCue();
-    request.cueMask = m_cuePage->mask();
-    request.cueSaveM3u = m_cuePage->saveM3u();
-    request.tags.AlbumArtist = m_main.TagAlbumArtist;
-    request.tags.DiscNumber = m_main.TagDiscNumber;
-    request.tags.Composer = m_main.TagComposer;
-    request.tags.Isrc = m_main.TagIsrc;
-    request.tags.Cover = m_main.TagCover;
-    request.batMode = batMode;
-    request.batFileName = batFile;
-    request.batDialect = dialect;
-    request.jobLimit = batMode ? 1 : JobLimitFor(m_main.Jobs);
+    const ConversionRequest request =
+        MakeConversionRequest(m_panel->settings(), currentSettings(), isCue(),
+                              JobLimitFor(m_main.Jobs), batMode ? batFile : QString());
     ClosePreview();
     const int checked = request.isCue ? m_cueModel.GetCheckedCount() : m_files.GetCheckedCount();
     progressWindow()->runStarted(checked, request.jobLimit,
@@ -123,7 +112,7 @@ void FormMain::runConversion(bool batMode, const QString &batFile, BatchScript::
 
 void FormMain::actConvertExecute()
 {
-    runConversion(false, QString(), BatchScript::platformDefault());
+    runConversion(false, QString());
 }
 
 void FormMain::actSaveBATExecute()
@@ -144,7 +133,7 @@ void FormMain::actSaveBATExecute()
         const bool batChosen = chosenFilter.contains(QLatin1String("*.bat"));
         file = WithDefaultSuffix(file, batChosen ? QStringLiteral("bat") : QStringLiteral("sh"));
     }
-    runConversion(true, file, BatchScript::dialectForFileName(file));
+    runConversion(true, file);
 }
 
 void FormMain::runAutoConvert()

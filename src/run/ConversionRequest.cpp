@@ -1,0 +1,25 @@
+#include "run/ConversionRequest.h"
+
+#include "app/SettingsFile.h"
+
+ConversionRequest MakeConversionRequest(const EncoderSettings &settings, const MainSettings &main,
+                                        bool isCue, int jobLimit, const QString &scriptFile)
+{
+    ConversionRequest request;
+    request.settings = settings;
+    request.isCue = isCue;
+    request.cueMask = main.CueFileMask;
+    request.cueSaveM3u = main.CueSaveM3u;
+    request.tags.AlbumArtist = main.TagAlbumArtist;
+    request.tags.DiscNumber = main.TagDiscNumber;
+    request.tags.Composer = main.TagComposer;
+    request.tags.Isrc = main.TagIsrc;
+    request.tags.Cover = main.TagCover;
+    request.batMode = !scriptFile.isEmpty();
+    request.batFileName = scriptFile;
+    request.batDialect = request.batMode ? BatchScript::dialectForFileName(scriptFile)
+                                         : BatchScript::platformDefault();
+    // A script export runs no job.
+    request.jobLimit = request.batMode ? 1 : qMax(1, jobLimit);
+    return request;
+}

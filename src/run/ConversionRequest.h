@@ -1,0 +1,30 @@
+#pragma once
+
+#include "profiles/EncoderSettings.h"
+#include "run/BatchScript.h"
+#include "tags/TagTransfer.h"
+
+#include <QString>
+
+struct MainSettings;
+
+// What one run is asked to do.
+struct ConversionRequest
+{
+    EncoderSettings settings;
+    bool isCue = false; // convert the checked tracks of the CUE page
+    QString cueMask;    // the CUE file-name mask box's text
+    bool cueSaveM3u = true;
+    bool batMode = false; // write a script instead of converting
+    QString batFileName;
+    BatchScript::Dialect batDialect = BatchScript::platformDefault();
+    int jobLimit = 1; // FFmpeg jobs side by side; 1 is the serial walk
+    TagOptions tags;  // the fuller frames of the MP3 tags
+};
+
+// The run a front end asks for: the encoder settings, the CUE page's mask and playlist choice
+// and the tag frames from `main` (a front end puts its page or switches there first), the
+// FFmpeg jobs side by side, and for a script export the script's file (empty: a conversion).
+ConversionRequest MakeConversionRequest(const EncoderSettings &settings, const MainSettings &main,
+                                        bool isCue, int jobLimit,
+                                        const QString &scriptFile = QString());
