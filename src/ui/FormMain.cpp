@@ -165,12 +165,6 @@ void FormMain::FormCreate(const QStringList &arguments)
     InitControls();
 }
 
-CuePage *FormMain::cuePage() const
-{
-    m_cuePage->ensureBuilt();
-    return m_cuePage;
-}
-
 FormErrors *FormMain::errorsWindow()
 {
     if (!m_formErrors)

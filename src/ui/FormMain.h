@@ -90,7 +90,7 @@ public:
     FormCmdLine *cmdLineWindow();
     FormFileInfo *fileInfoWindow();
     FormCueTracks *cueTracksWindow();
-    CuePage *cuePage() const;
+    CuePage *cuePage() const { return m_cuePage; }
     FormOptions *optionsWindow();
     FormAbout *aboutWindow();
     TVisualStyles &visualStyles() { return *m_styles; }
@@ -168,7 +168,6 @@ private:
 
     // FormMainCue.cpp: the CUE page, the track editor, file information and the preview.
     void connectCuePage();
-    void connectCueList();
     void actOpenCueExecute();
     void lvCueSelectItem();
     void actEditCueTrackExecute();
