@@ -8,7 +8,6 @@
 #include "ui/ProfilePicker.h"
 
 #include <QAbstractItemView>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,12 +43,6 @@ class TestEncoderPanel : public QObject
             if (p->findChild<QWidget *>(QLatin1String(n))->isEnabled())
                 on << QLatin1String(n);
         return on.join(QLatin1Char(' '));
-    }
-
-    // Opening the "Additional settings" panel makes its controls.
-    static void openAdditional(EncoderPanel &panel)
-    {
-        panel.panel(EncoderPanel::AdditionalPanel)->setCollapsed(false);
     }
 
 private Q_SLOTS:
@@ -99,7 +92,6 @@ private Q_SLOTS:
         s.TimeEnd = end;
         panel.setSettings(s);
         panel.applyRules(cue);
-        openAdditional(panel); // its controls take the state held while it was closed
         QTEST(enabledControls(&panel), "enabled");
         // Disabled controls keep their values.
         QCOMPARE(panel.settings().OutputFormat, format);
@@ -109,7 +101,6 @@ private Q_SLOTS:
     void settingsRoundTripThroughTheControls()
     {
         EncoderPanel panel(m_params, QDir::tempPath());
-        openAdditional(panel);
         panel.PrepareControls(m_strings);
         EncoderSettings s = DefaultEncoderSettings(m_strings.Main.Auto);
         s.OutDirIsInDir = false;
@@ -152,7 +143,6 @@ private Q_SLOTS:
         german.Main.cpAudio = QStringLiteral("Audio-Einstellungen");
         german.Main.lblTimeMs = QStringLiteral("Millisekunden:");
         panel.SetLang(german);
-        openAdditional(panel);
         QCOMPARE(child<QComboBox>(&panel, "cbAudioBitrate")->currentText(), QStringLiteral("192"));
         QCOMPARE(child<QComboBox>(&panel, "cbAudioSampling")->currentText(),
                  QStringLiteral("Automatisch"));
@@ -164,42 +154,10 @@ private Q_SLOTS:
                  QStringLiteral("Audio-Einstellungen"));
         QCOMPARE(child<QLabel>(&panel, "ledTimeEndMsLabel")->text(),
                  QStringLiteral("Millisekunden:"));
-        // Once made, the controls follow the next language themselves.
+        // And back again.
         panel.SetLang(m_strings);
         QCOMPARE(child<QComboBox>(&panel, "cbAfterConversion")->currentText(),
                  m_strings.Main.cbAfterConversion_CloseApplication);
-    }
-
-    // The closed panel has no controls yet; what it is given reads back as the controls would
-    // give it, within their ranges.
-    void additionalPanelMadeOnFirstOpening()
-    {
-        EncoderPanel panel(m_params, QDir::tempPath());
-        panel.PrepareControls(m_strings);
-        panel.SetLang(m_strings);
-        EncoderSettings s = panel.settings();
-        s.TimeStart = true;
-        s.TimeStartM = 75;
-        s.TimeEndMs = 1200;
-        s.AfterConversion = 2;
-        panel.setSettings(s);
-        QVERIFY(!panel.findChild<QSpinBox *>());
-        QCOMPARE(panel.settings().TimeStartM, 60);
-        QCOMPARE(panel.settings().TimeEndMs, 999);
-        s.AfterConversion = 3;
-        panel.setSettings(s);
-        QCOMPARE(panel.settings().AfterConversion, -1);
-        s.AfterConversion = 2;
-        panel.setSettings(s);
-        const EncoderSettings held = panel.settings();
-
-        openAdditional(panel);
-        QCOMPARE(panel.settings(), held);
-        QVERIFY(child<QCheckBox>(&panel, "chTimeStart")->isChecked());
-        QCOMPARE(child<QSpinBox>(&panel, "udTimeStartM")->value(), 60);
-        QCOMPARE(child<QComboBox>(&panel, "cbAfterConversion")->currentText(),
-                 m_strings.Main.cbAfterConversion_CloseWindows);
-        QCOMPARE(child<QCheckBox>(&panel, "chTimeEnd")->text(), m_strings.Main.chTimeEnd);
     }
 
     void pickerEntries()
