@@ -1,7 +1,6 @@
 #include "ui/CuePage.h"
 
 #include "lang/AppStrings.h"
-#include "ui/CompactComboBox.h"
 #include "ui/ListView.h"
 #include "ui/Look.h"
 #include "ui/UpdatingControls.h"
@@ -137,8 +136,9 @@ void CuePage::buildSheetFacts(QGridLayout *grid)
     // How the sheet is read: its encoding and where pregaps go.
     m_lblEncoding = new QLabel;
     m_lblEncoding->setObjectName(QStringLiteral("lblCueEncoding"));
-    m_cbEncoding = new CompactComboBox;
+    m_cbEncoding = new QComboBox;
     m_cbEncoding->setObjectName(QStringLiteral("cbCueEncoding"));
+    m_cbEncoding->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_cbEncoding->setMinimumContentsLength(22);
     m_cbEncoding->addItem(QString());
     m_cbEncoding->addItems(CueEncodingChoices());
@@ -193,10 +193,11 @@ QGridLayout *CuePage::buildNamingRow()
 {
     m_lblCueFileMask = new QLabel;
     m_lblCueFileMask->setObjectName(QStringLiteral("lblCueFileMask"));
-    m_cbCueFileMask = new CompactComboBox;
+    m_cbCueFileMask = new QComboBox;
     m_cbCueFileMask->setObjectName(QStringLiteral("cbCueFileMask"));
     m_cbCueFileMask->setEditable(true);
     m_cbCueFileMask->setInsertPolicy(QComboBox::NoInsert);
+    m_cbCueFileMask->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_cbCueFileMask->setMinimumContentsLength(14);
     m_cbCueFileMask->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_lblCueFileMask->setBuddy(m_cbCueFileMask);

@@ -4,7 +4,6 @@
 #include "common/QX_FileSystem.h"
 #include "lang/AppStrings.h"
 #include "ui/CollapsiblePanel.h"
-#include "ui/CompactComboBox.h"
 #include "ui/ProfilePicker.h"
 #include "ui/UpdatingControls.h"
 #include "ui/UserDialogs.h"
@@ -39,7 +38,8 @@ template <typename T> T *named(T *widget, const char *name)
 // A pick-only list that never makes the narrow side panel wider than it is.
 QComboBox *pickList(const char *name)
 {
-    auto *box = named(new CompactComboBox, name);
+    auto *box = named(new QComboBox, name);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(6);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return box;

@@ -77,9 +77,10 @@ void ProfileItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->restore();
 }
 
-ProfilePicker::ProfilePicker(QWidget *parent) : CompactComboBox(parent)
+ProfilePicker::ProfilePicker(QWidget *parent) : QComboBox(parent)
 {
     setObjectName(QStringLiteral("cbProfile"));
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(10);
 }
 
@@ -88,7 +89,7 @@ void ProfilePicker::showPopup()
     // Setting the delegate makes the popup list: done here, it costs nothing at start.
     if (!qobject_cast<ProfileItemDelegate *>(itemDelegate()))
         setItemDelegate(new ProfileItemDelegate(this));
-    CompactComboBox::showPopup();
+    QComboBox::showPopup();
 }
 
 void ProfilePicker::setEntries(const QStringList &texts)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/CompactComboBox.h"
-
 #include <QComboBox>
 #include <QStyledItemDelegate>
 
@@ -27,7 +25,7 @@ public:
 };
 
 // The profile drop-down of the "Profile" panel.
-class ProfilePicker : public CompactComboBox
+class ProfilePicker : public QComboBox
 {
     Q_OBJECT
 public:

@@ -3,11 +3,9 @@
 #include "lang/AppStrings.h"
 #include "profiles/ProfileList.h"
 #include "ui/CollapsiblePanel.h"
-#include "ui/CompactComboBox.h"
 #include "ui/EncoderPanel.h"
 #include "ui/ProfilePicker.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,8 +175,7 @@ private Q_SLOTS:
                  QColor(255, 0, 0));
         QVERIFY(!picker.itemData(4, ProfileItemDelegate::BackgroundRole).isValid());
         QCOMPARE(picker.itemText(4), QStringLiteral("Odd"));
-        // The list is made when first opened; every entry is two lines tall, whatever its text.
-        QVERIFY(picker.findChildren<QAbstractItemView *>().isEmpty());
+        // Every entry is two lines tall, whatever its text.
         picker.showPopup();
         QStyleOptionViewItem option;
         option.font = picker.font();
@@ -196,37 +193,24 @@ private Q_SLOTS:
         QCOMPARE(picker.itemText(1), QStringLiteral("Standard"));
     }
 
-    // Sized like Qt's minimum-contents-length policy whatever the entries, without building
-    // the popup list before it opens.
-    void compactBoxSize_data()
+    // Long entries (a long translation, a long profile name) leave the side panel as narrow
+    // as short ones: the drop-downs are sized by their minimum contents length.
+    void longEntriesDoNotWidenThePanel()
     {
-        QTest::addColumn<int>("length");
-        QTest::addColumn<bool>("editable");
-        QTest::addColumn<QStringList>("items");
-        QTest::newRow("short entries") << 6 << false << QStringList{"a", "bb"};
-        QTest::newRow("long entries")
-            << 6 << false << QStringList{"Die Ausgabedatei überschreiben, ohne zu fragen"};
-        QTest::newRow("editable") << 14 << true << QStringList{"%N. %P - %T", "%T"};
-        QTest::newRow("no entries") << 22 << false << QStringList{};
-    }
-
-    void compactBoxSize()
-    {
-        QFETCH(int, length);
-        QFETCH(bool, editable);
-        QFETCH(QStringList, items);
-        QComboBox qt;
-        CompactComboBox ours;
-        for (QComboBox *box : {&qt, static_cast<QComboBox *>(&ours)}) {
-            box->setEditable(editable);
-            box->setMinimumContentsLength(length);
-            box->addItems(items);
-        }
-        qt.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        QCOMPARE(ours.sizeHint(), qt.sizeHint());
-        QCOMPARE(ours.minimumSizeHint(), qt.minimumSizeHint());
-        if (!editable) // an editable box makes its list for the completer
-            QVERIFY(ours.findChildren<QAbstractItemView *>().isEmpty());
+        const QString tail = QStringLiteral(", und zwar ohne vorher noch einmal nachzufragen");
+        TAppStrings longer = m_strings;
+        longer.Main.cbOutputExists_Rename += tail;
+        longer.Main.cbAfterConversion_CloseWindows += tail;
+        const auto width = [this](const TAppStrings &strings, const QString &profile) {
+            EncoderPanel panel(m_params, QDir::tempPath());
+            panel.PrepareControls(strings);
+            panel.SetLang(strings);
+            panel.profilePicker()->setEntries({strings.Main.cbProfile_TheLastSessionSettings,
+                                               strings.Main.cbProfile_DefaultSettings, profile});
+            return panel.minimumSizeHint().width();
+        };
+        QCOMPARE(width(longer, QStringLiteral("MP3 V0 for the car stereo in the old van") + tail),
+                 width(m_strings, QStringLiteral("MP3")));
     }
 };
 
