@@ -80,16 +80,9 @@ void ProfileItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 ProfilePicker::ProfilePicker(QWidget *parent) : QComboBox(parent)
 {
     setObjectName(QStringLiteral("cbProfile"));
+    setItemDelegate(new ProfileItemDelegate(this));
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(10);
-}
-
-void ProfilePicker::showPopup()
-{
-    // Setting the delegate makes the popup list: done here, it costs nothing at start.
-    if (!qobject_cast<ProfileItemDelegate *>(itemDelegate()))
-        setItemDelegate(new ProfileItemDelegate(this));
-    QComboBox::showPopup();
 }
 
 void ProfilePicker::setEntries(const QStringList &texts)

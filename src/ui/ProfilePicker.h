@@ -35,7 +35,4 @@ public:
     // Entries 0 and 1 get new texts (a language change), the selection stays.
     void setFixedTexts(const QString &lastSession, const QString &defaults);
     QString entryText(int index) const; // the visible text, markup removed
-
-    // The list and its painter are made at the first opening, not with the picker.
-    void showPopup() override;
 };

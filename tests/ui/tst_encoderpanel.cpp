@@ -176,7 +176,6 @@ private Q_SLOTS:
         QVERIFY(!picker.itemData(4, ProfileItemDelegate::BackgroundRole).isValid());
         QCOMPARE(picker.itemText(4), QStringLiteral("Odd"));
         // Every entry is two lines tall, whatever its text.
-        picker.showPopup();
         QStyleOptionViewItem option;
         option.font = picker.font();
         auto *delegate = qobject_cast<ProfileItemDelegate *>(picker.itemDelegate());
@@ -185,7 +184,6 @@ private Q_SLOTS:
         for (int i = 0; i < picker.count(); ++i)
             QCOMPARE(delegate->sizeHint(option, picker.model()->index(i, 0)).height(), h);
         QCOMPARE(h, QFontMetrics(picker.font()).lineSpacing() * 2 + 4);
-        picker.hidePopup();
         // A language change replaces the fixed texts and keeps the selection.
         picker.setCurrentIndex(3);
         picker.setFixedTexts(QStringLiteral("Letzte Sitzung"), QStringLiteral("Standard"));
