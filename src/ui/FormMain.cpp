@@ -26,6 +26,7 @@
 #include "ui/VisualStyles.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -42,7 +43,15 @@ FormMain::FormMain(const QString &appDir, const QStringList &arguments, QWidget 
     FormCreate(arguments);
 }
 
-FormMain::~FormMain() = default;
+FormMain::~FormMain()
+{
+    // The pages and the windows beside this one show the models, strings and settings held
+    // as members, which go before QWidget deletes the children; so these go first. The
+    // player's child ends with it; the driver ends its jobs as a member.
+    delete m_preview;
+    qDeleteAll(findChildren<QDialog *>(Qt::FindDirectChildrenOnly));
+    delete takeCentralWidget();
+}
 
 void FormMain::buildWidgets()
 {

@@ -40,8 +40,8 @@ struct CommandStates;
 
 // The main window: the frame, start-up and shutdown (FormMain.cpp), the command set and its
 // rules (FormMainCommands.cpp), the Files page (FormMainFiles.cpp) and the runs
-// (FormMainRun.cpp). It owns every long-lived object of the program; the windows beside it
-// are created with it, in the program's order.
+// (FormMainRun.cpp). It owns every long-lived object of the program, the windows beside it
+// too (made when first needed), and takes them with it when it is destroyed.
 class FormMain : public QMainWindow, public TRunParamsHost
 {
     Q_OBJECT
