@@ -102,6 +102,27 @@ void FormMain::FormCreate(const QStringList &arguments)
     m_cueModel.setStrings(&m_strings);
     setWindowTitle(Product::NameAndVersion);
 
+    applySavedStyle();
+    buildWidgets();
+    createActions();
+    createMenus();
+    createToolBar();
+    createPopups();
+    connectActions();
+    createTrayIcon();
+    m_preview = new PreviewPlayer(this);
+    connectDriver();
+    connectCuePage();
+    setUpTimers();
+
+    restoreSession();
+    ParseRunParams(arguments, m_params, *this);
+    m_panel->group()->scrollToTop();
+    InitControls();
+}
+
+void FormMain::applySavedStyle()
+{
     // The saved style is applied before any widget exists: switching it later would polish
     // every widget a second time, the costliest step of the start.
     m_styles = std::make_unique<TVisualStyles>(m_params.StylesDir);
@@ -118,13 +139,10 @@ void FormMain::FormCreate(const QStringList &arguments)
     // the new palette: every child put into it would take the old palette and then the new one
     // again at the first show, two palette changes for each of a hundred widgets.
     setPalette(QPalette());
+}
 
-    buildWidgets();
-    createActions();
-    createMenus();
-    createToolBar();
-    createPopups();
-    connectActions();
+void FormMain::createTrayIcon()
+{
     m_ti = new QSystemTrayIcon(AppIcon(), this);
     m_ti->setToolTip(Product::Name);
     m_ti->setContextMenu(m_popTi);
@@ -132,11 +150,10 @@ void FormMain::FormCreate(const QStringList &arguments)
         if (r == QSystemTrayIcon::Trigger && !isVisible())
             actShowHideMainWindowExecute();
     });
+}
 
-    m_preview = new PreviewPlayer(this);
-    connectDriver();
-    connectCuePage();
-
+void FormMain::setUpTimers()
+{
     m_tmStart.setInterval(50);
     m_tmStart.setSingleShot(true);
     connect(&m_tmStart, &QTimer::timeout, this, [this] { m_panel->group()->scrollToTop(); });
@@ -146,7 +163,11 @@ void FormMain::FormCreate(const QStringList &arguments)
         m_preview->forget();
         close();
     });
+}
 
+void FormMain::restoreSession()
+{
+    // The last session's profile, then the settings file; the command line comes after.
     m_firstRun = CheckIniFile(m_params);
     InitLang();
     m_panel->PrepareControls(m_strings);
@@ -168,10 +189,6 @@ void FormMain::FormCreate(const QStringList &arguments)
     if (!m_main.StyleName.isEmpty() &&
         m_main.StyleName.compare(m_styles->ActiveStyle().Name, Qt::CaseInsensitive) != 0)
         m_styles->SetStyle(m_main.StyleName, this);
-
-    ParseRunParams(arguments, m_params, *this);
-    m_panel->group()->scrollToTop();
-    InitControls();
 }
 
 FormErrors *FormMain::errorsWindow()

@@ -119,7 +119,11 @@ protected:
 private:
     // FormMain.cpp: frame, start-up, settings, shutdown.
     void FormCreate(const QStringList &arguments);
+    void applySavedStyle();
     void buildWidgets();
+    void createTrayIcon();
+    void setUpTimers();
+    void restoreSession();
     void LoadSettings();
     void applyMainSettings(const MainSettings &s);
     void SetLang();

@@ -46,6 +46,21 @@ FormProgress::FormProgress(const TAppParams &params, const TAppStrings &strings,
     setWindowIcon(AppIcon());
     setModal(false);
 
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buildItemFields());
+    layout->addLayout(buildFileBar());
+    layout->addWidget(buildJobsBox());
+    layout->addStretch(1);
+    layout->addLayout(buildButtonRow());
+
+    setMinimumWidth(MinimumWidth);
+    resize(MinimumWidth, 199);
+    SetLang();
+    fitHeight();
+}
+
+QGridLayout *FormProgress::buildItemFields()
+{
     const char *const descNames[] = {"lblStatusDesc", "lblInputFileDesc", "lblOutputFileDesc",
                                      "lblTimeDesc",   "lblSizeDesc",      "lblBitrateDesc"};
     for (int i = 0; i < 6; ++i)
@@ -78,7 +93,11 @@ FormProgress::FormProgress(const TAppParams &params, const TAppStrings &strings,
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(3, 2);
     grid->setColumnStretch(5, 2);
+    return grid;
+}
 
+QHBoxLayout *FormProgress::buildFileBar()
+{
     m_lblProgress = named(new QLabel, "lblProgress");
     m_pbFile = named(new QProgressBar, "pbFile");
     m_pbFile->setRange(0, 100);
@@ -87,7 +106,11 @@ FormProgress::FormProgress(const TAppParams &params, const TAppStrings &strings,
     auto *bar = new QHBoxLayout;
     bar->addWidget(m_lblProgress);
     bar->addWidget(m_pbFile, 1);
+    return bar;
+}
 
+QWidget *FormProgress::buildJobsBox()
+{
     m_jobsBox = new QWidget;
     m_jobsBox->setObjectName(QStringLiteral("jobsBox"));
     m_lblOverall = named(new QLabel, "lblOverall");
@@ -102,28 +125,21 @@ FormProgress::FormProgress(const TAppParams &params, const TAppStrings &strings,
     jobs->addWidget(m_pbOverall, 0, 1);
     jobs->addWidget(m_lblJobs, 1, 0, 1, 2);
     jobs->setColumnStretch(1, 1);
-    m_jobsBox->hide();
+    m_jobsBox->hide(); // shown while several jobs run side by side
+    return m_jobsBox;
+}
 
+QHBoxLayout *FormProgress::buildButtonRow()
+{
     m_btnAbort = named(new QPushButton, "btnAbort");
     m_chCloseAfterConversion = named(new QCheckBox, "chCloseAfterConversion");
     m_chCloseAfterConversion->setChecked(true);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(m_chCloseAfterConversion);
-    bottom->addStretch(1);
-    bottom->addWidget(m_btnAbort);
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_chCloseAfterConversion);
+    row->addStretch(1);
+    row->addWidget(m_btnAbort);
     connect(m_btnAbort, &QPushButton::clicked, this, &FormProgress::abortClicked);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(bar);
-    layout->addWidget(m_jobsBox);
-    layout->addStretch(1);
-    layout->addLayout(bottom);
-
-    setMinimumWidth(MinimumWidth);
-    resize(MinimumWidth, 199);
-    SetLang();
-    fitHeight();
+    return row;
 }
 
 void FormProgress::fitHeight()

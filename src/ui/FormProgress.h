@@ -10,6 +10,8 @@
 
 class ElidedLabel;
 class QCheckBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -67,6 +69,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The window's parts, top to bottom.
+    QGridLayout *buildItemFields();
+    QHBoxLayout *buildFileBar();
+    QWidget *buildJobsBox();
+    QHBoxLayout *buildButtonRow();
     void setShown(int no);
     void refreshJobs();
     void fitHeight();
