@@ -227,17 +227,17 @@ void CuePage::layOut(QGridLayout *namingRow)
     discScroll->setFrameShape(QFrame::NoFrame);
     discScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     discScroll->setMinimumHeight(60);
-    m_split = new QSplitter(Qt::Vertical);
-    m_split->setObjectName(QStringLiteral("cueSplit"));
-    m_split->addWidget(discScroll);
-    m_split->addWidget(m_lvCue);
-    m_split->setCollapsible(0, false);
-    m_split->setCollapsible(1, false);
-    m_split->setStretchFactor(0, 0);
-    m_split->setStretchFactor(1, 1);
+    m_discTracksSplit = new QSplitter(Qt::Vertical);
+    m_discTracksSplit->setObjectName(QStringLiteral("cueSplit"));
+    m_discTracksSplit->addWidget(discScroll);
+    m_discTracksSplit->addWidget(m_lvCue);
+    m_discTracksSplit->setCollapsible(0, false);
+    m_discTracksSplit->setCollapsible(1, false);
+    m_discTracksSplit->setStretchFactor(0, 0);
+    m_discTracksSplit->setStretchFactor(1, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(m_split, 1);
+    layout->addWidget(m_discTracksSplit, 1);
     layout->addLayout(namingRow);
 }
 
@@ -263,12 +263,12 @@ void CuePage::changeEvent(QEvent *event)
 void CuePage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_sized)
+    if (m_splitPlaced)
         return;
     // At first the disc fields get all the height they need; the tracks take the rest.
-    m_sized = true;
+    m_splitPlaced = true;
     const int disc = m_gbCueDiscInfo->sizeHint().height() + 2;
-    m_split->setSizes({disc, qMax(60, m_split->height() - disc)});
+    m_discTracksSplit->setSizes({disc, qMax(60, m_discTracksSplit->height() - disc)});
 }
 
 void CuePage::refreshField(CueModel::DiscField field, const QString &text)
@@ -320,7 +320,7 @@ void CuePage::SetLang()
     m_chCueSaveM3u->setText(m.chCueSaveM3u);
     m_chCuePregapAppend->setText(m.chCuePregapAppend);
     m_lblEncoding->setText(m.lblCueEncoding);
-    setDetectedEncoding(m_detected);
+    setDetectedEncoding(m_detectedEncoding);
 }
 
 void CuePage::setMasks(const QStringList &masks)
@@ -364,7 +364,7 @@ void CuePage::setPregapAppended(bool on)
 
 void CuePage::setDetectedEncoding(const QString &name)
 {
-    m_detected = name;
+    m_detectedEncoding = name;
     const QString autoText = m_strings.Main.Auto;
     m_cbEncoding->setItemText(
         0, name.isEmpty() ? autoText : autoText + QStringLiteral(" (") + name + QLatin1Char(')'));

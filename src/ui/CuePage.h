@@ -89,9 +89,9 @@ private:
     QToolButton *m_btnPreview = nullptr;
     QCheckBox *m_chCueSaveM3u = nullptr;
     QCheckBox *m_chCuePregapAppend = nullptr;
-    QString m_detected;
-    QSplitter *m_split = nullptr;
-    bool m_sized = false;
+    QString m_detectedEncoding;
+    QSplitter *m_discTracksSplit = nullptr;
+    bool m_splitPlaced = false; // the disc fields got their height at the first show
 };
 
 // The encodings offered besides Auto, by their names for the CUE reader.

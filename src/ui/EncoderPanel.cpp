@@ -130,8 +130,8 @@ void EncoderPanel::buildOutput()
 
 void EncoderPanel::buildProfile()
 {
-    m_profile = new ProfilePicker;
-    m_panels[ProfilePanel]->bodyLayout()->addWidget(m_profile);
+    m_profilePicker = new ProfilePicker;
+    m_panels[ProfilePanel]->bodyLayout()->addWidget(m_profilePicker);
 }
 
 void EncoderPanel::buildAudio()
@@ -237,9 +237,9 @@ void EncoderPanel::buildAdditional()
     m_chTimeStart = named(new QCheckBox, "chTimeStart");
     m_chTimeEnd = named(new QCheckBox, "chTimeEnd");
     range->addWidget(m_chTimeStart);
-    range->addWidget(timeRow(QStringLiteral("Start"), m_start, m_startLabels));
+    range->addWidget(timeRow(QStringLiteral("Start"), m_startFields, m_startLabels));
     range->addWidget(m_chTimeEnd);
-    range->addWidget(timeRow(QStringLiteral("End"), m_end, m_endLabels));
+    range->addWidget(timeRow(QStringLiteral("End"), m_endFields, m_endLabels));
     body->addWidget(m_gbTimeRange);
     m_lblAfterConversion = named(new QLabel, "lblAfterConversion");
     m_cbAfterConversion = pickList("cbAfterConversion");
@@ -298,15 +298,15 @@ EncoderSettings EncoderPanel::settings() const
     s.AudioChannels = m_cbAudioChannels->currentText();
     s.Volume = m_tbAudioVolume->value();
     s.TimeStart = m_chTimeStart->isChecked();
-    s.TimeStartH = m_start[0]->value();
-    s.TimeStartM = m_start[1]->value();
-    s.TimeStartS = m_start[2]->value();
-    s.TimeStartMs = m_start[3]->value();
+    s.TimeStartH = m_startFields[0]->value();
+    s.TimeStartM = m_startFields[1]->value();
+    s.TimeStartS = m_startFields[2]->value();
+    s.TimeStartMs = m_startFields[3]->value();
     s.TimeEnd = m_chTimeEnd->isChecked();
-    s.TimeEndH = m_end[0]->value();
-    s.TimeEndM = m_end[1]->value();
-    s.TimeEndS = m_end[2]->value();
-    s.TimeEndMs = m_end[3]->value();
+    s.TimeEndH = m_endFields[0]->value();
+    s.TimeEndM = m_endFields[1]->value();
+    s.TimeEndS = m_endFields[2]->value();
+    s.TimeEndMs = m_endFields[3]->value();
     s.AfterConversion = m_cbAfterConversion->currentIndex();
     return s;
 }
@@ -329,8 +329,8 @@ void EncoderPanel::setSettings(const EncoderSettings &s)
     const int start[] = {s.TimeStartH, s.TimeStartM, s.TimeStartS, s.TimeStartMs};
     const int end[] = {s.TimeEndH, s.TimeEndM, s.TimeEndS, s.TimeEndMs};
     for (int i = 0; i < 4; ++i) {
-        m_start[i]->setValue(start[i]);
-        m_end[i]->setValue(end[i]);
+        m_startFields[i]->setValue(start[i]);
+        m_endFields[i]->setValue(end[i]);
     }
     m_chTimeEnd->setChecked(s.TimeEnd);
     selectIndex(m_cbAfterConversion, s.AfterConversion);
@@ -358,9 +358,9 @@ void EncoderPanel::applyRules(bool isCue)
     m_chTimeStart->setEnabled(st.TimeStartCheck);
     m_chTimeEnd->setEnabled(st.TimeEndCheck);
     for (int i = 0; i < 4; ++i) {
-        m_start[i]->setEnabled(st.TimeStartFields);
+        m_startFields[i]->setEnabled(st.TimeStartFields);
         m_startLabels[i]->setEnabled(st.TimeStartFields);
-        m_end[i]->setEnabled(st.TimeEndFields);
+        m_endFields[i]->setEnabled(st.TimeEndFields);
         m_endLabels[i]->setEnabled(st.TimeEndFields);
     }
 }
@@ -425,7 +425,7 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
     for (int i = 0; i < m_cbOutputExists->count() && i < 3; ++i)
         m_cbOutputExists->setItemText(i, existsTexts[i]);
     m_cbOutputExists->setCurrentIndex(exists);
-    m_profile->setFixedTexts(m.cbProfile_TheLastSessionSettings, m.cbProfile_DefaultSettings);
+    m_profilePicker->setFixedTexts(m.cbProfile_TheLastSessionSettings, m.cbProfile_DefaultSettings);
     relabelAuto(m_cbAudioChannels, m.Auto, false);
     relabelAuto(m_cbAudioBitrate, m.Auto, true);
     relabelAuto(m_cbAudioSampling, m.Auto, true);

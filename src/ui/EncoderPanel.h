@@ -50,7 +50,7 @@ public:
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
-    ProfilePicker *profilePicker() const { return m_profile; }
+    ProfilePicker *profilePicker() const { return m_profilePicker; }
     PanelGroup *group() const { return m_group; }
     CollapsiblePanel *panel(int i) const { return m_panels[i]; }
     enum PanelIndex { OutputPanel, ProfilePanel, AudioPanel, AdditionalPanel };
@@ -82,7 +82,7 @@ private:
     QLabel *m_lblIfOutputExists;
     QComboBox *m_cbOutputExists;
 
-    ProfilePicker *m_profile;
+    ProfilePicker *m_profilePicker;
 
     QLabel *m_lblOutputFormat;
     QComboBox *m_cbOutputFormat;
@@ -106,8 +106,8 @@ private:
     QGroupBox *m_gbTimeRange;
     QCheckBox *m_chTimeStart;
     QCheckBox *m_chTimeEnd;
-    QSpinBox *m_start[4];
-    QSpinBox *m_end[4];
+    QSpinBox *m_startFields[4];
+    QSpinBox *m_endFields[4];
     QLabel *m_startLabels[4];
     QLabel *m_endLabels[4];
     QLabel *m_lblAfterConversion;

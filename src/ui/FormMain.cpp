@@ -143,13 +143,14 @@ void FormMain::applySavedStyle()
 
 void FormMain::createTrayIcon()
 {
-    m_ti = new QSystemTrayIcon(AppIcon(), this);
-    m_ti->setToolTip(Product::Name);
-    m_ti->setContextMenu(m_popTi);
-    connect(m_ti, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r == QSystemTrayIcon::Trigger && !isVisible())
-            actShowHideMainWindowExecute();
-    });
+    m_trayIcon = new QSystemTrayIcon(AppIcon(), this);
+    m_trayIcon->setToolTip(Product::Name);
+    m_trayIcon->setContextMenu(m_popTi);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason r) {
+                if (r == QSystemTrayIcon::Trigger && !isVisible())
+                    actShowHideMainWindowExecute();
+            });
 }
 
 void FormMain::setUpTimers()
@@ -157,9 +158,9 @@ void FormMain::setUpTimers()
     m_tmStart.setInterval(50);
     m_tmStart.setSingleShot(true);
     connect(&m_tmStart, &QTimer::timeout, this, [this] { m_panel->group()->scrollToTop(); });
-    m_tmExit.setInterval(200);
-    m_tmExit.setSingleShot(true);
-    connect(&m_tmExit, &QTimer::timeout, this, [this] {
+    m_closeAfterPreviewTimer.setInterval(200);
+    m_closeAfterPreviewTimer.setSingleShot(true);
+    connect(&m_closeAfterPreviewTimer, &QTimer::timeout, this, [this] {
         m_preview->forget();
         close();
     });
@@ -359,7 +360,7 @@ void FormMain::closeEvent(QCloseEvent *event)
     if (m_preview->isPlaying()) {
         // The player gets its "q"; the window closes again a moment later.
         ClosePreview();
-        m_tmExit.start();
+        m_closeAfterPreviewTimer.start();
         event->ignore();
         return;
     }
@@ -378,7 +379,7 @@ void FormMain::shutDown(bool save)
         ForceDeleteFile(m_params.BatPreview);
     if (save)
         SaveProfile(m_params.LastProfileFile, m_panel->settings()); // failures are ignored
-    m_ti->hide();
+    m_trayIcon->hide();
     for (QWidget *w :
          {static_cast<QWidget *>(m_formProgress), static_cast<QWidget *>(m_formErrors),
           static_cast<QWidget *>(m_formCmdLine), static_cast<QWidget *>(m_formFileInfo),

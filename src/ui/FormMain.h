@@ -217,7 +217,7 @@ private:
     QToolBar *m_toolBar = nullptr;
     QMenu *m_popLv = nullptr;
     QMenu *m_popTi = nullptr;
-    QSystemTrayIcon *m_ti = nullptr;
+    QSystemTrayIcon *m_trayIcon = nullptr;
     QHash<QString, QAction *> m_actions;
     QHash<QString, QToolButton *> m_toolButtons; // by the name of their command
     QList<QAction *> m_filesOnlyPopupEntries;
@@ -239,14 +239,14 @@ private:
     CuePage *m_cuePage = nullptr;
     PreviewPlayer *m_preview = nullptr;
 
-    QTimer m_tmStart;
-    QTimer m_tmExit;
-    QTimer m_refresh;
-    QString m_dlgOpenDir;    // Add files; also LastDir of the settings file
-    QString m_dlgSaveBatDir; // the script export
-    QString m_dlgListDir;    // list files
-    QString m_dlgCueDir;     // CUE sheets
-    QString m_addFolderDir;  // Add folder, for this run of the program only
+    QTimer m_tmStart;                // scrolls the side panel to its top a moment later
+    QTimer m_closeAfterPreviewTimer; // closes again once the preview had its "q"
+    QTimer m_commandRefreshTimer;    // the command rules after rows came or went
+    QString m_dlgOpenDir;            // Add files; also LastDir of the settings file
+    QString m_dlgSaveBatDir;         // the script export
+    QString m_dlgListDir;            // list files
+    QString m_dlgCueDir;             // CUE sheets
+    QString m_addFolderDir;          // Add folder, for this run of the program only
     bool m_closeDuringRun = false;
     bool m_shutDown = false;
     bool m_ended = false;

@@ -109,7 +109,7 @@ private:
     QMap<int, ItemView> m_items;
     QList<int> m_running; // items whose job runs, in the order they started
     ProgressTracker m_tracker;
-    int m_shown = 0;
-    int m_files = 0;
+    int m_shownItem = 0; // the item the fields show
+    int m_filesToConvert = 0;
     int m_jobLimit = 1;
 };
