@@ -155,9 +155,9 @@ void FormMain::createTrayIcon()
 
 void FormMain::setUpTimers()
 {
-    m_tmStart.setInterval(50);
-    m_tmStart.setSingleShot(true);
-    connect(&m_tmStart, &QTimer::timeout, this, [this] { m_panel->group()->scrollToTop(); });
+    m_scrollToTopTimer.setInterval(50);
+    m_scrollToTopTimer.setSingleShot(true);
+    connect(&m_scrollToTopTimer, &QTimer::timeout, this, [this] { m_panel->group()->scrollToTop(); });
     m_closeAfterPreviewTimer.setInterval(200);
     m_closeAfterPreviewTimer.setSingleShot(true);
     connect(&m_closeAfterPreviewTimer, &QTimer::timeout, this, [this] {
@@ -336,7 +336,7 @@ void FormMain::keepOnScreen()
 void FormMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    m_tmStart.start();
+    m_scrollToTopTimer.start();
     InitControls();
 }
 

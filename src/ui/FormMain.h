@@ -239,7 +239,7 @@ private:
     CuePage *m_cuePage = nullptr;
     PreviewPlayer *m_preview = nullptr;
 
-    QTimer m_tmStart;                // scrolls the side panel to its top a moment later
+    QTimer m_scrollToTopTimer;       // the side panel goes to its top a moment later
     QTimer m_closeAfterPreviewTimer; // closes again once the preview had its "q"
     QTimer m_commandRefreshTimer;    // the command rules after rows came or went
     QString m_dlgOpenDir;            // Add files; also LastDir of the settings file

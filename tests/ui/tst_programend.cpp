@@ -77,7 +77,8 @@ QList<qint64> survivors(const QStringList &pidFiles)
                 left << pid;
         return left;
     };
-    QTest::qWaitFor([&] { return running().isEmpty(); }, 3000);
+    // Whatever still runs after the wait is reported by the caller.
+    (void)QTest::qWaitFor([&] { return running().isEmpty(); }, 3000);
     const QList<qint64> left = running();
     for (const qint64 pid : left)
         ::kill(pid_t(pid), SIGKILL);
