@@ -103,9 +103,9 @@ QString CliApp::helpText()
            EncoderSwitches::helpText() +
            QStringLiteral(
                "\n"
-               "The settings file Kelvarn.ini and profiles/__Last.ini beside the program are "
-               "read,\n"
-               "never written.\n\n"
+               "The settings file Kelvarn.ini and profiles/__Last.ini are read, never written:\n"
+               "beside the program, or in ~/.config/Kelvarn when the program is installed or\n"
+               "its folder cannot be written.\n\n"
                "A sheet's audio file is also found beside it under another extension, letter\n"
                "case or with \"\\\" folders; when it is missing the run stops before any job.\n\n"
                "Exit codes: 0 every item succeeded; 1 an item failed, the run was aborted "
@@ -115,7 +115,7 @@ QString CliApp::helpText()
 
 void CliApp::startUp()
 {
-    InitAppParams(m_params, m_appDir);
+    InitAppParams(m_params, DecideAppFolders(m_appDir, BuiltAppLayout()));
     m_strings.SetEN();
 
     // The language named by the settings file, before the encoder defaults take its "Auto".

@@ -12,7 +12,10 @@ int RunDesktopProgram(QApplication &app, const QString &appDir, const QStringLis
 {
     // The main window decides when the program ends (a close during a run waits for it).
     app.setQuitOnLastWindowClosed(false);
-    QApplication::setApplicationName(Product::Name);
+    // The name of the user's config folder (~/.config/Kelvarn) and of the launcher that
+    // shows this program's windows.
+    QApplication::setApplicationName(Product::AppName);
+    QApplication::setDesktopFileName(QStringLiteral("kelvarn"));
     QApplication::setApplicationVersion(Product::Version);
     QApplication::setWindowIcon(AppIcon());
 
