@@ -55,15 +55,6 @@ QString MediaInfoLibName()
 #endif
 }
 
-AppLayout BuiltAppLayout()
-{
-#if KELVARN_PORTABLE
-    return {};
-#else
-    return {false, QStringLiteral(KELVARN_SHARE_FROM_PROGRAM)};
-#endif
-}
-
 QString UserConfigDir()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);

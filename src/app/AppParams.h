@@ -64,9 +64,6 @@ struct AppLayout
     QString ShareDir;
 };
 
-// The layout this build was configured for (the KELVARN_PORTABLE option).
-AppLayout BuiltAppLayout();
-
 // The user's config folder (QStandardPaths::AppConfigLocation, ~/.config/Kelvarn).
 QString UserConfigDir();
 

@@ -1,5 +1,6 @@
 #include "cli/CliApp.h"
 
+#include "app/ProgramLayout.h"
 #include "cli/CliConsole.h"
 #include "common/IniFile.h"
 #include "common/Product.h"
@@ -115,7 +116,7 @@ QString CliApp::helpText()
 
 void CliApp::startUp()
 {
-    InitAppParams(m_params, DecideAppFolders(m_appDir, BuiltAppLayout()));
+    InitAppParams(m_params, DecideAppFolders(m_appDir, ProgramLayout()));
     m_strings.SetEN();
 
     // The language named by the settings file, before the encoder defaults take its "Auto".

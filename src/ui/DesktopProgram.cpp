@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QTimer>
 
-int RunDesktopProgram(QApplication &app, const QString &appDir, const QStringList &arguments,
-                      bool quitWhenIdle)
+int RunDesktopProgram(QApplication &app, const QString &appDir, const AppLayout &layout,
+                      const QStringList &arguments, bool quitWhenIdle)
 {
     // The main window decides when the program ends (a close during a run waits for it).
     app.setQuitOnLastWindowClosed(false);
@@ -21,7 +21,7 @@ int RunDesktopProgram(QApplication &app, const QString &appDir, const QStringLis
 
     // Destroyed on the way out with every window it owns; the driver and the preview player
     // end any child they still run as they go.
-    FormMain main(appDir, arguments);
+    FormMain main(appDir, arguments, layout);
     QObject::connect(&main, &FormMain::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     main.runAutoConvert();

@@ -37,11 +37,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-FormMain::FormMain(const QString &appDir, const QStringList &arguments, QWidget *parent)
+FormMain::FormMain(const QString &appDir, const QStringList &arguments, const AppLayout &layout,
+                   QWidget *parent)
     : QMainWindow(parent), m_appDir(NormalizeDir(appDir)),
       m_driver(m_params, m_strings, &m_files, &m_cueModel, &m_errors)
 {
-    FormCreate(arguments);
+    FormCreate(arguments, layout);
 }
 
 FormMain::~FormMain()
@@ -88,7 +89,7 @@ void FormMain::buildWidgets()
     setCentralWidget(m_splitter);
 }
 
-void FormMain::FormCreate(const QStringList &arguments)
+void FormMain::FormCreate(const QStringList &arguments, const AppLayout &layout)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowIcon(AppIcon());
@@ -96,7 +97,7 @@ void FormMain::FormCreate(const QStringList &arguments)
     resize(918, 615);
     setAcceptDrops(true);
 
-    InitAppParams(m_params, DecideAppFolders(m_appDir, BuiltAppLayout()));
+    InitAppParams(m_params, DecideAppFolders(m_appDir, layout));
     m_main.StyleName = QStringLiteral("Windows");
     m_strings.SetEN();
     m_files.setStrings(&m_strings);
