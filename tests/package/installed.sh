@@ -100,7 +100,10 @@ as_user env DISPLAY="$display" python3 "$here/close-window.py" "Ternwick FLAC to
   fail "the window could not be closed"
 timeout 60 tail --pid="$program" -f /dev/null || fail "kelvarn did not end after its window closed"
 wait "$program" || fail "kelvarn ended with $?"
-grep -q '^\[MAIN\]' "$home/.config/Kelvarn/Kelvarn.ini" || fail "no ~/.config/Kelvarn/Kelvarn.ini"
+# The settings file starts with a UTF-8 byte-order mark.
+[ -f "$home/.config/Kelvarn/Kelvarn.ini" ] || fail "no ~/.config/Kelvarn/Kelvarn.ini"
+sed '1s/^\xEF\xBB\xBF//' "$home/.config/Kelvarn/Kelvarn.ini" | grep -q '^\[MAIN\]' ||
+  fail "~/.config/Kelvarn/Kelvarn.ini has no section MAIN"
 [ -e "$home/.config/Kelvarn/profiles/__Last.ini" ] || fail "no ~/.config/Kelvarn/profiles/__Last.ini"
 dpkg --verify kelvarn || fail "the installed files changed"
 
