@@ -40,6 +40,17 @@ TVideoFileInfo fakeProbe(const QString &file)
     return info;
 }
 
+// Writes `text` as the sheet `name` in `dir` and opens it with the fake probe.
+bool openSheet(CueModel &model, TCUE &cue, const QTemporaryDir &dir, const QString &name,
+               const QByteArray &text)
+{
+    if (!TestSupport::writeAll(dir.filePath(name), text))
+        return false;
+    cue.setProbe(fakeProbe);
+    model.openCue(cue, dir.filePath(name), QStringLiteral("/app"));
+    return true;
+}
+
 const char sheet[] = "REM GENRE Rock\r\n"
                      "REM DATE 1980\r\n"
                      "REM DISCID 7A0B1C0D\r\n"
@@ -476,20 +487,17 @@ private Q_SLOTS:
     void missingAudioAndTagFacts()
     {
         QTemporaryDir tmp;
-        QVERIFY(
-            TestSupport::writeAll(tmp.filePath(QStringLiteral("m.cue")),
-                                  "REM DISCNUMBER 1\r\nREM TOTALDISCS 2\r\nPERFORMER \"Disc\"\r\n"
-                                  "FILE \"one.flac\" WAVE\r\nTRACK 01 AUDIO\r\n"
-                                  "ISRC GBAYE0000351\r\nINDEX 01 00:00:00\r\n"
-                                  "FILE \"two.flac\" WAVE\r\nTRACK 02 AUDIO\r\n"
-                                  "PERFORMER \"Guest\"\r\nINDEX 01 00:00:00\r\n"
-                                  "FILE \"three.flac\" WAVE\r\nTRACK 03 AUDIO\r\n"
-                                  "INDEX 01 00:00:00\r\n"));
         QVERIFY(TestSupport::writeAll(tmp.filePath(QStringLiteral("one.flac")), "fLaC"));
         TCUE cue;
-        cue.setProbe(fakeProbe);
         CueModel model;
-        model.openCue(cue, tmp.filePath(QStringLiteral("m.cue")), QStringLiteral("/app"));
+        QVERIFY(openSheet(model, cue, tmp, QStringLiteral("m.cue"),
+                          "REM DISCNUMBER 1\r\nREM TOTALDISCS 2\r\nPERFORMER \"Disc\"\r\n"
+                          "FILE \"one.flac\" WAVE\r\nTRACK 01 AUDIO\r\n"
+                          "ISRC GBAYE0000351\r\nINDEX 01 00:00:00\r\n"
+                          "FILE \"two.flac\" WAVE\r\nTRACK 02 AUDIO\r\n"
+                          "PERFORMER \"Guest\"\r\nINDEX 01 00:00:00\r\n"
+                          "FILE \"three.flac\" WAVE\r\nTRACK 03 AUDIO\r\n"
+                          "INDEX 01 00:00:00\r\n"));
         QCOMPARE(model.rowCount(), 3);
         QVERIFY(!model.discAudioFileMissing());
         QVERIFY(!model.audioFileMissing(0));
@@ -520,16 +528,13 @@ private Q_SLOTS:
     void candidatesInTheMessage()
     {
         QTemporaryDir tmp;
-        QVERIFY(TestSupport::writeAll(tmp.filePath(QStringLiteral("c.cue")),
-                                      "FILE \"Side A.wav\" WAVE\r\nTRACK 01 AUDIO\r\n"
-                                      "INDEX 01 00:00:00\r\nFILE \"Side B.wav\" WAVE\r\n"
-                                      "TRACK 02 AUDIO\r\nINDEX 01 00:00:00\r\n"));
         for (const char *name : {"Album_2.flac", "Album_11.flac", "notes.txt"})
             QVERIFY(TestSupport::writeAll(tmp.filePath(QLatin1String(name)), "fLaC"));
         TCUE cue;
-        cue.setProbe(fakeProbe);
         CueModel model;
-        model.openCue(cue, tmp.filePath(QStringLiteral("c.cue")), QStringLiteral("/app"));
+        QVERIFY(openSheet(model, cue, tmp, QStringLiteral("c.cue"),
+                          "FILE \"Side A.wav\" WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n"
+                          "FILE \"Side B.wav\" WAVE\r\nTRACK 02 AUDIO\r\nINDEX 01 00:00:00\r\n"));
         const QString a = tmp.filePath(QStringLiteral("Side A.wav"));
         const QString b = tmp.filePath(QStringLiteral("Side B.wav"));
         const QStringList missing = CueMissingAudioFiles(model);
@@ -551,15 +556,12 @@ private Q_SLOTS:
     void hiddenTrackRow()
     {
         QTemporaryDir tmp;
-        QVERIFY(
-            TestSupport::writeAll(tmp.filePath(QStringLiteral("h.cue")),
-                                  "FILE \"image.flac\" WAVE\r\nTRACK 01 AUDIO\r\n"
-                                  "INDEX 01 00:10:00\r\nTRACK 02 AUDIO\r\nINDEX 01 01:00:00\r\n"));
         QVERIFY(TestSupport::writeAll(tmp.filePath(QStringLiteral("image.flac")), "fLaC"));
         TCUE cue;
-        cue.setProbe(fakeProbe);
         CueModel model;
-        model.openCue(cue, tmp.filePath(QStringLiteral("h.cue")), QStringLiteral("/app"));
+        QVERIFY(openSheet(model, cue, tmp, QStringLiteral("h.cue"),
+                          "FILE \"image.flac\" WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:10:00\r\n"
+                          "TRACK 02 AUDIO\r\nINDEX 01 01:00:00\r\n"));
         QCOMPARE(model.rowCount(), 2);
         model.setChecked(0, false);
         cue.HiddenTrack = true;
