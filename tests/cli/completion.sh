@@ -44,6 +44,7 @@ expect 'kelvarn-cli -PRESET=V' "$(sorted V0 V1 V2 V3 V4 V5 V6 V7 V8 V9)"
 expect 'kelvarn-cli -PRESET=1' "$(sorted 1 10)"
 expect 'kelvarn-cli -PROGRESS=' "$(sorted JSON TEXT)"
 expect 'kelvarn-cli -PREGAP=d' 'DROP'
+expect 'kelvarn-cli -hiddentrack=' "$(sorted 0 1)"
 expect 'kelvarn-cli -OUTDIR=mp3 -MODE=C' 'CBR'
 
 # Where "=" does not split words, the whole word is completed.
