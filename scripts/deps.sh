@@ -31,6 +31,7 @@ sets[package]="dpkg-dev file lintian appstream desktop-file-utils xvfb python3-x
 sets[bench]="parallel"
 
 pkgs=()
+# shellcheck disable=SC2206 # a set is package names, split on purpose
 for task in "${@:-run}"; do
   case $task in
     run) pkgs+=(${sets[run]}) ;;

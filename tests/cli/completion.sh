@@ -2,6 +2,7 @@
 # The bash completion of kelvarn-cli, sourced into this shell and asked as bash asks it.
 #   completion.sh <completion file> <kelvarn-cli>
 set -u
+# shellcheck disable=SC1090 # the file under test
 source "$1"
 cli=$2
 failures=0

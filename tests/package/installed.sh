@@ -101,9 +101,9 @@ as_user env DISPLAY="$display" python3 "$here/close-window.py" "Ternwick FLAC to
 timeout 60 tail --pid="$program" -f /dev/null || fail "kelvarn did not end after its window closed"
 wait "$program" || fail "kelvarn ended with $?"
 # The settings file starts with a UTF-8 byte-order mark.
-[ -f "$home/.config/Kelvarn/Kelvarn.ini" ] || fail "no ~/.config/Kelvarn/Kelvarn.ini"
+[ -f "$home/.config/Kelvarn/Kelvarn.ini" ] || fail "no \$HOME/.config/Kelvarn/Kelvarn.ini"
 sed '1s/^\xEF\xBB\xBF//' "$home/.config/Kelvarn/Kelvarn.ini" | grep -q '^\[MAIN\]' ||
-  fail "~/.config/Kelvarn/Kelvarn.ini has no section MAIN"
+  fail "\$HOME/.config/Kelvarn/Kelvarn.ini has no section MAIN"
 [ -e "$home/.config/Kelvarn/profiles/__Last.ini" ] || fail "no ~/.config/Kelvarn/profiles/__Last.ini"
 dpkg --verify kelvarn || fail "the installed files changed"
 
