@@ -281,7 +281,8 @@ CliApp::Next CliApp::handleArgument(const QString &raw)
         openCueSheet(absolutePath(arg));
         return Next::Continue;
     }
-    if (ParseRunParams({arg}, m_params, *this).isEmpty())
+    // The system hands the arguments over one by one: a quote in one belongs to a name.
+    if (ParseRunParams({arg}, m_params, *this, ArgumentQuotes::Keep).isEmpty())
         return Next::Continue;
     if (arg.startsWith(QLatin1Char('-'))) {
         PrintErr(QStringLiteral("kelvarn-cli: unknown switch: ") + arg);
