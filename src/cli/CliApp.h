@@ -51,10 +51,14 @@ private:
     Next handleCliSwitch(const QString &arg, bool *handled);
     void openCueSheet(const QString &path);
 
-    // Encoding, pregaps and tag frames (CliSheetSwitches.cpp); the tag switches set m_main.
+    // Encoding, pregaps, tag frames, the playlist, the tracks and the media types
+    // (CliSheetSwitches.cpp); the tag switches set m_main.
     void applySheetSettings();
     Next handleSheetSwitch(const QString &arg, bool *handled);
+    Next handleFlagSwitch(const QString &arg, bool *handled);
     void reopenCueSheet();
+    // -TRACKS=: only those rows of the sheet stay checked.
+    Next selectTracks();
 
     // The actions (CliActions.cpp).
     struct CheckedItem
@@ -63,7 +67,8 @@ private:
         QString input;
     };
     QList<CheckedItem> checkedItems() const;
-    int runConversion(bool batMode);
+    enum class RunKind { Convert, Script, JobList };
+    int runConversion(RunKind kind);
     int reportCutShort(const RunOutcome &outcome, const QString &missingDir);
     void connectTerminalProgress(BatchDriver &driver, TerminalProgress &progress,
                                  const QList<CheckedItem> &items);
@@ -88,6 +93,9 @@ private:
     EncoderSwitches m_encoderSwitches;
     bool m_jsonProgress = false; // -PROGRESS=JSON
     QString m_saveBat;
+    QString m_saveJobs;
+    QString m_tracksSwitch; // the -TRACKS= argument as given
+    QList<int> m_tracks;    // its track numbers, ascending
     QString m_cueDump;
     QString m_info;
     QString m_errorLog;
