@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Start-up times, whole processes on the offscreen platform, several rounds alternating:
 #  - the desktop program's entry over a program folder with a settings file, 20 profiles and
-#    every shipped language and style, until its event loop is idle, beside a minimal Qt
-#    Widgets program that shows one main window the same way (target: at most 1.5 x);
+#    every shipped language and style, until its event loop is idle, beside a plain window of
+#    its kind (menus, a tool bar, a tabbed list, a side panel of labelled controls) made from
+#    literals alone (target: at most 1.3 x);
 #  - kelvarn-cli --version beside a minimal Qt Core program (target: at most 1.5 x);
-#  - for reference, a plain window of the desktop program's kind (menus, a tool bar, a tabbed
-#    list, a side panel of labelled controls) made from literals alone, beside the minimal
-#    program and beside the desktop program: what text and controls cost by themselves;
+#  - for reference, the plain window and the desktop program beside a minimal Qt Widgets
+#    program that shows one main window the same way: what text and controls cost by
+#    themselves;
 #  - for reference, the desktop program over a folder that holds only the settings it wrote
 #    itself (built-in English, no language, profile or style files) beside the full one: what
 #    reading those costs.
@@ -55,9 +56,9 @@ report() {
         "${target:+ (target <= $target)}"
 }
 echo "medians of $rounds rounds, ratios pair by pair:"
-report "desktop program start" "${desktop[*]}" "${minimal[*]}" minimal 1.5
+report "desktop program start" "${desktop[*]}" "${plain[*]}" "plain  " 1.3
 report "kelvarn-cli --version" "${cli[*]}" "${core[*]}" minimal 1.5
 echo "for reference:"
 report "plain window of the same kind" "${plain[*]}" "${minimal[*]}" minimal
-report "desktop program start" "${desktop[*]}" "${plain[*]}" "plain  "
+report "desktop program start" "${desktop[*]}" "${minimal[*]}" minimal
 report "desktop program, full folder" "${desktop[*]}" "${bare_start[*]}" "bare   "

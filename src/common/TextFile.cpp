@@ -35,11 +35,46 @@ bool isValidUtf8(const QByteArray &bytes)
 }
 
 #ifndef Q_OS_WIN
+// One converter to UTF-16 per encoding and thread, kept open: opening one loads the encoding's
+// module and closing the last one unloads it again, which cost more than the decoding itself.
+class IconvConverters
+{
+public:
+    ~IconvConverters()
+    {
+        for (iconv_t cd : std::as_const(m_open))
+            iconv_close(cd);
+    }
+    // Null when the encoding is unknown; reset to its initial state otherwise. Only known
+    // names are kept, so the set stays as small as the encodings really used.
+    iconv_t get(const QByteArray &encoding)
+    {
+        auto it = m_open.constFind(encoding);
+        if (it == m_open.cend()) {
+            iconv_t cd = iconv_open("UTF-16LE", encoding.constData());
+            if (cd == iconv_t(-1))
+                return nullptr;
+            it = m_open.insert(encoding, cd);
+        }
+        iconv(it.value(), nullptr, nullptr, nullptr, nullptr);
+        return it.value();
+    }
+
+private:
+    QHash<QByteArray, iconv_t> m_open;
+};
+
+iconv_t converterFor(const QByteArray &encoding)
+{
+    thread_local IconvConverters converters;
+    return converters.get(encoding);
+}
+
 // Decodes with iconv; bytes that are invalid in the encoding become U+FFFD and clear *clean.
 bool iconvDecode(const QByteArray &bytes, const QByteArray &encoding, QString *out, bool *clean)
 {
-    iconv_t cd = iconv_open("UTF-16LE", encoding.constData());
-    if (cd == iconv_t(-1))
+    iconv_t cd = converterFor(encoding);
+    if (!cd)
         return false;
     bool allValid = true;
     QByteArray buffer;
@@ -70,7 +105,6 @@ bool iconvDecode(const QByteArray &bytes, const QByteArray &encoding, QString *o
             break;
         }
     }
-    iconv_close(cd);
     *out = QString(reinterpret_cast<const QChar *>(buffer.constData()), buffer.size() / 2);
     if (clean)
         *clean = allValid;
@@ -221,11 +255,7 @@ bool isKnownEncoding(const QByteArray &encoding)
 #ifdef Q_OS_WIN
     return encoding == "ANSI" || QStringDecoder(encoding.constData()).isValid();
 #else
-    iconv_t cd = iconv_open("UTF-16LE", encoding.constData());
-    if (cd == iconv_t(-1))
-        return false;
-    iconv_close(cd);
-    return true;
+    return converterFor(encoding) != nullptr;
 #endif
 }
 

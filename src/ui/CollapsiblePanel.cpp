@@ -4,8 +4,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <utility>
-
 CollapsiblePanel::CollapsiblePanel(const QString &name, QWidget *parent)
     : QWidget(parent), m_header(new QToolButton(this)), m_body(new QWidget(this)),
       m_bodyLayout(new QVBoxLayout(m_body))
@@ -42,20 +40,11 @@ QString CollapsiblePanel::caption() const
     return m_header->text();
 }
 
-void CollapsiblePanel::setBodyBuilder(std::function<void()> build)
-{
-    m_build = std::move(build);
-    if (!m_collapsed)
-        std::exchange(m_build, nullptr)();
-}
-
 void CollapsiblePanel::setCollapsed(bool collapsed)
 {
     if (collapsed == m_collapsed)
         return;
     m_collapsed = collapsed;
-    if (!collapsed && m_build)
-        std::exchange(m_build, nullptr)(); // before the body shows, so it shows complete
     m_body->setVisible(!collapsed);
     m_header->setArrowType(collapsed ? Qt::RightArrow : Qt::DownArrow);
     Q_EMIT collapsedChanged(collapsed);

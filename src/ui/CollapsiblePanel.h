@@ -3,8 +3,6 @@
 #include <QScrollArea>
 #include <QWidget>
 
-#include <functional>
-
 class QToolButton;
 class QVBoxLayout;
 
@@ -24,9 +22,6 @@ public:
 
     bool isCollapsed() const { return m_collapsed; }
     void setCollapsed(bool collapsed);
-    // Fills the body when the panel is first opened (at once when it is open): a panel that
-    // stays collapsed costs nothing.
-    void setBodyBuilder(std::function<void()> build);
 
 Q_SIGNALS:
     void collapsedChanged(bool collapsed);
@@ -35,7 +30,6 @@ private:
     QToolButton *m_header;
     QWidget *m_body;
     QVBoxLayout *m_bodyLayout;
-    std::function<void()> m_build;
     bool m_collapsed = false;
 };
 

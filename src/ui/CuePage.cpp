@@ -1,7 +1,6 @@
 #include "ui/CuePage.h"
 
 #include "lang/AppStrings.h"
-#include "ui/CompactComboBox.h"
 #include "ui/ListView.h"
 #include "ui/Look.h"
 #include "ui/UpdatingControls.h"
@@ -50,25 +49,15 @@ CuePage::CuePage(CueModel &model, const TAppStrings &strings, QWidget *parent)
     : QWidget(parent), m_model(model), m_strings(strings)
 {
     setObjectName(QStringLiteral("tsCUE"));
+    buildDiscInfo();
+    buildTrackList();
+    layOut(buildNamingRow());
+    connectModel();
+    SetLang();
 }
 
-void CuePage::setVisible(bool visible)
+void CuePage::buildDiscInfo()
 {
-    // Made before showing, so the new controls are shown with the page.
-    if (visible)
-        ensureBuilt();
-    QWidget::setVisible(visible);
-}
-
-void CuePage::ensureBuilt()
-{
-    if (!m_built)
-        build();
-}
-
-void CuePage::build()
-{
-    m_built = true;
     m_gbCueDiscInfo = new QGroupBox;
     m_gbCueDiscInfo->setObjectName(QStringLiteral("gbCueDiscInfo"));
     auto *grid = new QGridLayout(m_gbCueDiscInfo);
@@ -87,6 +76,14 @@ void CuePage::build()
     grid->addWidget(m_lblCueFileDesc, 0, 0);
     grid->addWidget(m_lblCueFile, 0, 1, 1, 3);
 
+    buildDiscFields(grid);
+    buildSheetFacts(grid);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+}
+
+void CuePage::buildDiscFields(QGridLayout *grid)
+{
     struct Place
     {
         CueModel::DiscField field;
@@ -116,26 +113,16 @@ void CuePage::build()
     }
     colourText(m_edits[CueModel::Performer], PerformerColor);
     colourText(m_edits[CueModel::Title], TitleColor);
+}
 
+void CuePage::buildSheetFacts(QGridLayout *grid)
+{
     m_lblTracksDesc = new QLabel;
     m_lblTracks = new QLabel;
     m_lblTracks->setObjectName(QStringLiteral("lblCueDiscInfo_Tracks"));
     m_lblDurationDesc = new QLabel;
     m_lblDuration = new QLabel;
     m_lblDuration->setObjectName(QStringLiteral("lblCueDiscInfo_Duration"));
-    m_lblEncoding = new QLabel;
-    m_lblEncoding->setObjectName(QStringLiteral("lblCueEncoding"));
-    m_cbEncoding = new CompactComboBox;
-    m_cbEncoding->setObjectName(QStringLiteral("cbCueEncoding"));
-    m_cbEncoding->setMinimumContentsLength(22);
-    m_lblEncoding->setBuddy(m_cbEncoding);
-    m_chCuePregapAppend = new QCheckBox;
-    m_chCuePregapAppend->setObjectName(QStringLiteral("chCuePregapAppend"));
-    m_chCuePregapAppend->setChecked(true);
-    connect(m_chCuePregapAppend, &QCheckBox::toggled, this, [this](bool on) {
-        if (!IsUpdatingControls())
-            Q_EMIT pregapChosen(on);
-    });
     auto *facts = new QHBoxLayout;
     facts->setSpacing(6);
     facts->addWidget(m_lblTracksDesc);
@@ -145,6 +132,28 @@ void CuePage::build()
     facts->addWidget(m_lblDuration);
     facts->addStretch(1);
     grid->addLayout(facts, 6, 0, 1, 4);
+
+    // How the sheet is read: its encoding and where pregaps go.
+    m_lblEncoding = new QLabel;
+    m_lblEncoding->setObjectName(QStringLiteral("lblCueEncoding"));
+    m_cbEncoding = new QComboBox;
+    m_cbEncoding->setObjectName(QStringLiteral("cbCueEncoding"));
+    m_cbEncoding->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_cbEncoding->setMinimumContentsLength(22);
+    m_cbEncoding->addItem(QString());
+    m_cbEncoding->addItems(CueEncodingChoices());
+    m_lblEncoding->setBuddy(m_cbEncoding);
+    connect(m_cbEncoding, &QComboBox::activated, this, [this](int index) {
+        if (!IsUpdatingControls())
+            Q_EMIT encodingChosen(index <= 0 ? QString() : m_cbEncoding->itemText(index));
+    });
+    m_chCuePregapAppend = new QCheckBox;
+    m_chCuePregapAppend->setObjectName(QStringLiteral("chCuePregapAppend"));
+    m_chCuePregapAppend->setChecked(true);
+    connect(m_chCuePregapAppend, &QCheckBox::toggled, this, [this](bool on) {
+        if (!IsUpdatingControls())
+            Q_EMIT pregapChosen(on);
+    });
     auto *reading = new QHBoxLayout;
     reading->setSpacing(6);
     reading->addWidget(m_lblEncoding);
@@ -153,6 +162,7 @@ void CuePage::build()
     reading->addWidget(m_chCuePregapAppend);
     reading->addStretch(1);
     grid->addLayout(reading, 7, 0, 1, 4);
+
     m_lblAudioInfo = new QLabel;
     m_lblAudioInfo->setObjectName(QStringLiteral("lblCueAudioFileInfo"));
     m_lblAudioInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -160,9 +170,10 @@ void CuePage::build()
     grey.setColor(QPalette::WindowText, QColor(110, 110, 110));
     m_lblAudioInfo->setPalette(grey);
     grid->addWidget(m_lblAudioInfo, 8, 0, 1, 4);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+}
 
+void CuePage::buildTrackList()
+{
     m_lvCue = new ListView;
     m_lvCue->setObjectName(QStringLiteral("lvCue"));
     m_presentation = new ListPresentation(this);
@@ -176,29 +187,37 @@ void CuePage::build()
     m_presentation->setRowColor([this](int row) { return m_model.audioFileMissing(row); },
                                 QColor(204, 0, 0));
     m_lvCue->setModel(m_presentation);
+}
 
+QGridLayout *CuePage::buildNamingRow()
+{
     m_lblCueFileMask = new QLabel;
     m_lblCueFileMask->setObjectName(QStringLiteral("lblCueFileMask"));
-    m_cbCueFileMask = new CompactComboBox;
+    m_cbCueFileMask = new QComboBox;
     m_cbCueFileMask->setObjectName(QStringLiteral("cbCueFileMask"));
     m_cbCueFileMask->setEditable(true);
     m_cbCueFileMask->setInsertPolicy(QComboBox::NoInsert);
+    m_cbCueFileMask->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_cbCueFileMask->setMinimumContentsLength(14);
     m_cbCueFileMask->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_lblCueFileMask->setBuddy(m_cbCueFileMask);
     m_btnPreview = new QToolButton;
     m_btnPreview->setObjectName(QStringLiteral("btnCueFileNamesPreview"));
+    connect(m_btnPreview, &QToolButton::clicked, this, &CuePage::previewNamesClicked);
     m_chCueSaveM3u = new QCheckBox;
     m_chCueSaveM3u->setObjectName(QStringLiteral("chCueSaveM3u"));
     m_chCueSaveM3u->setChecked(true);
-    auto *bottom = new QGridLayout;
-    bottom->addWidget(m_lblCueFileMask, 0, 0);
-    bottom->addWidget(m_cbCueFileMask, 0, 1);
-    bottom->addWidget(m_btnPreview, 0, 2);
-    bottom->addWidget(m_chCueSaveM3u, 1, 1, 1, 2);
-    bottom->setColumnStretch(1, 1);
-    connect(m_btnPreview, &QToolButton::clicked, this, &CuePage::previewNamesClicked);
+    auto *row = new QGridLayout;
+    row->addWidget(m_lblCueFileMask, 0, 0);
+    row->addWidget(m_cbCueFileMask, 0, 1);
+    row->addWidget(m_btnPreview, 0, 2);
+    row->addWidget(m_chCueSaveM3u, 1, 1, 1, 2);
+    row->setColumnStretch(1, 1);
+    return row;
+}
 
+void CuePage::layOut(QGridLayout *namingRow)
+{
     // The disc fields scroll when the window is short; the split moves between them and the
     // tracks.
     auto *discScroll = new QScrollArea;
@@ -208,53 +227,34 @@ void CuePage::build()
     discScroll->setFrameShape(QFrame::NoFrame);
     discScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     discScroll->setMinimumHeight(60);
-    m_split = new QSplitter(Qt::Vertical);
-    QSplitter *split = m_split;
-    split->setObjectName(QStringLiteral("cueSplit"));
-    split->addWidget(discScroll);
-    split->addWidget(m_lvCue);
-    split->setCollapsible(0, false);
-    split->setCollapsible(1, false);
-    split->setStretchFactor(0, 0);
-    split->setStretchFactor(1, 1);
+    m_discTracksSplit = new QSplitter(Qt::Vertical);
+    m_discTracksSplit->setObjectName(QStringLiteral("cueSplit"));
+    m_discTracksSplit->addWidget(discScroll);
+    m_discTracksSplit->addWidget(m_lvCue);
+    m_discTracksSplit->setCollapsible(0, false);
+    m_discTracksSplit->setCollapsible(1, false);
+    m_discTracksSplit->setStretchFactor(0, 0);
+    m_discTracksSplit->setStretchFactor(1, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(split, 1);
-    layout->addLayout(bottom);
+    layout->addWidget(m_discTracksSplit, 1);
+    layout->addLayout(namingRow);
+}
 
-    m_cbEncoding->addItem(QString());
-    m_cbEncoding->addItems(CueEncodingChoices());
-    connect(m_cbEncoding, &QComboBox::activated, this, [this](int index) {
-        if (!IsUpdatingControls())
-            Q_EMIT encodingChosen(index <= 0 ? QString() : m_cbEncoding->itemText(index));
-    });
+void CuePage::connectModel()
+{
     connect(&m_model, &CueModel::discFieldChanged, this, &CuePage::refreshField);
-    const auto refreshAll = [this] {
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
         for (int f = 0; f < CueModel::DiscFieldCount; ++f)
             refreshField(CueModel::DiscField(f), m_model.discField(CueModel::DiscField(f)));
-    };
-    connect(&m_model, &QAbstractItemModel::modelReset, this, refreshAll);
-
-    // What was set while the controls did not exist, and a sheet opened meanwhile.
-    refreshAll();
-    const QString mask = m_mask;
-    setMasks(m_masks);
-    setMask(mask);
-    setSaveM3u(m_saveM3u);
-    setPregapAppended(m_pregapAppended);
-    setColumnWidths(m_columnWidths);
-    setGridLines(m_gridLines);
-    setPreviewEnabled(m_previewEnabled);
-    SetLang();
-    Q_EMIT built();
+    });
 }
 
 void CuePage::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (m_built && (event->type() == QEvent::StyleChange ||
-                    event->type() == QEvent::ApplicationPaletteChange ||
-                    event->type() == QEvent::PaletteChange)) {
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::ApplicationPaletteChange ||
+        event->type() == QEvent::PaletteChange) {
         colourText(m_edits[CueModel::Performer], PerformerColor);
         colourText(m_edits[CueModel::Title], TitleColor);
     }
@@ -263,12 +263,12 @@ void CuePage::changeEvent(QEvent *event)
 void CuePage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_sized)
+    if (m_splitPlaced)
         return;
     // At first the disc fields get all the height they need; the tracks take the rest.
-    m_sized = true;
+    m_splitPlaced = true;
     const int disc = m_gbCueDiscInfo->sizeHint().height() + 2;
-    m_split->setSizes({disc, qMax(60, m_split->height() - disc)});
+    m_discTracksSplit->setSizes({disc, qMax(60, m_discTracksSplit->height() - disc)});
 }
 
 void CuePage::refreshField(CueModel::DiscField field, const QString &text)
@@ -299,8 +299,6 @@ void CuePage::refreshField(CueModel::DiscField field, const QString &text)
 
 void CuePage::SetLang()
 {
-    if (!m_built)
-        return; // made in the language of the moment
     const TMainModuleStrings &m = m_strings.Main;
     m_gbCueDiscInfo->setTitle(m.gbCueDiscInfo);
     m_lblCueFileDesc->setText(m.lblCueFile);
@@ -322,15 +320,11 @@ void CuePage::SetLang()
     m_chCueSaveM3u->setText(m.chCueSaveM3u);
     m_chCuePregapAppend->setText(m.chCuePregapAppend);
     m_lblEncoding->setText(m.lblCueEncoding);
-    setDetectedEncoding(m_detected);
+    setDetectedEncoding(m_detectedEncoding);
 }
 
 void CuePage::setMasks(const QStringList &masks)
 {
-    m_masks = masks;
-    m_mask = masks.value(0);
-    if (!m_built)
-        return;
     UpdatingControlsGuard guard;
     m_cbCueFileMask->clear();
     m_cbCueFileMask->addItems(masks);
@@ -339,47 +333,38 @@ void CuePage::setMasks(const QStringList &masks)
 
 QString CuePage::mask() const
 {
-    return (m_built ? m_cbCueFileMask->currentText() : m_mask).trimmed();
+    return m_cbCueFileMask->currentText().trimmed();
 }
 
 void CuePage::setMask(const QString &mask)
 {
-    m_mask = mask;
-    if (m_built)
-        m_cbCueFileMask->setEditText(mask);
+    m_cbCueFileMask->setEditText(mask);
 }
 
 bool CuePage::saveM3u() const
 {
-    return m_built ? m_chCueSaveM3u->isChecked() : m_saveM3u;
+    return m_chCueSaveM3u->isChecked();
 }
 
 void CuePage::setSaveM3u(bool on)
 {
-    m_saveM3u = on;
-    if (m_built)
-        m_chCueSaveM3u->setChecked(on);
+    m_chCueSaveM3u->setChecked(on);
 }
 
 bool CuePage::pregapAppended() const
 {
-    return m_built ? m_chCuePregapAppend->isChecked() : m_pregapAppended;
+    return m_chCuePregapAppend->isChecked();
 }
 
 void CuePage::setPregapAppended(bool on)
 {
-    m_pregapAppended = on;
-    if (!m_built)
-        return;
     UpdatingControlsGuard guard;
     m_chCuePregapAppend->setChecked(on);
 }
 
 void CuePage::setDetectedEncoding(const QString &name)
 {
-    m_detected = name;
-    if (!m_built)
-        return;
+    m_detectedEncoding = name;
     const QString autoText = m_strings.Main.Auto;
     m_cbEncoding->setItemText(
         0, name.isEmpty() ? autoText : autoText + QStringLiteral(" (") + name + QLatin1Char(')'));
@@ -387,8 +372,6 @@ void CuePage::setDetectedEncoding(const QString &name)
 
 QList<int> CuePage::columnWidths() const
 {
-    if (!m_built)
-        return m_columnWidths;
     QList<int> widths;
     for (int i = 0; i < m_lvCue->header()->count(); ++i)
         widths << m_lvCue->header()->sectionSize(i);
@@ -397,42 +380,22 @@ QList<int> CuePage::columnWidths() const
 
 void CuePage::setColumnWidths(const QList<int> &widths)
 {
-    m_columnWidths = widths;
-    if (!m_built)
-        return;
     for (int i = 0; i < widths.size() && i < m_lvCue->header()->count(); ++i)
         m_lvCue->header()->resizeSection(i, widths.at(i));
 }
 
 void CuePage::setGridLines(bool on)
 {
-    m_gridLines = on;
-    if (m_built)
-        m_lvCue->setGridLines(on);
+    m_lvCue->setGridLines(on);
 }
 
 void CuePage::setPreviewEnabled(bool on)
 {
-    m_previewEnabled = on;
-    if (m_built)
-        m_btnPreview->setEnabled(on);
+    m_btnPreview->setEnabled(on);
 }
 
-ListView *CuePage::list()
+QString CuePage::discLabel(CueModel::DiscField field) const
 {
-    ensureBuilt();
-    return m_lvCue;
-}
-
-QLineEdit *CuePage::discEdit(CueModel::DiscField field)
-{
-    ensureBuilt();
-    return m_edits[field];
-}
-
-QString CuePage::discLabel(CueModel::DiscField field)
-{
-    ensureBuilt();
     if (m_edits[field])
         return m_edits[field]->text();
     switch (field) {

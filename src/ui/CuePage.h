@@ -8,26 +8,22 @@ class ListPresentation;
 class ListView;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QSplitter;
 class QToolButton;
 class TAppStrings;
 
 // The "CUE Sheet" page: the disc fields (editable: naming and tags use the edited texts), the
 // audio file line, the tracks as checked rows, the file-name mask, the name preview and the
 // playlist check box. It shows the core's CueModel and writes edits back into it.
-// Its controls are made when the page is first shown or its list is first asked for (most
-// sessions convert files and never open it); until then it keeps their values itself.
 class CuePage : public QWidget
 {
     Q_OBJECT
 public:
     CuePage(CueModel &model, const TAppStrings &strings, QWidget *parent = nullptr);
-
-    void ensureBuilt();
-    bool isBuilt() const { return m_built; }
-    void setVisible(bool visible) override;
 
     void SetLang();
     // The masks of the mask file (or the built-in ones); entry 0 is selected.
@@ -40,18 +36,16 @@ public:
     void setPregapAppended(bool on);
     // The encoding drop-down: "Auto (<detected>)" and the common encodings.
     void setDetectedEncoding(const QString &name);
-    QList<int> columnWidths() const; // empty while the list is not made
+    QList<int> columnWidths() const;
     void setColumnWidths(const QList<int> &widths);
     void setGridLines(bool on);
     void setPreviewEnabled(bool on);
 
-    ListView *list();
-    QLineEdit *discEdit(CueModel::DiscField field);
-    QString discLabel(CueModel::DiscField field);
+    ListView *list() const { return m_lvCue; }
+    QLineEdit *discEdit(CueModel::DiscField field) const { return m_edits[field]; }
+    QString discLabel(CueModel::DiscField field) const;
 
 Q_SIGNALS:
-    // The controls now exist (the list can be connected to).
-    void built();
     void previewNamesClicked();
     // The user chose another encoding for the sheet (empty: Auto).
     void encodingChosen(const QString &encoding);
@@ -63,20 +57,18 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void build();
+    // The page's parts, top to bottom.
+    void buildDiscInfo();
+    void buildDiscFields(QGridLayout *grid);
+    void buildSheetFacts(QGridLayout *grid);
+    void buildTrackList();
+    QGridLayout *buildNamingRow();
+    void layOut(QGridLayout *namingRow);
+    void connectModel();
     void refreshField(CueModel::DiscField field, const QString &text);
 
     CueModel &m_model;
     const TAppStrings &m_strings;
-    bool m_built = false;
-    // The controls' values while they do not exist.
-    QStringList m_masks;
-    QString m_mask;
-    bool m_saveM3u = true;
-    bool m_pregapAppended = true;
-    QList<int> m_columnWidths;
-    bool m_gridLines = false;
-    bool m_previewEnabled = true;
 
     QGroupBox *m_gbCueDiscInfo = nullptr;
     QLabel *m_lblCueFileDesc = nullptr;
@@ -97,9 +89,9 @@ private:
     QToolButton *m_btnPreview = nullptr;
     QCheckBox *m_chCueSaveM3u = nullptr;
     QCheckBox *m_chCuePregapAppend = nullptr;
-    QString m_detected;
-    class QSplitter *m_split = nullptr;
-    bool m_sized = false;
+    QString m_detectedEncoding;
+    QSplitter *m_discTracksSplit = nullptr;
+    bool m_splitPlaced = false; // the disc fields got their height at the first show
 };
 
 // The encodings offered besides Auto, by their names for the CUE reader.

@@ -16,16 +16,16 @@ int RunDesktopProgram(QApplication &app, const QString &appDir, const QStringLis
     QApplication::setApplicationVersion(Product::Version);
     QApplication::setWindowIcon(AppIcon());
 
-    // The windows are never deleted: their settings are saved when the main window closes, and
-    // the system takes back the memory at the exit faster than hundreds of widgets free it.
-    auto *main = new FormMain(appDir, arguments);
-    QObject::connect(main, &FormMain::programEnded, &app, &QCoreApplication::quit,
+    // Destroyed on the way out with every window it owns; the driver and the preview player
+    // end any child they still run as they go.
+    FormMain main(appDir, arguments);
+    QObject::connect(&main, &FormMain::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    main->runAutoConvert();
-    if (main->hasEnded())
+    main.runAutoConvert();
+    if (main.hasEnded())
         return 0;
-    if (!main->isVisible())
-        main->show();
+    if (!main.isVisible())
+        main.show();
     if (quitWhenIdle)
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();

@@ -4,7 +4,6 @@
 #include "common/QX_FileSystem.h"
 #include "lang/AppStrings.h"
 #include "ui/CollapsiblePanel.h"
-#include "ui/CompactComboBox.h"
 #include "ui/ProfilePicker.h"
 #include "ui/UpdatingControls.h"
 #include "ui/UserDialogs.h"
@@ -26,9 +25,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <initializer_list>
-#include <iterator>
 
 namespace {
 
@@ -41,7 +38,8 @@ template <typename T> T *named(T *widget, const char *name)
 // A pick-only list that never makes the narrow side panel wider than it is.
 QComboBox *pickList(const char *name)
 {
-    auto *box = named(new CompactComboBox, name);
+    auto *box = named(new QComboBox, name);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(6);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return box;
@@ -84,8 +82,8 @@ EncoderPanel::EncoderPanel(const TAppParams &params, const QString &appDir, QWid
     buildOutput();
     buildProfile();
     buildAudio();
+    buildAdditional();
     m_panels[AdditionalPanel]->setCollapsed(true);
-    m_panels[AdditionalPanel]->setBodyBuilder([this] { buildAdditional(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -132,8 +130,8 @@ void EncoderPanel::buildOutput()
 
 void EncoderPanel::buildProfile()
 {
-    m_profile = new ProfilePicker;
-    m_panels[ProfilePanel]->bodyLayout()->addWidget(m_profile);
+    m_profilePicker = new ProfilePicker;
+    m_panels[ProfilePanel]->bodyLayout()->addWidget(m_profilePicker);
 }
 
 void EncoderPanel::buildAudio()
@@ -239,68 +237,20 @@ void EncoderPanel::buildAdditional()
     m_chTimeStart = named(new QCheckBox, "chTimeStart");
     m_chTimeEnd = named(new QCheckBox, "chTimeEnd");
     range->addWidget(m_chTimeStart);
-    range->addWidget(timeRow(QStringLiteral("Start"), m_start, m_startLabels));
+    range->addWidget(timeRow(QStringLiteral("Start"), m_startFields, m_startLabels));
     range->addWidget(m_chTimeEnd);
-    range->addWidget(timeRow(QStringLiteral("End"), m_end, m_endLabels));
+    range->addWidget(timeRow(QStringLiteral("End"), m_endFields, m_endLabels));
     body->addWidget(m_gbTimeRange);
     m_lblAfterConversion = named(new QLabel, "lblAfterConversion");
     m_cbAfterConversion = pickList("cbAfterConversion");
     body->addWidget(m_lblAfterConversion);
     body->addWidget(m_cbAfterConversion);
 
-    UpdatingControlsGuard guard;
-    m_cbAfterConversion->addItems(m_additional.afterItems);
-    showAdditionalTexts();
-    showAdditionalValues();
-    showAdditionalStates();
     for (QCheckBox *box : {m_chTimeStart, m_chTimeEnd})
         connect(box, &QCheckBox::toggled, this, [this] {
             if (!IsUpdatingControls())
                 Q_EMIT rulesInputChanged();
         });
-}
-
-void EncoderPanel::showAdditionalTexts()
-{
-    const Additional &a = m_additional;
-    m_gbTimeRange->setTitle(a.range);
-    m_chTimeStart->setText(a.startText);
-    m_chTimeEnd->setText(a.endText);
-    for (int i = 0; i < 4; ++i) {
-        m_startLabels[i]->setText(a.units[i]);
-        m_endLabels[i]->setText(a.units[i]);
-    }
-    m_lblAfterConversion->setText(a.afterLabel);
-    // Translated entries keep their selection.
-    const int after = m_cbAfterConversion->currentIndex();
-    for (int i = 0; i < m_cbAfterConversion->count() && i < a.afterItems.size(); ++i)
-        m_cbAfterConversion->setItemText(i, a.afterItems[i]);
-    m_cbAfterConversion->setCurrentIndex(after);
-}
-
-void EncoderPanel::showAdditionalValues()
-{
-    const Additional &a = m_additional;
-    m_chTimeStart->setChecked(a.timeStart);
-    for (int i = 0; i < 4; ++i) {
-        m_start[i]->setValue(a.start[i]);
-        m_end[i]->setValue(a.end[i]);
-    }
-    m_chTimeEnd->setChecked(a.timeEnd);
-    selectIndex(m_cbAfterConversion, a.afterConversion);
-}
-
-void EncoderPanel::showAdditionalStates()
-{
-    const Additional &a = m_additional;
-    m_chTimeStart->setEnabled(a.timeStartCheck);
-    m_chTimeEnd->setEnabled(a.timeEndCheck);
-    for (int i = 0; i < 4; ++i) {
-        m_start[i]->setEnabled(a.timeStartFields);
-        m_startLabels[i]->setEnabled(a.timeStartFields);
-        m_end[i]->setEnabled(a.timeEndFields);
-        m_endLabels[i]->setEnabled(a.timeEndFields);
-    }
 }
 
 void EncoderPanel::setOutputActions(QAction *browse, QAction *explore)
@@ -321,13 +271,10 @@ void EncoderPanel::PrepareControls(const TAppStrings &strings)
     fill(m_cbPresets, EncoderLists::presets(), 3);
     fill(m_cbOutputFormat, EncoderLists::outputFormats(), 0);
     fill(m_cbAudioSampling, EncoderLists::samplingRates(autoText), 0);
-    const QStringList after{strings.Main.cbAfterConversion_DoNothing,
-                            strings.Main.cbAfterConversion_CloseApplication,
-                            strings.Main.cbAfterConversion_CloseWindows};
-    m_additional.afterItems = after;
-    m_additional.afterConversion = 0;
-    if (additionalBuilt())
-        fill(m_cbAfterConversion, after, 0);
+    fill(m_cbAfterConversion,
+         {strings.Main.cbAfterConversion_DoNothing, strings.Main.cbAfterConversion_CloseApplication,
+          strings.Main.cbAfterConversion_CloseWindows},
+         0);
     fill(m_cbOutputExists,
          {strings.Main.cbOutputExists_Rename, strings.Main.cbOutputExists_Overwrite,
           strings.Main.cbOutputExists_Skip},
@@ -350,27 +297,17 @@ EncoderSettings EncoderPanel::settings() const
     s.AudioChannelsIndex = m_cbAudioChannels->currentIndex();
     s.AudioChannels = m_cbAudioChannels->currentText();
     s.Volume = m_tbAudioVolume->value();
-    Additional a = m_additional;
-    if (additionalBuilt()) {
-        a.timeStart = m_chTimeStart->isChecked();
-        a.timeEnd = m_chTimeEnd->isChecked();
-        for (int i = 0; i < 4; ++i) {
-            a.start[i] = m_start[i]->value();
-            a.end[i] = m_end[i]->value();
-        }
-        a.afterConversion = m_cbAfterConversion->currentIndex();
-    }
-    s.TimeStart = a.timeStart;
-    s.TimeStartH = a.start[0];
-    s.TimeStartM = a.start[1];
-    s.TimeStartS = a.start[2];
-    s.TimeStartMs = a.start[3];
-    s.TimeEnd = a.timeEnd;
-    s.TimeEndH = a.end[0];
-    s.TimeEndM = a.end[1];
-    s.TimeEndS = a.end[2];
-    s.TimeEndMs = a.end[3];
-    s.AfterConversion = a.afterConversion;
+    s.TimeStart = m_chTimeStart->isChecked();
+    s.TimeStartH = m_startFields[0]->value();
+    s.TimeStartM = m_startFields[1]->value();
+    s.TimeStartS = m_startFields[2]->value();
+    s.TimeStartMs = m_startFields[3]->value();
+    s.TimeEnd = m_chTimeEnd->isChecked();
+    s.TimeEndH = m_endFields[0]->value();
+    s.TimeEndM = m_endFields[1]->value();
+    s.TimeEndS = m_endFields[2]->value();
+    s.TimeEndMs = m_endFields[3]->value();
+    s.AfterConversion = m_cbAfterConversion->currentIndex();
     return s;
 }
 
@@ -388,20 +325,15 @@ void EncoderPanel::setSettings(const EncoderSettings &s)
     selectIndex(m_cbAudioChannels, s.AudioChannelsIndex);
     m_tbAudioVolume->setValue(s.Volume);
     volumeChanged(m_tbAudioVolume->value());
+    m_chTimeStart->setChecked(s.TimeStart);
     const int start[] = {s.TimeStartH, s.TimeStartM, s.TimeStartS, s.TimeStartMs};
     const int end[] = {s.TimeEndH, s.TimeEndM, s.TimeEndS, s.TimeEndMs};
-    // Held as the controls would hold them: within their ranges, the list's index or none.
-    Additional &a = m_additional;
-    a.timeStart = s.TimeStart;
-    a.timeEnd = s.TimeEnd;
     for (int i = 0; i < 4; ++i) {
-        a.start[i] = std::clamp(start[i], 0, FieldMax[i]);
-        a.end[i] = std::clamp(end[i], 0, FieldMax[i]);
+        m_startFields[i]->setValue(start[i]);
+        m_endFields[i]->setValue(end[i]);
     }
-    const bool listed = s.AfterConversion >= 0 && s.AfterConversion < a.afterItems.size();
-    a.afterConversion = listed ? s.AfterConversion : -1;
-    if (additionalBuilt())
-        showAdditionalValues();
+    m_chTimeEnd->setChecked(s.TimeEnd);
+    selectIndex(m_cbAfterConversion, s.AfterConversion);
 }
 
 void EncoderPanel::applyRules(bool isCue)
@@ -423,12 +355,14 @@ void EncoderPanel::applyRules(bool isCue)
         m_btnBrowseOutDir->defaultAction()->setEnabled(st.OutDir);
     if (m_btnExploreOutDir->defaultAction())
         m_btnExploreOutDir->defaultAction()->setEnabled(st.OutDir);
-    m_additional.timeStartCheck = st.TimeStartCheck;
-    m_additional.timeEndCheck = st.TimeEndCheck;
-    m_additional.timeStartFields = st.TimeStartFields;
-    m_additional.timeEndFields = st.TimeEndFields;
-    if (additionalBuilt())
-        showAdditionalStates();
+    m_chTimeStart->setEnabled(st.TimeStartCheck);
+    m_chTimeEnd->setEnabled(st.TimeEndCheck);
+    for (int i = 0; i < 4; ++i) {
+        m_startFields[i]->setEnabled(st.TimeStartFields);
+        m_startLabels[i]->setEnabled(st.TimeStartFields);
+        m_endFields[i]->setEnabled(st.TimeEndFields);
+        m_endLabels[i]->setEnabled(st.TimeEndFields);
+    }
 }
 
 void EncoderPanel::volumeChanged(int value)
@@ -468,27 +402,30 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
     m_lblAudioSampling->setText(m.lblAudioSampling);
     m_lblAudioChannels->setText(m.lblAudioChannels);
     m_lblAudioVolumeInfo->setText(m.lblAudioVolume);
+    m_gbTimeRange->setTitle(m.gbTimeRange);
+    m_chTimeStart->setText(m.chTimeStart);
+    m_chTimeEnd->setText(m.chTimeEnd);
     const QString timeTexts[] = {m.lblTimeH, m.lblTimeM, m.lblTimeS, m.lblTimeMs};
+    for (int i = 0; i < 4; ++i) {
+        m_startLabels[i]->setText(timeTexts[i]);
+        m_endLabels[i]->setText(timeTexts[i]);
+    }
+    m_lblAfterConversion->setText(m.lblAfterConversion);
+    // Translated entries keep their selection.
+    const int after = m_cbAfterConversion->currentIndex();
     const QString afterTexts[] = {m.cbAfterConversion_DoNothing,
                                   m.cbAfterConversion_CloseApplication,
                                   m.cbAfterConversion_CloseWindows};
-    Additional &a = m_additional;
-    a.range = m.gbTimeRange;
-    a.startText = m.chTimeStart;
-    a.endText = m.chTimeEnd;
-    std::copy(std::begin(timeTexts), std::end(timeTexts), std::begin(a.units));
-    a.afterLabel = m.lblAfterConversion;
-    for (int i = 0; i < a.afterItems.size() && i < 3; ++i)
-        a.afterItems[i] = afterTexts[i];
-    if (additionalBuilt())
-        showAdditionalTexts();
+    for (int i = 0; i < m_cbAfterConversion->count() && i < 3; ++i)
+        m_cbAfterConversion->setItemText(i, afterTexts[i]);
+    m_cbAfterConversion->setCurrentIndex(after);
     const int exists = m_cbOutputExists->currentIndex();
     const QString existsTexts[] = {m.cbOutputExists_Rename, m.cbOutputExists_Overwrite,
                                    m.cbOutputExists_Skip};
     for (int i = 0; i < m_cbOutputExists->count() && i < 3; ++i)
         m_cbOutputExists->setItemText(i, existsTexts[i]);
     m_cbOutputExists->setCurrentIndex(exists);
-    m_profile->setFixedTexts(m.cbProfile_TheLastSessionSettings, m.cbProfile_DefaultSettings);
+    m_profilePicker->setFixedTexts(m.cbProfile_TheLastSessionSettings, m.cbProfile_DefaultSettings);
     relabelAuto(m_cbAudioChannels, m.Auto, false);
     relabelAuto(m_cbAudioBitrate, m.Auto, true);
     relabelAuto(m_cbAudioSampling, m.Auto, true);

@@ -2,7 +2,6 @@
 
 #include "profiles/EncoderSettings.h"
 
-#include <QStringList>
 #include <QWidget>
 
 class CollapsiblePanel;
@@ -51,7 +50,7 @@ public:
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
-    ProfilePicker *profilePicker() const { return m_profile; }
+    ProfilePicker *profilePicker() const { return m_profilePicker; }
     PanelGroup *group() const { return m_group; }
     CollapsiblePanel *panel(int i) const { return m_panels[i]; }
     enum PanelIndex { OutputPanel, ProfilePanel, AudioPanel, AdditionalPanel };
@@ -64,12 +63,7 @@ private:
     void buildOutput();
     void buildProfile();
     void buildAudio();
-    void buildAdditional(); // when the panel is first opened
-    bool additionalBuilt() const { return m_gbTimeRange != nullptr; }
-    // The additional panel's controls take what m_additional holds.
-    void showAdditionalTexts();
-    void showAdditionalValues();
-    void showAdditionalStates();
+    void buildAdditional();
     QWidget *timeRow(const QString &prefix, QSpinBox **fields, QLabel **labels);
     void volumeChanged(int value);
     void relabelAuto(QComboBox *box, const QString &autoText, bool keepTypedNumber);
@@ -88,7 +82,7 @@ private:
     QLabel *m_lblIfOutputExists;
     QComboBox *m_cbOutputExists;
 
-    ProfilePicker *m_profile;
+    ProfilePicker *m_profilePicker;
 
     QLabel *m_lblOutputFormat;
     QComboBox *m_cbOutputFormat;
@@ -109,28 +103,13 @@ private:
     QLabel *m_lblAudioVolume;
     QSlider *m_tbAudioVolume;
 
-    QGroupBox *m_gbTimeRange = nullptr;
-    QCheckBox *m_chTimeStart = nullptr;
-    QCheckBox *m_chTimeEnd = nullptr;
-    QSpinBox *m_start[4] = {};
-    QSpinBox *m_end[4] = {};
-    QLabel *m_startLabels[4] = {};
-    QLabel *m_endLabels[4] = {};
-    QLabel *m_lblAfterConversion = nullptr;
-    QComboBox *m_cbAfterConversion = nullptr;
-    // What the additional panel's controls show, held here until they are made.
-    struct Additional
-    {
-        bool timeStart = false;
-        bool timeEnd = false;
-        int start[4] = {};
-        int end[4] = {};
-        int afterConversion = -1;
-        QStringList afterItems;
-        bool timeStartCheck = true;
-        bool timeEndCheck = true;
-        bool timeStartFields = true;
-        bool timeEndFields = true;
-        QString range, startText, endText, units[4], afterLabel;
-    } m_additional;
+    QGroupBox *m_gbTimeRange;
+    QCheckBox *m_chTimeStart;
+    QCheckBox *m_chTimeEnd;
+    QSpinBox *m_startFields[4];
+    QSpinBox *m_endFields[4];
+    QLabel *m_startLabels[4];
+    QLabel *m_endLabels[4];
+    QLabel *m_lblAfterConversion;
+    QComboBox *m_cbAfterConversion;
 };

@@ -118,20 +118,41 @@ FormFileInfo::FormFileInfo(const TAppParams &params, const TAppStrings &strings,
     setModal(false);
     setSizeGripEnabled(true);
 
-    const auto pair = [this](QGridLayout *grid, const LabelDef &def, int row, int col) {
-        const QString name = QLatin1String(def.name);
-        auto *desc = new QLabel;
-        desc->setObjectName(name + QStringLiteral("Desc"));
-        // Long values end in an ellipsis (the whole text is the tool tip) instead of widening
-        // the window.
-        QLabel *value = new ElidedLabel;
-        value->setObjectName(name);
-        grid->addWidget(desc, row, col);
-        grid->addWidget(value, row, col + 1);
-        m_desc.insert(name, desc);
-        m_values.insert(name, value);
-    };
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(buildNamePanel());
+    layout->addWidget(buildGeneralGroup());
+    layout->addWidget(buildAudioGroup());
+    buildStreamTable();
+    layout->addWidget(m_lblDataStreams);
+    layout->addWidget(m_val, 1);
+    layout->addLayout(buildButtons());
+    SetLang();
+    ClearAll();
+    for (QLabel *l : std::as_const(m_values))
+        recolour(l);
+    // Never smaller than its first size, which holds every row.
+    const QSize first = QSize(533, 568).expandedTo(sizeHint());
+    resize(first);
+    setMinimumSize(first);
+}
 
+void FormFileInfo::addValueRow(QGridLayout *grid, const char *label, int row, int col)
+{
+    const QString name = QLatin1String(label);
+    auto *desc = new QLabel;
+    desc->setObjectName(name + QStringLiteral("Desc"));
+    // Long values end in an ellipsis (the whole text is the tool tip) instead of widening the
+    // window.
+    QLabel *value = new ElidedLabel;
+    value->setObjectName(name);
+    grid->addWidget(desc, row, col);
+    grid->addWidget(value, row, col + 1);
+    m_desc.insert(name, desc);
+    m_values.insert(name, value);
+}
+
+QWidget *FormFileInfo::buildNamePanel()
+{
     // The name and the directory, on a cream panel, open the file and the folder.
     auto *top = new QWidget;
     top->setObjectName(QStringLiteral("pnTop"));
@@ -142,7 +163,7 @@ FormFileInfo::FormFileInfo(const TAppParams &params, const TAppStrings &strings,
     top->setPalette(cream);
     auto *topGrid = new QGridLayout(top);
     for (int i = 0; i < 2; ++i)
-        pair(topGrid, Top[i], i, 0);
+        addValueRow(topGrid, Top[i].name, i, 0);
     topGrid->setColumnStretch(1, 1);
     QLabel *name = m_values.value(QStringLiteral("lblFileName"));
     QLabel *dir = m_values.value(QStringLiteral("lblDirectory"));
@@ -161,30 +182,42 @@ FormFileInfo::FormFileInfo(const TAppParams &params, const TAppStrings &strings,
         link->setCursor(Qt::PointingHandCursor);
         link->installEventFilter(this);
     }
+    return top;
+}
 
+QWidget *FormFileInfo::buildGeneralGroup()
+{
     auto *general = new QGroupBox;
     general->setObjectName(QStringLiteral("gbGeneralInfo"));
     m_gbGeneralInfo = general;
     auto *generalGrid = new QGridLayout(general);
     for (int i = 0; i < 5; ++i)
-        pair(generalGrid, GeneralLeft[i], i, 0);
+        addValueRow(generalGrid, GeneralLeft[i].name, i, 0);
     for (int i = 0; i < 2; ++i)
-        pair(generalGrid, GeneralRight[i], i, 2);
+        addValueRow(generalGrid, GeneralRight[i].name, i, 2);
     generalGrid->setColumnStretch(1, 3);
     generalGrid->setColumnStretch(3, 1);
     styleValue(m_values.value(QStringLiteral("lblFormat")), QColor(), true);
+    return general;
+}
 
+QWidget *FormFileInfo::buildAudioGroup()
+{
     auto *audio = new QGroupBox;
     audio->setObjectName(QStringLiteral("gbAudioStream"));
     m_gbAudioStream = audio;
     auto *audioGrid = new QGridLayout(audio);
     for (int i = 0; i < 11; ++i)
-        pair(audioGrid, Audio[i], i, 0);
+        addValueRow(audioGrid, Audio[i].name, i, 0);
     audioGrid->setColumnStretch(1, 1);
     styleValue(m_values.value(QStringLiteral("lblAudioCodec")), QColor(0, 128, 0), true, 1);
     styleValue(m_values.value(QStringLiteral("lblAudioBitrate")), QColor(), true);
     styleValue(m_values.value(QStringLiteral("lblAudioLanguage")), QColor(0, 0, 200), false);
+    return audio;
+}
 
+void FormFileInfo::buildStreamTable()
+{
     m_lblDataStreams = new QLabel;
     m_lblDataStreams->setObjectName(QStringLiteral("lblDataStreams"));
     m_val = new QTableWidget(0, 2);
@@ -194,7 +227,10 @@ FormFileInfo::FormFileInfo(const TAppParams &params, const TAppStrings &strings,
     m_val->horizontalHeader()->setStretchLastSection(true);
     m_val->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_val->setColumnWidth(0, 110);
+}
 
+QHBoxLayout *FormFileInfo::buildButtons()
+{
     m_actSave = new QAction(ThemeIcon(QStringLiteral("document-save"), QStringLiteral("save")),
                             QString(), this);
     m_actSave->setObjectName(QStringLiteral("actSave"));
@@ -214,22 +250,7 @@ FormFileInfo::FormFileInfo(const TAppParams &params, const TAppStrings &strings,
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         bar->addWidget(b);
     }
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(top);
-    layout->addWidget(general);
-    layout->addWidget(audio);
-    layout->addWidget(m_lblDataStreams);
-    layout->addWidget(m_val, 1);
-    layout->addLayout(bar);
-    SetLang();
-    ClearAll();
-    for (QLabel *l : std::as_const(m_values))
-        recolour(l);
-    // Never smaller than its first size, which holds every row.
-    const QSize first = QSize(533, 568).expandedTo(sizeHint());
-    resize(first);
-    setMinimumSize(first);
+    return bar;
 }
 
 void FormFileInfo::changeEvent(QEvent *event)

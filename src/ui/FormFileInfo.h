@@ -6,6 +6,8 @@
 #include <QHash>
 
 class QAction;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QTableWidget;
 class TAppStrings;
@@ -43,6 +45,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The window's parts, top to bottom; each value label with its description before it.
+    void addValueRow(QGridLayout *grid, const char *label, int row, int col);
+    QWidget *buildNamePanel();
+    QWidget *buildGeneralGroup();
+    QWidget *buildAudioGroup();
+    void buildStreamTable();
+    QHBoxLayout *buildButtons();
     void openShown(bool directory);
 
     const TAppParams &m_params;

@@ -26,6 +26,7 @@
 #include "ui/VisualStyles.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -42,7 +43,15 @@ FormMain::FormMain(const QString &appDir, const QStringList &arguments, QWidget 
     FormCreate(arguments);
 }
 
-FormMain::~FormMain() = default;
+FormMain::~FormMain()
+{
+    // The pages and the windows beside this one show the models, strings and settings held
+    // as members, which go before QWidget deletes the children; so these go first. The
+    // player's child ends with it; the driver ends its jobs as a member.
+    delete m_preview;
+    qDeleteAll(findChildren<QDialog *>(Qt::FindDirectChildrenOnly));
+    delete takeCentralWidget();
+}
 
 void FormMain::buildWidgets()
 {
@@ -93,6 +102,27 @@ void FormMain::FormCreate(const QStringList &arguments)
     m_cueModel.setStrings(&m_strings);
     setWindowTitle(Product::NameAndVersion);
 
+    applySavedStyle();
+    buildWidgets();
+    createActions();
+    createMenus();
+    createToolBar();
+    createPopups();
+    connectActions();
+    createTrayIcon();
+    m_preview = new PreviewPlayer(this);
+    connectDriver();
+    connectCuePage();
+    setUpTimers();
+
+    restoreSession();
+    ParseRunParams(arguments, m_params, *this);
+    m_panel->group()->scrollToTop();
+    InitControls();
+}
+
+void FormMain::applySavedStyle()
+{
     // The saved style is applied before any widget exists: switching it later would polish
     // every widget a second time, the costliest step of the start.
     m_styles = std::make_unique<TVisualStyles>(m_params.StylesDir);
@@ -109,35 +139,36 @@ void FormMain::FormCreate(const QStringList &arguments)
     // the new palette: every child put into it would take the old palette and then the new one
     // again at the first show, two palette changes for each of a hundred widgets.
     setPalette(QPalette());
+}
 
-    buildWidgets();
-    createActions();
-    createMenus();
-    createToolBar();
-    createPopups();
-    connectActions();
-    m_ti = new QSystemTrayIcon(AppIcon(), this);
-    m_ti->setToolTip(Product::Name);
-    m_ti->setContextMenu(m_popTi);
-    connect(m_ti, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r == QSystemTrayIcon::Trigger && !isVisible())
-            actShowHideMainWindowExecute();
-    });
+void FormMain::createTrayIcon()
+{
+    m_trayIcon = new QSystemTrayIcon(AppIcon(), this);
+    m_trayIcon->setToolTip(Product::Name);
+    m_trayIcon->setContextMenu(m_popTi);
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason r) {
+                if (r == QSystemTrayIcon::Trigger && !isVisible())
+                    actShowHideMainWindowExecute();
+            });
+}
 
-    m_preview = new PreviewPlayer(this);
-    connectDriver();
-    connectCuePage();
-
-    m_tmStart.setInterval(50);
-    m_tmStart.setSingleShot(true);
-    connect(&m_tmStart, &QTimer::timeout, this, [this] { m_panel->group()->scrollToTop(); });
-    m_tmExit.setInterval(200);
-    m_tmExit.setSingleShot(true);
-    connect(&m_tmExit, &QTimer::timeout, this, [this] {
+void FormMain::setUpTimers()
+{
+    m_scrollToTopTimer.setInterval(50);
+    m_scrollToTopTimer.setSingleShot(true);
+    connect(&m_scrollToTopTimer, &QTimer::timeout, this, [this] { m_panel->group()->scrollToTop(); });
+    m_closeAfterPreviewTimer.setInterval(200);
+    m_closeAfterPreviewTimer.setSingleShot(true);
+    connect(&m_closeAfterPreviewTimer, &QTimer::timeout, this, [this] {
         m_preview->forget();
         close();
     });
+}
 
+void FormMain::restoreSession()
+{
+    // The last session's profile, then the settings file; the command line comes after.
     m_firstRun = CheckIniFile(m_params);
     InitLang();
     m_panel->PrepareControls(m_strings);
@@ -159,16 +190,6 @@ void FormMain::FormCreate(const QStringList &arguments)
     if (!m_main.StyleName.isEmpty() &&
         m_main.StyleName.compare(m_styles->ActiveStyle().Name, Qt::CaseInsensitive) != 0)
         m_styles->SetStyle(m_main.StyleName, this);
-
-    ParseRunParams(arguments, m_params, *this);
-    m_panel->group()->scrollToTop();
-    InitControls();
-}
-
-CuePage *FormMain::cuePage() const
-{
-    m_cuePage->ensureBuilt();
-    return m_cuePage;
 }
 
 FormErrors *FormMain::errorsWindow()
@@ -315,7 +336,7 @@ void FormMain::keepOnScreen()
 void FormMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    m_tmStart.start();
+    m_scrollToTopTimer.start();
     InitControls();
 }
 
@@ -339,7 +360,7 @@ void FormMain::closeEvent(QCloseEvent *event)
     if (m_preview->isPlaying()) {
         // The player gets its "q"; the window closes again a moment later.
         ClosePreview();
-        m_tmExit.start();
+        m_closeAfterPreviewTimer.start();
         event->ignore();
         return;
     }
@@ -358,7 +379,7 @@ void FormMain::shutDown(bool save)
         ForceDeleteFile(m_params.BatPreview);
     if (save)
         SaveProfile(m_params.LastProfileFile, m_panel->settings()); // failures are ignored
-    m_ti->hide();
+    m_trayIcon->hide();
     for (QWidget *w :
          {static_cast<QWidget *>(m_formProgress), static_cast<QWidget *>(m_formErrors),
           static_cast<QWidget *>(m_formCmdLine), static_cast<QWidget *>(m_formFileInfo),

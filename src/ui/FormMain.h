@@ -40,8 +40,8 @@ struct CommandStates;
 
 // The main window: the frame, start-up and shutdown (FormMain.cpp), the command set and its
 // rules (FormMainCommands.cpp), the Files page (FormMainFiles.cpp) and the runs
-// (FormMainRun.cpp). It owns every long-lived object of the program; the windows beside it
-// are created with it, in the program's order.
+// (FormMainRun.cpp). It owns every long-lived object of the program, the windows beside it
+// too (made when first needed), and takes them with it when it is destroyed.
 class FormMain : public QMainWindow, public TRunParamsHost
 {
     Q_OBJECT
@@ -90,7 +90,7 @@ public:
     FormCmdLine *cmdLineWindow();
     FormFileInfo *fileInfoWindow();
     FormCueTracks *cueTracksWindow();
-    CuePage *cuePage() const;
+    CuePage *cuePage() const { return m_cuePage; }
     FormOptions *optionsWindow();
     FormAbout *aboutWindow();
     TVisualStyles &visualStyles() { return *m_styles; }
@@ -119,7 +119,11 @@ protected:
 private:
     // FormMain.cpp: frame, start-up, settings, shutdown.
     void FormCreate(const QStringList &arguments);
+    void applySavedStyle();
     void buildWidgets();
+    void createTrayIcon();
+    void setUpTimers();
+    void restoreSession();
     void LoadSettings();
     void applyMainSettings(const MainSettings &s);
     void SetLang();
@@ -168,7 +172,6 @@ private:
 
     // FormMainCue.cpp: the CUE page, the track editor, file information and the preview.
     void connectCuePage();
-    void connectCueList();
     void actOpenCueExecute();
     void lvCueSelectItem();
     void actEditCueTrackExecute();
@@ -214,7 +217,7 @@ private:
     QToolBar *m_toolBar = nullptr;
     QMenu *m_popLv = nullptr;
     QMenu *m_popTi = nullptr;
-    QSystemTrayIcon *m_ti = nullptr;
+    QSystemTrayIcon *m_trayIcon = nullptr;
     QHash<QString, QAction *> m_actions;
     QHash<QString, QToolButton *> m_toolButtons; // by the name of their command
     QList<QAction *> m_filesOnlyPopupEntries;
@@ -236,14 +239,14 @@ private:
     CuePage *m_cuePage = nullptr;
     PreviewPlayer *m_preview = nullptr;
 
-    QTimer m_tmStart;
-    QTimer m_tmExit;
-    QTimer m_refresh;
-    QString m_dlgOpenDir;    // Add files; also LastDir of the settings file
-    QString m_dlgSaveBatDir; // the script export
-    QString m_dlgListDir;    // list files
-    QString m_dlgCueDir;     // CUE sheets
-    QString m_addFolderDir;  // Add folder, for this run of the program only
+    QTimer m_scrollToTopTimer;       // the side panel goes to its top a moment later
+    QTimer m_closeAfterPreviewTimer; // closes again once the preview had its "q"
+    QTimer m_commandRefreshTimer;    // the command rules after rows came or went
+    QString m_dlgOpenDir;            // Add files; also LastDir of the settings file
+    QString m_dlgSaveBatDir;         // the script export
+    QString m_dlgListDir;            // list files
+    QString m_dlgCueDir;             // CUE sheets
+    QString m_addFolderDir;          // Add folder, for this run of the program only
     bool m_closeDuringRun = false;
     bool m_shutDown = false;
     bool m_ended = false;

@@ -388,7 +388,7 @@ void FormMain::EnableAll()
 void FormMain::actMinimizeToTrayExecute()
 {
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_ti->show();
+        m_trayIcon->show();
         hide();
     } else {
         // Without a tray a hidden window could not come back: it goes to the task bar.

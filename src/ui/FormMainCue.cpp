@@ -41,15 +41,6 @@ void FormMain::connectCuePage()
             InitControls();
         }
     });
-    // The page makes its list when first shown.
-    if (m_cuePage->isBuilt())
-        connectCueList();
-    else
-        connect(m_cuePage, &CuePage::built, this, &FormMain::connectCueList);
-}
-
-void FormMain::connectCueList()
-{
     ListView *lvCue = m_cuePage->list();
     connect(lvCue->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &FormMain::lvCueSelectItem);

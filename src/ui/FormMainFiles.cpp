@@ -40,14 +40,17 @@ void FormMain::connectFilesPage()
     connect(&m_files, &CheckableRowsModel::checksChanged, this, &FormMain::InitControls);
     // Rows added by the model itself (a folder, a list file, the command line) refresh the
     // commands once the adding is over, not once per row.
-    m_refresh.setSingleShot(true);
-    m_refresh.setInterval(0);
-    connect(&m_refresh, &QTimer::timeout, this, &FormMain::InitControls);
+    m_commandRefreshTimer.setSingleShot(true);
+    m_commandRefreshTimer.setInterval(0);
+    connect(&m_commandRefreshTimer, &QTimer::timeout, this, &FormMain::InitControls);
     for (auto *model : {static_cast<QAbstractItemModel *>(&m_files),
                         static_cast<QAbstractItemModel *>(&m_cueModel)}) {
-        connect(model, &QAbstractItemModel::rowsInserted, &m_refresh, qOverload<>(&QTimer::start));
-        connect(model, &QAbstractItemModel::rowsRemoved, &m_refresh, qOverload<>(&QTimer::start));
-        connect(model, &QAbstractItemModel::modelReset, &m_refresh, qOverload<>(&QTimer::start));
+        connect(model, &QAbstractItemModel::rowsInserted, &m_commandRefreshTimer,
+                qOverload<>(&QTimer::start));
+        connect(model, &QAbstractItemModel::rowsRemoved, &m_commandRefreshTimer,
+                qOverload<>(&QTimer::start));
+        connect(model, &QAbstractItemModel::modelReset, &m_commandRefreshTimer,
+                qOverload<>(&QTimer::start));
     }
     connect(m_panel->profilePicker(), &QComboBox::activated, this, [this](int index) {
         if (!IsUpdatingControls())

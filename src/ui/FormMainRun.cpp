@@ -36,9 +36,9 @@ FormProgress *FormMain::progressWindow()
     connect(p, &FormProgress::abortClicked, this, [this] {
         if (converting()) {
             m_driver.abort();
-            m_tmStart.start();
+            m_scrollToTopTimer.start();
         } else {
-            m_tmStart.start();
+            m_scrollToTopTimer.start();
             m_formProgress->hide();
         }
     });
@@ -74,7 +74,7 @@ void FormMain::connectDriver()
         EnableAll();
         if (m_formProgress->closeAfterConversion())
             m_formProgress->hide();
-        m_tmStart.start();
+        m_scrollToTopTimer.start();
     });
     connect(d, &BatchDriver::errorsToShow, this, [this](const QString &caption, bool modal) {
         errorsWindow()->setWindowTitle(caption);

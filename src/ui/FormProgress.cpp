@@ -46,6 +46,21 @@ FormProgress::FormProgress(const TAppParams &params, const TAppStrings &strings,
     setWindowIcon(AppIcon());
     setModal(false);
 
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buildItemFields());
+    layout->addLayout(buildFileBar());
+    layout->addWidget(buildJobsBox());
+    layout->addStretch(1);
+    layout->addLayout(buildButtonRow());
+
+    setMinimumWidth(MinimumWidth);
+    resize(MinimumWidth, 199);
+    SetLang();
+    fitHeight();
+}
+
+QGridLayout *FormProgress::buildItemFields()
+{
     const char *const descNames[] = {"lblStatusDesc", "lblInputFileDesc", "lblOutputFileDesc",
                                      "lblTimeDesc",   "lblSizeDesc",      "lblBitrateDesc"};
     for (int i = 0; i < 6; ++i)
@@ -78,7 +93,11 @@ FormProgress::FormProgress(const TAppParams &params, const TAppStrings &strings,
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(3, 2);
     grid->setColumnStretch(5, 2);
+    return grid;
+}
 
+QHBoxLayout *FormProgress::buildFileBar()
+{
     m_lblProgress = named(new QLabel, "lblProgress");
     m_pbFile = named(new QProgressBar, "pbFile");
     m_pbFile->setRange(0, 100);
@@ -87,7 +106,11 @@ FormProgress::FormProgress(const TAppParams &params, const TAppStrings &strings,
     auto *bar = new QHBoxLayout;
     bar->addWidget(m_lblProgress);
     bar->addWidget(m_pbFile, 1);
+    return bar;
+}
 
+QWidget *FormProgress::buildJobsBox()
+{
     m_jobsBox = new QWidget;
     m_jobsBox->setObjectName(QStringLiteral("jobsBox"));
     m_lblOverall = named(new QLabel, "lblOverall");
@@ -102,28 +125,21 @@ FormProgress::FormProgress(const TAppParams &params, const TAppStrings &strings,
     jobs->addWidget(m_pbOverall, 0, 1);
     jobs->addWidget(m_lblJobs, 1, 0, 1, 2);
     jobs->setColumnStretch(1, 1);
-    m_jobsBox->hide();
+    m_jobsBox->hide(); // shown while several jobs run side by side
+    return m_jobsBox;
+}
 
+QHBoxLayout *FormProgress::buildButtonRow()
+{
     m_btnAbort = named(new QPushButton, "btnAbort");
     m_chCloseAfterConversion = named(new QCheckBox, "chCloseAfterConversion");
     m_chCloseAfterConversion->setChecked(true);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(m_chCloseAfterConversion);
-    bottom->addStretch(1);
-    bottom->addWidget(m_btnAbort);
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_chCloseAfterConversion);
+    row->addStretch(1);
+    row->addWidget(m_btnAbort);
     connect(m_btnAbort, &QPushButton::clicked, this, &FormProgress::abortClicked);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(bar);
-    layout->addWidget(m_jobsBox);
-    layout->addStretch(1);
-    layout->addLayout(bottom);
-
-    setMinimumWidth(MinimumWidth);
-    resize(MinimumWidth, 199);
-    SetLang();
-    fitHeight();
+    return row;
 }
 
 void FormProgress::fitHeight()
@@ -172,11 +188,11 @@ bool FormProgress::closeAfterConversion() const
 void FormProgress::runStarted(int filesToConvert, int jobLimit,
                               const QList<double> &expectedSeconds)
 {
-    m_files = filesToConvert;
+    m_filesToConvert = filesToConvert;
     m_jobLimit = jobLimit;
     m_items.clear();
     m_running.clear();
-    m_shown = 0;
+    m_shownItem = 0;
     m_tracker.begin(expectedSeconds);
     m_pbFile->setValue(0);
     m_pbOverall->setValue(0);
@@ -205,9 +221,9 @@ void FormProgress::showStatus(const ItemView &item)
 
 void FormProgress::setShown(int no)
 {
-    if (no == m_shown)
+    if (no == m_shownItem)
         return;
-    m_shown = no;
+    m_shownItem = no;
     const ItemView item = m_items.value(no);
     m_lblInputFile->setFullText(item.input);
     m_lblOutputFile->setFullText(item.output);
@@ -223,14 +239,14 @@ void FormProgress::itemStarted(int no, const QString &input)
     // With jobs side by side the fields stay on a running job until it ends.
     if (m_running.isEmpty())
         setShown(no);
-    if (no == m_shown)
+    if (no == m_shownItem)
         m_lblInputFile->setFullText(input);
 }
 
 void FormProgress::outputDecided(int no, const QString &output)
 {
     m_items[no].output = output;
-    if (no == m_shown) {
+    if (no == m_shownItem) {
         m_lblOutputFile->setFullText(output);
         m_pbFile->setValue(0);
         setBarColor(m_pbFile, ColorFromBgr(m_params.ColorProgressDark));
@@ -242,7 +258,7 @@ void FormProgress::outputDecided(int no, const QString &output)
 void FormProgress::jobStarted(int no)
 {
     m_running << no;
-    if (!m_running.contains(m_shown))
+    if (!m_running.contains(m_shownItem))
         setShown(no);
     refreshJobs();
 }
@@ -252,7 +268,7 @@ void FormProgress::statusChanged(int no, const QString &text, StatusColor color)
     ItemView &item = m_items[no];
     item.status = text;
     item.color = color;
-    if (no == m_shown)
+    if (no == m_shownItem)
         showStatus(item);
 }
 
@@ -266,7 +282,7 @@ void FormProgress::jobProgress(int no, const ProgressView &view, int durationSec
         m_items[no].percent = view.percent;
         m_items[no].status = view.statusText;
     }
-    if (no == m_shown) {
+    if (no == m_shownItem) {
         if (view.updatesPercent()) {
             m_pbFile->setValue(view.percent);
             m_lblStatus->setFullText(view.statusText);
@@ -289,12 +305,12 @@ void FormProgress::itemFinished(int no, bool failed, bool aborted)
     m_tracker.itemFinished(no);
     if (!aborted)
         m_items[no].percent = 100;
-    if (no == m_shown && !aborted)
+    if (no == m_shownItem && !aborted)
         m_pbFile->setValue(100);
     m_running.removeOne(no);
     // The fields go on describing the finished item unless other jobs still run: then the
     // newest of them is shown.
-    if (no == m_shown && !m_running.isEmpty())
+    if (no == m_shownItem && !m_running.isEmpty())
         setShown(m_running.last());
     refreshJobs();
 }
@@ -315,7 +331,7 @@ void FormProgress::refreshJobs()
         for (const int no : std::as_const(m_running))
             lines << QStringLiteral("%1 / %2   %3 %   %4")
                          .arg(no)
-                         .arg(m_files)
+                         .arg(m_filesToConvert)
                          .arg(m_items.value(no).percent, 3)
                          .arg(ExtractFileName(m_items.value(no).input));
         m_lblJobs->setText(lines.join(QLatin1Char('\n')));

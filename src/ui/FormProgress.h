@@ -10,6 +10,8 @@
 
 class ElidedLabel;
 class QCheckBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -67,6 +69,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The window's parts, top to bottom.
+    QGridLayout *buildItemFields();
+    QHBoxLayout *buildFileBar();
+    QWidget *buildJobsBox();
+    QHBoxLayout *buildButtonRow();
     void setShown(int no);
     void refreshJobs();
     void fitHeight();
@@ -102,7 +109,7 @@ private:
     QMap<int, ItemView> m_items;
     QList<int> m_running; // items whose job runs, in the order they started
     ProgressTracker m_tracker;
-    int m_shown = 0;
-    int m_files = 0;
+    int m_shownItem = 0; // the item the fields show
+    int m_filesToConvert = 0;
     int m_jobLimit = 1;
 };

@@ -1,8 +1,6 @@
 #include "ui/Icons.h"
 
-#include <QApplication>
 #include <QIconEngine>
-#include <QPointer>
 
 #include <functional>
 #include <utility>
@@ -20,16 +18,13 @@ static void initResources()
 namespace {
 
 // Makes the picture when it is first drawn or measured. Reading an SVG loads the SVG plug-in
-// and parses the file; most icons sit in menus that start-up never opens.
+// and parses the file; most icons sit in menus that start-up never opens. The pictures are
+// ours, compiled into the program, so an icon is never null and asking need not make it
+// (tool buttons ask while they lay out).
 class DeferredIconEngine final : public QIconEngine
 {
 public:
-    // `ownPicture`: the picture is one of ours, compiled into the program, so the icon is
-    // never null and asking need not make it (tool buttons ask while they lay out).
-    DeferredIconEngine(std::function<QIcon()> make, bool ownPicture)
-        : m_make(std::move(make)), m_ownPicture(ownPicture)
-    {
-    }
+    explicit DeferredIconEngine(std::function<QIcon()> make) : m_make(std::move(make)) {}
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
@@ -57,11 +52,11 @@ public:
         return icon().availableSizes(mode, state);
     }
     QString iconName() override { return icon().name(); }
-    bool isNull() override { return m_made || !m_ownPicture ? icon().isNull() : false; }
+    bool isNull() override { return m_made ? m_icon.isNull() : false; }
     QString key() const override { return QStringLiteral("KelvarnDeferred"); }
     QIconEngine *clone() const override
     {
-        auto *copy = new DeferredIconEngine(m_make, m_ownPicture);
+        auto *copy = new DeferredIconEngine(m_make);
         copy->m_icon = m_icon;
         copy->m_made = m_made;
         return copy;
@@ -78,7 +73,6 @@ private:
     }
 
     std::function<QIcon()> m_make;
-    bool m_ownPicture;
     QIcon m_icon;
     bool m_made = false;
 };
@@ -88,12 +82,10 @@ private:
 QIcon ThemeIcon(const QString &themeName, const QString &ownFile)
 {
     initResources();
-    return QIcon(new DeferredIconEngine(
-        [themeName, ownFile] {
-            const QIcon own(QStringLiteral(":/icons/") + ownFile + QStringLiteral(".svg"));
-            return themeName.isEmpty() ? own : QIcon::fromTheme(themeName, own);
-        },
-        true));
+    return QIcon(new DeferredIconEngine([themeName, ownFile] {
+        const QIcon own(QStringLiteral(":/icons/") + ownFile + QStringLiteral(".svg"));
+        return themeName.isEmpty() ? own : QIcon::fromTheme(themeName, own);
+    }));
 }
 
 QIcon AppIcon()
@@ -101,28 +93,14 @@ QIcon AppIcon()
     initResources();
     // The SVG is drawn only at the sizes asked for; without the SVG plug-in the pictures of
     // every size serve (decoding them all is costly, so it happens once, when first shown).
-    static const QIcon icon(new DeferredIconEngine(
-        [] {
-            QIcon svg(QStringLiteral(":/icons/app.svg"));
-            if (!svg.isNull())
-                return svg;
-            QIcon i;
-            for (const int size : {16, 24, 32, 48, 64, 128, 256})
-                i.addFile(QStringLiteral(":/icons/app-%1.png").arg(size), QSize(size, size));
-            return i;
-        },
-        true));
+    static const QIcon icon(new DeferredIconEngine([] {
+        QIcon svg(QStringLiteral(":/icons/app.svg"));
+        if (!svg.isNull())
+            return svg;
+        QIcon i;
+        for (const int size : {16, 24, 32, 48, 64, 128, 256})
+            i.addFile(QStringLiteral(":/icons/app-%1.png").arg(size), QSize(size, size));
+        return i;
+    }));
     return icon;
-}
-
-QIcon DeferredStandardIcon(QStyle *style, QStyle::StandardPixmap which)
-{
-    const QPointer<QStyle> from(style);
-    return QIcon(new DeferredIconEngine(
-        [from, which] {
-            // After a style switch the style that was asked is gone; the current one answers.
-            QStyle *s = from ? from.data() : QApplication::style();
-            return s ? s->standardIcon(which) : QIcon();
-        },
-        false));
 }

@@ -77,18 +77,12 @@ void ProfileItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->restore();
 }
 
-ProfilePicker::ProfilePicker(QWidget *parent) : CompactComboBox(parent)
+ProfilePicker::ProfilePicker(QWidget *parent) : QComboBox(parent)
 {
     setObjectName(QStringLiteral("cbProfile"));
+    setItemDelegate(new ProfileItemDelegate(this));
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(10);
-}
-
-void ProfilePicker::showPopup()
-{
-    // Setting the delegate makes the popup list: done here, it costs nothing at start.
-    if (!qobject_cast<ProfileItemDelegate *>(itemDelegate()))
-        setItemDelegate(new ProfileItemDelegate(this));
-    CompactComboBox::showPopup();
 }
 
 void ProfilePicker::setEntries(const QStringList &texts)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/CompactComboBox.h"
-
 #include <QComboBox>
 #include <QStyledItemDelegate>
 
@@ -27,7 +25,7 @@ public:
 };
 
 // The profile drop-down of the "Profile" panel.
-class ProfilePicker : public CompactComboBox
+class ProfilePicker : public QComboBox
 {
     Q_OBJECT
 public:
@@ -37,7 +35,4 @@ public:
     // Entries 0 and 1 get new texts (a language change), the selection stays.
     void setFixedTexts(const QString &lastSession, const QString &defaults);
     QString entryText(int index) const; // the visible text, markup removed
-
-    // The list and its painter are made at the first opening, not with the picker.
-    void showPopup() override;
 };

@@ -2,11 +2,9 @@
 
 #include "common/IniFile.h"
 #include "common/QX_FileSystem.h"
-#include "ui/Icons.h"
 
 #include <QApplication>
 #include <QCollator>
-#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -17,30 +15,6 @@
 namespace {
 
 const QString WindowsStyle = QStringLiteral("Windows");
-
-// Every style the program switches to, with its standard pictures made when first drawn: a
-// menu bar asks for one as it is built, and loading it decodes a file and every image plug-in.
-class LookStyle final : public QProxyStyle
-{
-public:
-    explicit LookStyle(QStyle *base) : QProxyStyle(base) {}
-
-    QIcon standardIcon(StandardPixmap which, const QStyleOption *option,
-                       const QWidget *widget) const override
-    {
-        Q_UNUSED(option);
-        Q_UNUSED(widget);
-        return DeferredStandardIcon(baseStyle(), which);
-    }
-};
-
-// The Qt style's key under our wrapper.
-QString styleKey(const QStyle *style)
-{
-    if (const auto *proxy = qobject_cast<const QProxyStyle *>(style))
-        return proxy->baseStyle()->name();
-    return style->name();
-}
 
 struct RoleName
 {
@@ -75,7 +49,7 @@ const TStyleFile &platformLook()
     static const TStyleFile look = [] {
         TStyleFile f;
         f.Name = WindowsStyle;
-        f.Base = QApplication::style() ? styleKey(QApplication::style()) : QStringLiteral("Fusion");
+        f.Base = QApplication::style() ? QApplication::style()->name() : QStringLiteral("Fusion");
         f.Palette = QApplication::palette();
         return f;
     }();
@@ -180,7 +154,7 @@ void TVisualStyles::apply(int index)
 {
     const TStyleFile &s = m_engine.at(index);
     if (QStyle *style = QStyleFactory::create(s.Base))
-        QApplication::setStyle(new LookStyle(style));
+        QApplication::setStyle(style);
     QApplication::setPalette(s.Palette);
     qApp->setStyleSheet(s.StyleSheet);
 }

@@ -3,12 +3,9 @@
 #include "lang/AppStrings.h"
 #include "profiles/ProfileList.h"
 #include "ui/CollapsiblePanel.h"
-#include "ui/CompactComboBox.h"
 #include "ui/EncoderPanel.h"
 #include "ui/ProfilePicker.h"
 
-#include <QAbstractItemView>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,12 +41,6 @@ class TestEncoderPanel : public QObject
             if (p->findChild<QWidget *>(QLatin1String(n))->isEnabled())
                 on << QLatin1String(n);
         return on.join(QLatin1Char(' '));
-    }
-
-    // Opening the "Additional settings" panel makes its controls.
-    static void openAdditional(EncoderPanel &panel)
-    {
-        panel.panel(EncoderPanel::AdditionalPanel)->setCollapsed(false);
     }
 
 private Q_SLOTS:
@@ -99,7 +90,6 @@ private Q_SLOTS:
         s.TimeEnd = end;
         panel.setSettings(s);
         panel.applyRules(cue);
-        openAdditional(panel); // its controls take the state held while it was closed
         QTEST(enabledControls(&panel), "enabled");
         // Disabled controls keep their values.
         QCOMPARE(panel.settings().OutputFormat, format);
@@ -109,7 +99,6 @@ private Q_SLOTS:
     void settingsRoundTripThroughTheControls()
     {
         EncoderPanel panel(m_params, QDir::tempPath());
-        openAdditional(panel);
         panel.PrepareControls(m_strings);
         EncoderSettings s = DefaultEncoderSettings(m_strings.Main.Auto);
         s.OutDirIsInDir = false;
@@ -152,7 +141,6 @@ private Q_SLOTS:
         german.Main.cpAudio = QStringLiteral("Audio-Einstellungen");
         german.Main.lblTimeMs = QStringLiteral("Millisekunden:");
         panel.SetLang(german);
-        openAdditional(panel);
         QCOMPARE(child<QComboBox>(&panel, "cbAudioBitrate")->currentText(), QStringLiteral("192"));
         QCOMPARE(child<QComboBox>(&panel, "cbAudioSampling")->currentText(),
                  QStringLiteral("Automatisch"));
@@ -164,42 +152,10 @@ private Q_SLOTS:
                  QStringLiteral("Audio-Einstellungen"));
         QCOMPARE(child<QLabel>(&panel, "ledTimeEndMsLabel")->text(),
                  QStringLiteral("Millisekunden:"));
-        // Once made, the controls follow the next language themselves.
+        // And back again.
         panel.SetLang(m_strings);
         QCOMPARE(child<QComboBox>(&panel, "cbAfterConversion")->currentText(),
                  m_strings.Main.cbAfterConversion_CloseApplication);
-    }
-
-    // The closed panel has no controls yet; what it is given reads back as the controls would
-    // give it, within their ranges.
-    void additionalPanelMadeOnFirstOpening()
-    {
-        EncoderPanel panel(m_params, QDir::tempPath());
-        panel.PrepareControls(m_strings);
-        panel.SetLang(m_strings);
-        EncoderSettings s = panel.settings();
-        s.TimeStart = true;
-        s.TimeStartM = 75;
-        s.TimeEndMs = 1200;
-        s.AfterConversion = 2;
-        panel.setSettings(s);
-        QVERIFY(!panel.findChild<QSpinBox *>());
-        QCOMPARE(panel.settings().TimeStartM, 60);
-        QCOMPARE(panel.settings().TimeEndMs, 999);
-        s.AfterConversion = 3;
-        panel.setSettings(s);
-        QCOMPARE(panel.settings().AfterConversion, -1);
-        s.AfterConversion = 2;
-        panel.setSettings(s);
-        const EncoderSettings held = panel.settings();
-
-        openAdditional(panel);
-        QCOMPARE(panel.settings(), held);
-        QVERIFY(child<QCheckBox>(&panel, "chTimeStart")->isChecked());
-        QCOMPARE(child<QSpinBox>(&panel, "udTimeStartM")->value(), 60);
-        QCOMPARE(child<QComboBox>(&panel, "cbAfterConversion")->currentText(),
-                 m_strings.Main.cbAfterConversion_CloseWindows);
-        QCOMPARE(child<QCheckBox>(&panel, "chTimeEnd")->text(), m_strings.Main.chTimeEnd);
     }
 
     void pickerEntries()
@@ -219,9 +175,7 @@ private Q_SLOTS:
                  QColor(255, 0, 0));
         QVERIFY(!picker.itemData(4, ProfileItemDelegate::BackgroundRole).isValid());
         QCOMPARE(picker.itemText(4), QStringLiteral("Odd"));
-        // The list is made when first opened; every entry is two lines tall, whatever its text.
-        QVERIFY(picker.findChildren<QAbstractItemView *>().isEmpty());
-        picker.showPopup();
+        // Every entry is two lines tall, whatever its text.
         QStyleOptionViewItem option;
         option.font = picker.font();
         auto *delegate = qobject_cast<ProfileItemDelegate *>(picker.itemDelegate());
@@ -230,7 +184,6 @@ private Q_SLOTS:
         for (int i = 0; i < picker.count(); ++i)
             QCOMPARE(delegate->sizeHint(option, picker.model()->index(i, 0)).height(), h);
         QCOMPARE(h, QFontMetrics(picker.font()).lineSpacing() * 2 + 4);
-        picker.hidePopup();
         // A language change replaces the fixed texts and keeps the selection.
         picker.setCurrentIndex(3);
         picker.setFixedTexts(QStringLiteral("Letzte Sitzung"), QStringLiteral("Standard"));
@@ -238,37 +191,24 @@ private Q_SLOTS:
         QCOMPARE(picker.itemText(1), QStringLiteral("Standard"));
     }
 
-    // Sized like Qt's minimum-contents-length policy whatever the entries, without building
-    // the popup list before it opens.
-    void compactBoxSize_data()
+    // Long entries (a long translation, a long profile name) leave the side panel as narrow
+    // as short ones: the drop-downs are sized by their minimum contents length.
+    void longEntriesDoNotWidenThePanel()
     {
-        QTest::addColumn<int>("length");
-        QTest::addColumn<bool>("editable");
-        QTest::addColumn<QStringList>("items");
-        QTest::newRow("short entries") << 6 << false << QStringList{"a", "bb"};
-        QTest::newRow("long entries")
-            << 6 << false << QStringList{"Die Ausgabedatei überschreiben, ohne zu fragen"};
-        QTest::newRow("editable") << 14 << true << QStringList{"%N. %P - %T", "%T"};
-        QTest::newRow("no entries") << 22 << false << QStringList{};
-    }
-
-    void compactBoxSize()
-    {
-        QFETCH(int, length);
-        QFETCH(bool, editable);
-        QFETCH(QStringList, items);
-        QComboBox qt;
-        CompactComboBox ours;
-        for (QComboBox *box : {&qt, static_cast<QComboBox *>(&ours)}) {
-            box->setEditable(editable);
-            box->setMinimumContentsLength(length);
-            box->addItems(items);
-        }
-        qt.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        QCOMPARE(ours.sizeHint(), qt.sizeHint());
-        QCOMPARE(ours.minimumSizeHint(), qt.minimumSizeHint());
-        if (!editable) // an editable box makes its list for the completer
-            QVERIFY(ours.findChildren<QAbstractItemView *>().isEmpty());
+        const QString tail = QStringLiteral(", und zwar ohne vorher noch einmal nachzufragen");
+        TAppStrings longer = m_strings;
+        longer.Main.cbOutputExists_Rename += tail;
+        longer.Main.cbAfterConversion_CloseWindows += tail;
+        const auto width = [this](const TAppStrings &strings, const QString &profile) {
+            EncoderPanel panel(m_params, QDir::tempPath());
+            panel.PrepareControls(strings);
+            panel.SetLang(strings);
+            panel.profilePicker()->setEntries({strings.Main.cbProfile_TheLastSessionSettings,
+                                               strings.Main.cbProfile_DefaultSettings, profile});
+            return panel.minimumSizeHint().width();
+        };
+        QCOMPARE(width(longer, QStringLiteral("MP3 V0 for the car stereo in the old van") + tail),
+                 width(m_strings, QStringLiteral("MP3")));
     }
 };
 

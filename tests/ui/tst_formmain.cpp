@@ -390,9 +390,9 @@ private Q_SLOTS:
         QCOMPARE(w->filesView()->header()->sectionSize(1), 300);
     }
 
-    // The CUE page's controls and the progress window are made on first use; a session that
-    // never shows them keeps their settings, and they show them when made later.
-    void unmadeWindowsKeepTheirSettings()
+    // The CUE page's and the progress window's settings come back after a session that
+    // never showed them.
+    void cueAndProgressSettingsSurviveARestart()
     {
         UiFixture fx;
         fx.writeIni("[MAIN]\r\nCueFileMask=%N - %T\r\nCueSaveM3u=0\r\nCuePregap=1\r\n"
@@ -400,8 +400,6 @@ private Q_SLOTS:
         {
             auto w = fx.start();
             w->show();
-            QVERIFY(!w->findChild<CuePage *>()->isBuilt());
-            QVERIFY(!w->findChild<FormProgress *>());
             w->close();
             QVERIFY(w->hasEnded());
         }

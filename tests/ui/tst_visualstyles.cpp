@@ -6,12 +6,9 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
-
-#include <memory>
 
 class TestVisualStyles : public QObject
 {
@@ -99,24 +96,10 @@ private Q_SLOTS:
         QVERIFY(p.color(QPalette::Highlight) != p.color(QPalette::HighlightedText));
     }
 
-    // Pictures made when first drawn look like the ones they stand for, also once the style
-    // that handed them out is gone.
-    void picturesMadeOnFirstUse()
+    // Our pictures, made when first drawn, look like the files they come from.
+    void ownPicturesDrawLikeTheirFiles()
     {
-        QTemporaryDir dir;
-        styleFile(dir.filePath(QStringLiteral("a.vsf")), QStringLiteral("Alpha"));
-        styleFile(dir.filePath(QStringLiteral("b.vsf")), QStringLiteral("Bravo"));
-        TVisualStyles styles(dir.path());
-        styles.SetStyle(QStringLiteral("Alpha"));
-        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
         const auto image = [](const QIcon &icon) { return icon.pixmap(32, 32).toImage(); };
-        const QIcon warning = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-        const QIcon trash = QApplication::style()->standardIcon(QStyle::SP_TrashIcon);
-        QCOMPARE(image(warning), image(fusion->standardIcon(QStyle::SP_MessageBoxWarning)));
-        styles.SetStyle(QStringLiteral("Bravo"));
-        QVERIFY(!image(trash).isNull());
-        QCOMPARE(image(trash), image(fusion->standardIcon(QStyle::SP_TrashIcon)));
-
         const QIcon save = ThemeIcon(QString(), QStringLiteral("save"));
         QVERIFY(!save.isNull());
         QCOMPARE(image(save), image(QIcon(QStringLiteral(":/icons/save.svg"))));
