@@ -51,11 +51,12 @@ private:
     Next handleCliSwitch(const QString &arg, bool *handled);
     void openCueSheet(const QString &path);
 
-    // Encoding, pregaps, tag frames, the playlist, the tracks and the media types
-    // (CliSheetSwitches.cpp); the tag switches set m_main.
+    // The sheet, its encoding, pregaps, hidden track, tag frames, the playlist, the tracks
+    // and the media types (CliSheetSwitches.cpp); the tag switches set m_main.
     void applySheetSettings();
     Next handleSheetSwitch(const QString &arg, bool *handled);
     Next handleFlagSwitch(const QString &arg, bool *handled);
+    Next openSheetSwitch(const QString &arg, const QString &file);
     void reopenCueSheet();
     // -TRACKS=: only those rows of the sheet stay checked.
     Next selectTracks();

@@ -1,10 +1,14 @@
-// The switches about album images and what a run takes: the CUE sheet's encoding, its
-// pregaps, its tracks and its playlist, the fuller frames of the MP3 tags, the media types.
+// The switches about album images and what a run takes: the sheet (a CUE file or a FLAC
+// file's own), its encoding, pregaps, hidden track, tracks and playlist, the fuller frames of
+// the MP3 tags, the media types.
 #include "cli/CliApp.h"
 
 #include "cli/CliConsole.h"
+#include "common/QX_FileSystem.h"
 #include "common/TextFile.h"
+#include "common/VorbisComments.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <optional>
@@ -22,7 +26,8 @@ QString valueOf(const QString &arg, QLatin1StringView name)
 }
 
 const QString TracksRule = QStringLiteral(
-    "allowed: track numbers from 1 and ranges of them, separated by commas, such as 3 or 1,4-6");
+    "allowed: track numbers (0 is the hidden track) and ranges of them, separated by commas, "
+    "such as 3 or 1,4-6");
 
 // "3", "1,4-6": the track numbers in ascending order, each once; nullopt for another form.
 std::optional<QList<int>> parseTrackList(const QString &text)
@@ -35,7 +40,7 @@ std::optional<QList<int>> parseTrackList(const QString &text)
         const int first = part.section(QLatin1Char('-'), 0, 0).toInt();
         const int last =
             part.contains(QLatin1Char('-')) ? part.section(QLatin1Char('-'), 1).toInt() : first;
-        if (first < 1 || last < first)
+        if (last < first)
             return std::nullopt;
         for (int t = first; t <= last; ++t)
             tracks.insert(t);
@@ -48,6 +53,23 @@ std::optional<QList<int>> parseTrackList(const QString &text)
 void CliApp::applySheetSettings()
 {
     m_cue.Pregap = m_main.CuePregap == 1 ? CuePregap::Drop : CuePregap::Append;
+    m_cue.HiddenTrack = m_main.CueHiddenTrack;
+    m_cue.HiddenTrackTitle = m_strings.Main.CueHiddenTrackTitle;
+}
+
+// -SHEET=: a CUE sheet, or a FLAC file whose CUESHEET comment is one.
+CliApp::Next CliApp::openSheetSwitch(const QString &arg, const QString &file)
+{
+    if (file.isEmpty() || !FileExists(file)) {
+        PrintErr(QStringLiteral("kelvarn-cli: no such file: ") + arg);
+        return Next::UsageError;
+    }
+    if (IsFlacFile(file) && EmbeddedCueSheet(file).isNull()) {
+        PrintErr(QStringLiteral("kelvarn-cli: the FLAC file holds no CUE sheet: ") + arg);
+        return Next::UsageError;
+    }
+    openCueSheet(QFileInfo(file).absoluteFilePath());
+    return Next::Continue;
 }
 
 CliApp::Next CliApp::handleSheetSwitch(const QString &arg, bool *handled)
@@ -62,6 +84,18 @@ CliApp::Next CliApp::handleSheetSwitch(const QString &arg, bool *handled)
             return Next::UsageError;
         }
         m_cue.Encoding = automatic ? QString() : v;
+        reopenCueSheet();
+        return Next::Continue;
+    }
+    if (const QString v = valueOf(arg, L("-SHEET=")); !v.isNull())
+        return openSheetSwitch(arg, v);
+    if (const QString v = valueOf(arg, L("-HIDDENTRACK=")); !v.isNull()) {
+        if (v != QLatin1String("0") && v != QLatin1String("1")) {
+            PrintErr(QStringLiteral("kelvarn-cli: -HIDDENTRACK needs 0 or 1: ") + arg);
+            return Next::UsageError;
+        }
+        m_main.CueHiddenTrack = v == QLatin1String("1");
+        applySheetSettings();
         reopenCueSheet();
         return Next::Continue;
     }
@@ -133,19 +167,25 @@ CliApp::Next CliApp::selectTracks()
         PrintErr(QStringLiteral("kelvarn-cli: -TRACKS needs a CUE sheet (a .cue argument)"));
         return Next::UsageError;
     }
+    // The numbers are the sheet's, as names and tags carry them: the hidden track is 0.
     const int rows = m_cueModel.rowCount();
-    if (m_tracks.last() > rows) {
-        PrintErr(
-            rows == 0
-                ? QStringLiteral("kelvarn-cli: %1: the sheet has no tracks").arg(m_tracksSwitch)
-                : QStringLiteral("kelvarn-cli: %1: the sheet has tracks 1 to %2")
-                      .arg(m_tracksSwitch)
-                      .arg(rows));
+    QList<int> numbers;
+    for (int row = 0; row < rows; ++row)
+        numbers << m_cueModel.item(row).Caption.toInt();
+    for (const int track : std::as_const(m_tracks)) {
+        if (numbers.contains(track))
+            continue;
+        PrintErr(rows == 0 ? QStringLiteral("kelvarn-cli: %1: the sheet has no tracks")
+                                 .arg(m_tracksSwitch)
+                           : QStringLiteral("kelvarn-cli: %1: the sheet has tracks %2 to %3")
+                                 .arg(m_tracksSwitch)
+                                 .arg(numbers.first())
+                                 .arg(numbers.last()));
         return Next::UsageError;
     }
     // A track that cannot be converted (no audio) stays unchecked.
     for (int row = 0; row < rows; ++row) {
-        if (!m_tracks.contains(row + 1))
+        if (!m_tracks.contains(numbers.at(row)))
             m_cueModel.setChecked(row, false);
     }
     return Next::Continue;

@@ -181,7 +181,8 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
         outcome.missingAudio = CueMissingAudioFiles(*m_cue);
         if (!outcome.missingAudio.isEmpty()) {
             outcome.reason = RunOutcome::AudioFileMissing;
-            Q_EMIT audioFilesMissing(outcome.missingAudio);
+            outcome.audioCandidates = CueAudioCandidates(*m_cue, outcome.missingAudio);
+            Q_EMIT audioFilesMissing(outcome.missingAudio, outcome.audioCandidates);
             return false;
         }
     }
@@ -287,6 +288,9 @@ QStringList BatchDriver::jobSwitches() const
     c.cuePregap = m_req.cuePregap;
     // The encoding it was read in, so that another machine reads the same texts.
     c.cueEncoding = m_req.isCue ? m_cue->usedEncoding() : QString();
+    // The hidden track is the sheet's track 0, there only when it was asked for.
+    c.cueHiddenTrack =
+        m_req.isCue && m_cue->rowCount() > 0 && m_cue->item(0).Caption == QLatin1String("0");
     c.acceptAllMediaFiles = m_params.AcceptAllMediaFiles;
     c.jsonProgress = m_req.jobsJsonProgress;
     return JobSwitches(c);
@@ -301,9 +305,9 @@ void BatchDriver::addLines(Item &item, const TEncodingParams &ep)
         m_script.addCommand(ep.Params_OnePass, FFmpegArguments(ep));
         return;
     }
-    // The row's number is the track's number in a whole run's names and tags.
+    // The track's number as a whole run's names and tags carry it.
     if (m_req.isCue)
-        m_jobList.addTrack(m_jobSwitches, item.row + 1, item.output,
+        m_jobList.addTrack(m_jobSwitches, m_cue->item(item.row).Caption.toInt(), item.output,
                            ExpandFileName(m_cue->cueFile()));
     else
         m_jobList.addFile(m_jobSwitches, item.output, item.input);

@@ -63,7 +63,8 @@ QStringList JobSwitches(const JobChoices &c)
         << QStringLiteral("-TAGCOVER=") + flag(c.tags.Cover);
     if (c.isCue) {
         out << (c.cuePregap == 1 ? QStringLiteral("-PREGAP=DROP")
-                                 : QStringLiteral("-PREGAP=APPEND"));
+                                 : QStringLiteral("-PREGAP=APPEND"))
+            << QStringLiteral("-HIDDENTRACK=") + flag(c.cueHiddenTrack);
         if (!c.cueEncoding.isEmpty())
             out << QStringLiteral("-CUECHARSET=") + c.cueEncoding;
         out << QStringLiteral("-M3U=0");

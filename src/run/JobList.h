@@ -18,6 +18,7 @@ struct JobChoices
     TagOptions tags;
     int cuePregap = 0;   // 0 appended to the track before, 1 dropped
     QString cueEncoding; // the encoding the sheet was read in
+    bool cueHiddenTrack = false;
     bool acceptAllMediaFiles = false;
     bool jsonProgress = false; // each job prints JSON lines (-PROGRESS=JSON)
 };
@@ -25,7 +26,7 @@ struct JobChoices
 // The kelvarn-cli switches for those choices. The defaults come first (-PROFILE=DEFAULT), so
 // that a choice left off, such as no time range, is the default and not the other machine's;
 // then every encoder choice that has an effect, the policy, the tag frames and, for a sheet,
-// its pregaps, its encoding and no playlist (the job list's writer has written that).
+// its pregaps, its hidden track, its encoding and no playlist (the job list's writer has written that).
 QStringList JobSwitches(const JobChoices &choices);
 
 // A list of jobs that GNU parallel (or any POSIX shell) runs: a comment naming the program
@@ -39,7 +40,7 @@ public:
     void begin();
     // A line for one file: `switches`, its output, and the file.
     void addFile(const QStringList &switches, const QString &output, const QString &input);
-    // A line for track `trackNo` (1 for the sheet's first row) of a sheet.
+    // A line for track `trackNo` of a sheet (its number in names and tags; 0 the hidden track).
     void addTrack(const QStringList &switches, int trackNo, const QString &output,
                   const QString &cueSheet);
 

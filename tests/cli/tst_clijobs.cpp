@@ -203,6 +203,33 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::readAll(path(QStringLiteral("out/")) + m3u).count("\r\n"), 3);
     }
 
+    // The hidden track is the sheet's track 0 in the job lines as in names and tags.
+    void hiddenTrackJob()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        const QString cue = writeSheet(QStringLiteral("hidden.cue"),
+                                       "FILE \"album.flac\" WAVE\r\nTRACK 01 AUDIO\r\n"
+                                       "INDEX 01 00:01:00\r\nTRACK 02 AUDIO\r\n"
+                                       "INDEX 01 00:02:00\r\n",
+                                       3);
+        QVERIFY(!cue.isEmpty());
+        const QString hidden = QStringLiteral("-HIDDENTRACK=1");
+        const CliResult saved =
+            here({hidden, QStringLiteral("-SAVEJOBS=jobs.txt"), QStringLiteral("-OUTDIR=out"), cue});
+        QVERIFY2(saved.code == 0, qPrintable(saved.err));
+        const QByteArray list = TestSupport::readAll(path(QStringLiteral("jobs.txt")));
+        for (const char *part : {"'-HIDDENTRACK=1'", "'-TRACKS=0'", "'-TRACKS=1'", "'-TRACKS=2'"})
+            QVERIFY2(list.contains(part), list.constData());
+        QVERIFY(here({hidden, QStringLiteral("-OUTDIR=ref"), cue}).code == 0);
+        QCOMPARE(runJobLines(path(QStringLiteral("jobs.txt"))).size(), 3);
+        compareFolders(path(QStringLiteral("out")), path(QStringLiteral("ref")));
+
+        const CliResult one = here({hidden, QStringLiteral("-TRACKS=0"), QStringLiteral("-PRINT"), cue});
+        QVERIFY2(one.code == 0, qPrintable(one.err));
+        QCOMPARE(one.out.count(QLatin1Char('\n')), 1);
+        QVERIFY2(one.out.contains(QStringLiteral(" -t 00:00:01.000 ")), qPrintable(one.out));
+    }
+
     // Some tracks of a sheet are named and tagged as in a whole run, their playlist lists them.
     void tracksAsInWholeRun()
     {
@@ -260,13 +287,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("stderrHas");
-        const QString forms = QStringLiteral("allowed: track numbers from 1 and ranges of them, "
-                                             "separated by commas, such as 3 or 1,4-6");
-        for (const char *v : {"", "0", "a", "1,", ",1", "3-1", "1-", "-2", "1 2", "1;2", "+1",
-                              "1.5", "12345", "0-2", "1--2", "1,,2", "x-3"})
+        const QString forms =
+            QStringLiteral("allowed: track numbers (0 is the hidden track) and ranges of them, "
+                           "separated by commas, such as 3 or 1,4-6");
+        for (const char *v : {"", "a", "1,", ",1", "3-1", "1-", "-2", "1 2", "1;2", "+1", "1.5",
+                              "12345", "1--2", "1,,2", "x-3"})
             QTest::newRow(*v ? v : "empty") << QString::fromLatin1(v) << forms;
         QTest::newRow("beyond the sheet") << "2,6"
                                           << "the sheet has tracks 1 to 5";
+        QTest::newRow("no hidden track") << "0"
+                                         << "the sheet has tracks 1 to 5";
+        QTest::newRow("from the hidden track") << "0-2"
+                                               << "the sheet has tracks 1 to 5";
     }
 
     void tracksRefused()
