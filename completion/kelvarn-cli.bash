@@ -16,7 +16,8 @@ _kelvarn_cli_values() {
     -SAMPLING=) echo AUTO 8000 11025 12000 16000 22050 24000 32000 44100 48000 ;;
     -PROFILE=) echo DEFAULT ;;
     -CUECHARSET=) echo AUTO ;;
-    -HIDDENTRACK= | -TAGALBUMARTIST= | -TAGDISCNUMBER= | -TAGCOMPOSER= | -TAGISRC= | -TAGCOVER=)
+    -M3U= | -ACCEPTALLMEDIA= | -HIDDENTRACK= | -TAGALBUMARTIST= | -TAGDISCNUMBER= | \
+        -TAGCOMPOSER= | -TAGISRC= | -TAGCOVER=)
         echo 0 1
         ;;
     *) return 1 ;;
@@ -25,10 +26,11 @@ _kelvarn_cli_values() {
 
 _kelvarn_cli() {
     local switches="-PROFILE= -OUTDIR= -OUTFILE= -OVERWRITE= -SILENT -SILENT= -FFMPEG= -FFPLAY=
-        -MEDIAINFO= -TOOLS= -AUTOCONVERT -AUTOCLOSE -JOBS= -SAVEBAT= -PRINT -CUEDUMP= -INFO=
-        -ERRORLOG= -SHEET= -CUECHARSET= -PREGAP= -HIDDENTRACK= -TAGALBUMARTIST= -TAGDISCNUMBER= -TAGCOMPOSER=
-        -TAGISRC= -TAGCOVER= -PROGRESS= -FORMAT= -MODE= -BITRATE= -PRESET= -SAMPLING=
-        -CHANNELS= -VOLUME= -START= -END= -h --help --version"
+        -MEDIAINFO= -TOOLS= -AUTOCONVERT -AUTOCLOSE -JOBS= -SAVEBAT= -SAVEJOBS= -PRINT -CUEDUMP=
+        -INFO= -ERRORLOG= -SHEET= -CUECHARSET= -PREGAP= -TRACKS= -M3U= -ACCEPTALLMEDIA=
+        -HIDDENTRACK= -TAGALBUMARTIST= -TAGDISCNUMBER= -TAGCOMPOSER= -TAGISRC= -TAGCOVER=
+        -PROGRESS= -FORMAT= -MODE= -BITRATE= -PRESET= -SAMPLING= -CHANNELS= -VOLUME= -START= -END=
+        -h --help --version"
     # The word up to the cursor, "=" included: bash splits words at "=" for its own purposes.
     local line=${COMP_LINE:0:COMP_POINT}
     local cur=${line##*[[:space:]]}

@@ -7,6 +7,8 @@
 #   fuzz     run, and the sanitizer and fuzz builds (bench/fuzz-campaign.sh)
 #   package  run, and building and checking the Debian package (scripts/package.sh)
 #   bench    run, and what the benchmarks compare against (bench/)
+#   loopback what the loopback stage of scripts/test.sh needs besides (tests/jobs/loopback.sh
+#            runs an sshd of its own); installing it starts no service
 set -euo pipefail
 
 declare -A sets
@@ -29,8 +31,10 @@ sets[test]="flac fonts-noto-cjk desktop-file-utils appstream"
 sets[package]="dpkg-dev file lintian appstream desktop-file-utils xvfb python3-xlib"
 # The benchmarks measure kelvarn-cli against GNU parallel.
 sets[bench]="parallel"
+sets[loopback]="openssh-server openssh-client parallel ffmpeg"
 
 pkgs=()
+no_services=
 # shellcheck disable=SC2206 # a set is package names, split on purpose
 for task in "${@:-run}"; do
   case $task in
@@ -40,8 +44,12 @@ for task in "${@:-run}"; do
     fuzz) pkgs+=(${sets[run]} ${sets[fuzz]}) ;;
     package) pkgs+=(${sets[run]} ${sets[package]}) ;;
     bench) pkgs+=(${sets[run]} ${sets[bench]}) ;;
+    loopback)
+      pkgs+=(${sets[loopback]})
+      no_services=1
+      ;;
     *)
-      echo "deps.sh: no set named '$task' (run, screens, test, fuzz, package, bench)" >&2
+      echo "deps.sh: no set named '$task' (run, screens, test, fuzz, package, bench, loopback)" >&2
       exit 2
       ;;
   esac
@@ -55,6 +63,12 @@ if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  if [ -n "$no_services" ] && [ ! -e /usr/sbin/policy-rc.d ]; then
+    # Debian's way to keep a package's service from starting when it is installed.
+    "${sudo_cmd[@]}" sh -c 'printf "#!/bin/sh\nexit 101\n" >/usr/sbin/policy-rc.d &&
+                            chmod 755 /usr/sbin/policy-rc.d'
+    trap '"${sudo_cmd[@]}" rm -f /usr/sbin/policy-rc.d' EXIT
+  fi
   # Waits for another apt run on the machine instead of failing at once.
   apt=(apt-get -o DPkg::Lock::Timeout=600)
   "${sudo_cmd[@]}" "${apt[@]}" update -qq
