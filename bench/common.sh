@@ -11,15 +11,16 @@ bench_cli() {
     echo "$root/build-release/src/cli/kelvarn-cli"
 }
 
-# Builds the named targets in build-release/ (Release, no tests).
+# Builds the named targets in build-release/ (Release, no tests, the benchmark programs).
 bench_release_build() {
-    local build="$root/build-release"
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVARN_BUILD_TESTS=OFF \
-        >/dev/null
-    cmake --build "$build" --parallel "$(nproc)" --target "$@"
+    bash "$root/scripts/deps.sh" bench
+    KELVARN_BUILD_DIR="$root/build-release" KELVARN_BUILD_TYPE=Release KELVARN_TARGET="$*" \
+        bash "$root/scripts/build.sh" -DKELVARN_BUILD_TESTS=OFF -DKELVARN_BENCH=ON
 }
 
+# Installs what the benchmarks need, then checks that the tools named are there.
 bench_require() {
+    bash "$root/scripts/deps.sh" bench >&2
     for tool in "$@"; do
         command -v "$tool" >/dev/null || { echo "bench: $tool is not installed" >&2; exit 2; }
     done

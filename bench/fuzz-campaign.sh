@@ -25,9 +25,9 @@ shared=${KELVARN_CORPUS:-$root/../shared/corpus}
 build=$root/build-fuzz
 case "$work/" in "$root"/*) echo "the corpus must live outside the repository" >&2; exit 2 ;; esac
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DKELVARN_SANITIZE=ON -DKELVARN_FUZZ=ON -DKELVARN_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target kelvarn_fuzz
+bash "$root/scripts/deps.sh" fuzz
+CC=clang CXX=clang++ KELVARN_BUILD_DIR=$build KELVARN_TARGET=kelvarn_fuzz bash "$root/scripts/build.sh" \
+  -DKELVARN_SANITIZE=ON -DKELVARN_FUZZ=ON -DKELVARN_BUILD_TESTS=OFF -DKELVARN_WERROR=OFF
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then

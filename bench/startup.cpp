@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QString appDir =
         argc > 1 ? QString::fromLocal8Bit(argv[1]) : QCoreApplication::applicationDirPath();
-    return RunDesktopProgram(app, appDir, {}, true);
+    return RunDesktopProgram(app, appDir, AppLayout(), {}, true);
 }
 #elif defined(KELVARN_BENCH_MINIMAL_GUI)
 #include <QApplication>

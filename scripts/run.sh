@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the program.
+# Installs what is missing, builds, and starts the desktop program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/deps.sh"
+bash "$root/scripts/deps.sh" run
 bash "$root/scripts/build.sh"
-build=${KELVARN_BUILD_DIR:-$root/build}
-if [ -x "$build/src/gui/kelvarn" ]; then
-  exec "$build/src/gui/kelvarn" "$@"
-elif [ -x "$build/src/cli/kelvarn-cli" ]; then
-  exec "$build/src/cli/kelvarn-cli" "${@:---help}"
-else
-  echo "Built the core library and the tests; no program exists yet to start."
+program=${KELVARN_BUILD_DIR:-$root/build}/src/gui/kelvarn
+if [ ! -x "$program" ]; then
+  echo "run.sh: $program was not built (is KELVARN_DESKTOP off in that build tree?)" >&2
+  exit 1
 fi
+exec "$program" "$@"

@@ -3,7 +3,7 @@
 # no display needed), so a person can look at them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/deps.sh"
+bash "$root/scripts/deps.sh" screens
 bash "$root/scripts/build.sh"
 build=${KELVARN_BUILD_DIR:-$root/build}
 out=$build/screens

@@ -3,10 +3,11 @@
 # list through GNU parallel over ssh on loopback with the normal build's kelvarn-cli, then the
 # whole suite again under AddressSanitizer + UBSan (build-asan/), then a short run of every
 # fuzz target (build-fuzz/). Any failing stage fails the script. Long fuzz campaigns are
-# bench/fuzz-campaign.sh, never part of this.
+# bench/fuzz-campaign.sh, never part of this. Last, the Debian package is built (build-deb/),
+# installed, used from /usr/bin by an unprivileged user, checked by lintian and removed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/deps.sh"
+bash "$root/scripts/deps.sh" test
 
 times=()
 stage_began=$SECONDS
@@ -43,17 +44,19 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_retu
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 asan=$root/build-asan
-CC=clang CXX=clang++ cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_FLAGS=-O1 -DKELVARN_SANITIZE=ON >/dev/null
-cmake --build "$asan" --parallel "$(nproc)"
+CC=clang CXX=clang++ KELVARN_BUILD_DIR=$asan KELVARN_BUILD_TYPE=Debug bash "$root/scripts/build.sh" \
+  -DCMAKE_CXX_FLAGS=-O1 -DKELVARN_SANITIZE=ON -DKELVARN_WERROR=OFF
 (cd "$asan" && ctest --output-on-failure --parallel "$(nproc)" --timeout 1800)
 stage_done sanitizers
 
 fuzz=$root/build-fuzz
-CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DKELVARN_SANITIZE=ON -DKELVARN_FUZZ=ON -DKELVARN_BUILD_TESTS=OFF >/dev/null
-cmake --build "$fuzz" --parallel "$(nproc)" --target kelvarn_fuzz
+CC=clang CXX=clang++ KELVARN_BUILD_DIR=$fuzz KELVARN_TARGET=kelvarn_fuzz bash "$root/scripts/build.sh" \
+  -DKELVARN_SANITIZE=ON -DKELVARN_FUZZ=ON -DKELVARN_BUILD_TESTS=OFF -DKELVARN_WERROR=OFF
 (cd "$fuzz" && ctest --output-on-failure --parallel "$(nproc)" -R '^fuzz_')
 stage_done fuzz
+
+deb=$(bash "$root/scripts/package.sh")
+bash "$root/tests/package/installed.sh" "$deb"
+stage_done package
 
 printf '%s\n' "${times[@]}"

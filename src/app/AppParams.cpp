@@ -5,6 +5,8 @@
 #include "common/QX_Strings.h"
 #include "lang/AppStrings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -53,9 +55,40 @@ QString MediaInfoLibName()
 #endif
 }
 
+QString UserConfigDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
+
+AppFolders DecideAppFolders(const QString &programDir, const AppLayout &layout,
+                            const QString &userConfigDir)
+{
+    AppFolders folders;
+    folders.ProgramDir = NormalizeDir(programDir);
+    if (layout.Portable) {
+        folders.ShareDir = folders.ProgramDir;
+        // A portable copy on a read-only medium, or in a folder of another user, still keeps
+        // what its user changes.
+        folders.ConfigDir =
+            QFileInfo(folders.ProgramDir).isWritable() ? folders.ProgramDir : userConfigDir;
+    } else {
+        folders.ShareDir = QDir::cleanPath(folders.ProgramDir + PathDelim + layout.ShareDir);
+        folders.ConfigDir = userConfigDir;
+    }
+    folders.ConfigDir = NormalizeDir(folders.ConfigDir);
+    return folders;
+}
+
 void InitAppParams(TAppParams &params, const QString &appDir)
 {
     const QString dir = NormalizeDir(appDir.isEmpty() ? AppDir() : appDir);
+    InitAppParams(params, AppFolders{dir, dir, dir});
+}
+
+void InitAppParams(TAppParams &params, const AppFolders &folders)
+{
+    const QString dir = NormalizeDir(folders.ShareDir);
+    const QString config = NormalizeDir(folders.ConfigDir);
     params = TAppParams();
 
     params.ToolsDir = dir + QStringLiteral("/tools");
@@ -65,10 +98,11 @@ void InitAppParams(TAppParams &params, const QString &appDir)
     params.ffmpeg = params.ToolsDir + QStringLiteral("/FFmpeg/") + FFmpegExeName();
     params.MediaInfoDll = params.ToolsDir + QStringLiteral("/MediaInfo/") + MediaInfoLibName();
     params.LanguageIni.clear();
-    params.IniName = dir + PathDelim + Product::SettingsFileName;
+    params.IniName = config + PathDelim + Product::SettingsFileName;
     params.AudioBitratesFile = params.DataDir + QStringLiteral("/audio_bitrates.txt");
     params.CueFileMaskFile = params.DataDir + QStringLiteral("/cue_file_mask.txt");
-    params.ProfilesDir = dir + QStringLiteral("/profiles");
+    params.ProfilesDir = config + QStringLiteral("/profiles");
+    params.ShippedProfilesDir = dir + QStringLiteral("/profiles");
     params.LastProfileFile = params.ProfilesDir + PathDelim + Product::LastProfileName;
     params.ColorProgressDark = 0x683F2D;
     params.ColorOK = 0xFF0000;

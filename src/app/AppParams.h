@@ -43,7 +43,8 @@ struct TAppParams
     QString IniName;
     QString AudioBitratesFile;
     QString CueFileMaskFile;
-    QString ProfilesDir;
+    QString ProfilesDir;        // the user's profiles: saved ones and the last session's
+    QString ShippedProfilesDir; // the profiles that come with the program
     QString LastProfileFile;
     uint32_t ColorProgressDark = 0;
     uint32_t ColorOK = 0;
@@ -54,7 +55,36 @@ struct TAppParams
     TRunParams RunParams;
 };
 
-// Fills the record with the defaults, all paths below `appDir` (AppDir() when empty).
+// How the program's files are laid out. Portable: everything beside the program. Installed:
+// the files that ship in `ShareDir` (relative to the program's folder), the user's files in
+// the user's config folder.
+struct AppLayout
+{
+    bool Portable = true;
+    QString ShareDir;
+};
+
+// The user's config folder (QStandardPaths::AppConfigLocation, ~/.config/Kelvarn).
+QString UserConfigDir();
+
+// The folders of one run of a program.
+struct AppFolders
+{
+    QString ProgramDir; // the executable's folder
+    QString ShareDir;   // lang/, data/, styles/ and the shipped profiles/: only read
+    QString ConfigDir;  // the settings file and profiles/ with the last session's: written
+};
+
+// Portable: the program's folder, which also takes the user's files while it can be written;
+// otherwise those go to `userConfigDir`, as they always do in the installed layout. Decided
+// once at start-up: every path of TAppParams follows from it.
+AppFolders DecideAppFolders(const QString &programDir, const AppLayout &layout,
+                            const QString &userConfigDir = UserConfigDir());
+
+// Fills the record with the defaults: the read-only files below folders.ShareDir, the
+// settings file and the profiles below folders.ConfigDir.
+void InitAppParams(TAppParams &params, const AppFolders &folders);
+// The same for a portable folder that holds everything: `appDir` (AppDir() when empty).
 void InitAppParams(TAppParams &params, const QString &appDir = QString());
 
 // Executable file names of the tools on this platform ("ffmpeg.exe" on Windows).

@@ -58,8 +58,11 @@ void applyProfile(QString name, const TAppParams &params, TRunParamsHost &host)
     }
     if (ExtractFileExt(name).compare(QLatin1StringView(".ini"), Qt::CaseInsensitive) != 0)
         name += QStringLiteral(".ini");
-    if (!FileExists(name) && !HasDirectoryPart(name))
-        name = params.ProfilesDir + PathDelim + name;
+    if (!FileExists(name) && !HasDirectoryPart(name)) {
+        // The user's profile of that name, else the one that came with the program.
+        const QString own = params.ProfilesDir + PathDelim + name;
+        name = FileExists(own) ? own : params.ShippedProfilesDir + PathDelim + name;
+    }
     if (FileExists(name))
         host.loadProfile(name);
 }

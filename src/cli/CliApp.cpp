@@ -1,5 +1,6 @@
 #include "cli/CliApp.h"
 
+#include "app/ProgramLayout.h"
 #include "cli/CliConsole.h"
 #include "common/IniFile.h"
 #include "common/Product.h"
@@ -118,9 +119,9 @@ QString CliApp::helpText()
            EncoderSwitches::helpText() +
            QStringLiteral(
                "\n"
-               "The settings file Kelvarn.ini and profiles/__Last.ini beside the program are "
-               "read,\n"
-               "never written.\n\n"
+               "The settings file Kelvarn.ini and profiles/__Last.ini are read, never written:\n"
+               "beside the program, or in ~/.config/Kelvarn when the program is installed or\n"
+               "its folder cannot be written.\n\n"
                "A sheet's audio file is also found beside it under another extension, letter\n"
                "case, with \"\\\" folders or a drive letter; by the sheet's own name; as a set of\n"
                "files numbered by disc or side (CD1, Disk 2, Side 1, _1 ...); or, one track a\n"
@@ -133,7 +134,7 @@ QString CliApp::helpText()
 
 void CliApp::startUp()
 {
-    InitAppParams(m_params, m_appDir);
+    InitAppParams(m_params, DecideAppFolders(m_appDir, ProgramLayout()));
     m_strings.SetEN();
 
     // The language named by the settings file, before the encoder defaults take its "Auto".

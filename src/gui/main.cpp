@@ -1,4 +1,5 @@
 // The desktop program.
+#include "app/ProgramLayout.h"
 #include "ui/DesktopProgram.h"
 
 #include <QApplication>
@@ -8,5 +9,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    return RunDesktopProgram(app, QCoreApplication::applicationDirPath(), arguments);
+    return RunDesktopProgram(app, QCoreApplication::applicationDirPath(), ProgramLayout(),
+                             arguments);
 }

@@ -8,7 +8,7 @@ namespace {
 
 // Every text field is a QString, so the record sizes tell whether a field was added to a
 // record without a row in the table below (UAuto and ExtractAudioStream are the extra two).
-static_assert(sizeof(TMainModuleStrings) == (151 + 2) * sizeof(QString));
+static_assert(sizeof(TMainModuleStrings) == (152 + 2) * sizeof(QString));
 static_assert(sizeof(TErrorsModuleStrings) == 5 * sizeof(QString));
 static_assert(sizeof(TFileInfoModuleStrings) == 36 * sizeof(QString));
 static_assert(sizeof(TOptionsModuleStrings) == 8 * sizeof(QString));
@@ -145,6 +145,9 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
               "Audio sampling frequency: %s\\nFrequency must be an integer value!"),
         MAIN_(CommandLineInfo, "FFmpeg command-line parameters"),
         MAIN_(FFmpegNotExists, FFmpegNotExistsText()),
+        MAIN_(SettingsNotSaved,
+              "Could not save the settings to:\\n%s\\n\\nThe changes of this session "
+              "are lost."),
         MAIN_(gbAudioTrackNo, "Audio track to convert"),
         MAIN_(FirstAudioTrack, "(first audio track)"),
         MAIN_(AudioLanguageUndefined, "(undefined)"),

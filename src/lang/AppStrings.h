@@ -103,6 +103,7 @@ struct TMainModuleStrings
     QString AudioSamplingMustBeInteger;
     QString CommandLineInfo;
     QString FFmpegNotExists;
+    QString SettingsNotSaved; // the settings files that could not be written at shutdown
     QString gbAudioTrackNo;
     QString FirstAudioTrack;
     QString AudioLanguageUndefined;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -74,6 +75,7 @@ bool AP_AddProfile(QVector<TProfileInfo> &list, const QString &fName)
         return false;
     TProfileInfo info;
     info.ShortFileName = ExtractFileName(fName);
+    info.Folder = ExtractFileDir(fName);
     // Only the name is needed: the rest of the profile is not read.
     info.DisplayName =
         ReadIniSection(fName, QStringLiteral("MAIN")).value(QStringLiteral("displayname"));
@@ -83,21 +85,32 @@ bool AP_AddProfile(QVector<TProfileInfo> &list, const QString &fName)
     return true;
 }
 
-QVector<TProfileInfo> GetProfiles(const QString &profilesDir, const QString &lastProfileFile)
+QVector<TProfileInfo> GetProfiles(const QString &profilesDir, const QString &lastProfileFile,
+                                  const QString &shippedDir)
 {
     QStringList files;
     FindFiles(QStringLiteral("*.ini"), profilesDir, files, {}, 0);
-    std::sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
     // Same spelling, only delimiters normalized: "dir//__Last.ini" is still the last session.
     const QString last = QDir::cleanPath(lastProfileFile);
-    QVector<TProfileInfo> list;
-    for (const QString &f : files) {
-        if (QDir::cleanPath(f) == last)
-            continue;
-        AP_AddProfile(list, f);
+    files.removeIf([&last](const QString &f) { return QDir::cleanPath(f) == last; });
+    if (!shippedDir.isEmpty() && QDir::cleanPath(shippedDir) != QDir::cleanPath(profilesDir)) {
+        QSet<QString> own;
+        for (const QString &f : std::as_const(files))
+            own.insert(ExtractFileName(f).toLower());
+        // A last-session file among the shipped ones is no profile either.
+        own.insert(ExtractFileName(last).toLower());
+        QStringList shipped;
+        FindFiles(QStringLiteral("*.ini"), shippedDir, shipped, {}, 0);
+        for (const QString &f : std::as_const(shipped))
+            if (!own.contains(ExtractFileName(f).toLower()))
+                files << f;
     }
+    std::sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
+        return QString::compare(ExtractFileName(a), ExtractFileName(b), Qt::CaseInsensitive) < 0;
+    });
+    QVector<TProfileInfo> list;
+    for (const QString &f : std::as_const(files))
+        AP_AddProfile(list, f);
     return list;
 }
 
@@ -123,6 +136,7 @@ TProfileChoice ProfileChoiceFor(int index, const QVector<TProfileInfo> &profiles
     int k = index - FirstProfileEntry;
     if (k >= profiles.size())
         k = 0;
-    return {TProfileChoice::LoadFile,
-            NormalizeDir(profilesDir) + PathDelim + profiles.at(k).ShortFileName};
+    const TProfileInfo &profile = profiles.at(k);
+    const QString folder = profile.Folder.isEmpty() ? profilesDir : profile.Folder;
+    return {TProfileChoice::LoadFile, NormalizeDir(folder) + PathDelim + profile.ShortFileName};
 }

@@ -12,6 +12,7 @@ struct TProfileInfo
 {
     QString ShortFileName; // name with extension, no directory
     QString DisplayName;   // MAIN/DisplayName, or the file name without extension
+    QString Folder;        // where the file was found
 };
 
 // The picker's fixed entries come first; profile k is entry FirstProfileEntry + k.
@@ -44,8 +45,10 @@ inline uint32_t LightenColor(uint32_t color, int percent)
 bool AP_AddProfile(QVector<TProfileInfo> &list, const QString &fName);
 
 // The "*.ini" files directly in `profilesDir`, sorted by name without regard to case,
-// without the last-session profile.
-QVector<TProfileInfo> GetProfiles(const QString &profilesDir, const QString &lastProfileFile);
+// without the last-session profile. With `shippedDir`, the profiles that came with the program
+// join them, except where the user has a profile of the same name.
+QVector<TProfileInfo> GetProfiles(const QString &profilesDir, const QString &lastProfileFile,
+                                  const QString &shippedDir = QString());
 
 // The picker's entries: the two fixed texts, then every profile's display text.
 QStringList ProfilePickerTexts(const QVector<TProfileInfo> &profiles,
@@ -58,5 +61,6 @@ struct TProfileChoice
     Kind Action = Nothing;
     QString Path; // the file to load (LoadLastSession and LoadFile)
 };
+// A profile without a Folder of its own is taken from `profilesDir`.
 TProfileChoice ProfileChoiceFor(int index, const QVector<TProfileInfo> &profiles,
                                 const QString &profilesDir, const QString &lastProfileFile);

@@ -7,18 +7,21 @@
 #include <QApplication>
 #include <QTimer>
 
-int RunDesktopProgram(QApplication &app, const QString &appDir, const QStringList &arguments,
-                      bool quitWhenIdle)
+int RunDesktopProgram(QApplication &app, const QString &appDir, const AppLayout &layout,
+                      const QStringList &arguments, bool quitWhenIdle)
 {
     // The main window decides when the program ends (a close during a run waits for it).
     app.setQuitOnLastWindowClosed(false);
-    QApplication::setApplicationName(Product::Name);
+    // The name of the user's config folder (~/.config/Kelvarn) and of the launcher that
+    // shows this program's windows.
+    QApplication::setApplicationName(Product::AppName);
+    QApplication::setDesktopFileName(QStringLiteral("kelvarn"));
     QApplication::setApplicationVersion(Product::Version);
     QApplication::setWindowIcon(AppIcon());
 
     // Destroyed on the way out with every window it owns; the driver and the preview player
     // end any child they still run as they go.
-    FormMain main(appDir, arguments);
+    FormMain main(appDir, arguments, layout);
     QObject::connect(&main, &FormMain::programEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     main.runAutoConvert();

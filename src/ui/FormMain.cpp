@@ -5,6 +5,7 @@
 #include "common/IniFile.h"
 #include "common/Product.h"
 #include "common/QX_FileSystem.h"
+#include "common/QX_Strings.h"
 #include "cue/CueNaming.h"
 #include "preview/Preview.h"
 #include "profiles/Profiles.h"
@@ -36,11 +37,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-FormMain::FormMain(const QString &appDir, const QStringList &arguments, QWidget *parent)
+FormMain::FormMain(const QString &appDir, const QStringList &arguments, const AppLayout &layout,
+                   QWidget *parent)
     : QMainWindow(parent), m_appDir(NormalizeDir(appDir)),
       m_driver(m_params, m_strings, &m_files, &m_cueModel, &m_errors)
 {
-    FormCreate(arguments);
+    FormCreate(arguments, layout);
 }
 
 FormMain::~FormMain()
@@ -87,7 +89,7 @@ void FormMain::buildWidgets()
     setCentralWidget(m_splitter);
 }
 
-void FormMain::FormCreate(const QStringList &arguments)
+void FormMain::FormCreate(const QStringList &arguments, const AppLayout &layout)
 {
     setObjectName(QStringLiteral("FormMain"));
     setWindowIcon(AppIcon());
@@ -95,7 +97,7 @@ void FormMain::FormCreate(const QStringList &arguments)
     resize(918, 615);
     setAcceptDrops(true);
 
-    InitAppParams(m_params, m_appDir);
+    InitAppParams(m_params, DecideAppFolders(m_appDir, layout));
     m_main.StyleName = QStringLiteral("Windows");
     m_strings.SetEN();
     m_files.setStrings(&m_strings);
@@ -181,7 +183,9 @@ void FormMain::restoreSession()
     m_dlgListDir = m_appDir;
     m_dlgCueDir = m_appDir;
 
-    QDir().mkpath(m_params.ProfilesDir); // a read-only medium does not stop start-up
+    // A read-only medium does not stop start-up; the save at the end says what it could not
+    // write.
+    QDir().mkpath(m_params.ProfilesDir);
     if (FileExists(m_params.LastProfileFile))
         loadProfile(m_params.LastProfileFile);
 
@@ -376,12 +380,18 @@ void FormMain::shutDown(bool save)
     if (m_shutDown)
         return;
     m_shutDown = true;
-    if (save)
-        SaveSettingsToIni(m_params, currentSettings(), true);
+    QStringList unsaved;
+    if (save && !SaveSettingsToIni(m_params, currentSettings(), true))
+        unsaved << QDir::toNativeSeparators(m_params.IniName);
     if (FileExists(m_params.BatPreview))
         ForceDeleteFile(m_params.BatPreview);
-    if (save)
-        SaveProfile(m_params.LastProfileFile, m_panel->settings()); // failures are ignored
+    if (save && !SaveProfile(m_params.LastProfileFile, m_panel->settings()))
+        unsaved << QDir::toNativeSeparators(m_params.LastProfileFile);
+    // Said once, for every file that could not be written: a session's changes are never lost
+    // in silence.
+    if (!unsaved.isEmpty())
+        Dialogs().warning(
+            this, ExpandMessage(m_strings.Main.SettingsNotSaved, unsaved.join(QLatin1Char('\n'))));
     m_trayIcon->hide();
     for (QWidget *w :
          {static_cast<QWidget *>(m_formProgress), static_cast<QWidget *>(m_formErrors),

@@ -46,9 +46,11 @@ class FormMain : public QMainWindow, public TRunParamsHost
 {
     Q_OBJECT
 public:
-    // `appDir` holds the settings file, lang/, data/, profiles/ ...; `arguments` are the
+    // `appDir` is the program's folder; `layout` says where lang/, data/, profiles/ and the
+    // settings file are from there (all beside it in a portable folder); `arguments` are the
     // command line without the program path.
-    FormMain(const QString &appDir, const QStringList &arguments, QWidget *parent = nullptr);
+    FormMain(const QString &appDir, const QStringList &arguments,
+             const AppLayout &layout = AppLayout(), QWidget *parent = nullptr);
     ~FormMain() override;
 
     // The program entry's step before the event loop: the automatic conversion when the
@@ -118,7 +120,7 @@ protected:
 
 private:
     // FormMain.cpp: frame, start-up, settings, shutdown.
-    void FormCreate(const QStringList &arguments);
+    void FormCreate(const QStringList &arguments, const AppLayout &layout);
     void applySavedStyle();
     void buildWidgets();
     void createTrayIcon();

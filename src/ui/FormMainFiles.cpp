@@ -311,7 +311,8 @@ void FormMain::actLoadSelectedProfileExecute(int index)
 
 void FormMain::GetProfiles()
 {
-    m_profiles = ::GetProfiles(m_params.ProfilesDir, m_params.LastProfileFile);
+    m_profiles =
+        ::GetProfiles(m_params.ProfilesDir, m_params.LastProfileFile, m_params.ShippedProfilesDir);
     UpdatingControlsGuard guard;
     m_panel->profilePicker()->setEntries(
         ProfilePickerTexts(m_profiles, m_strings.Main.cbProfile_TheLastSessionSettings,

@@ -92,6 +92,63 @@ private Q_SLOTS:
         QCOMPARE(p.IniName, AppDir() + QStringLiteral("/Kelvarn.ini"));
     }
 
+    // Where the read-only files and the user's files are, in either layout.
+    void folders_data()
+    {
+        QTest::addColumn<QString>("programDir");
+        QTest::addColumn<bool>("portable");
+        QTest::addColumn<QString>("shareDir");
+        QTest::addColumn<QString>("configDir");
+        QTest::newRow("portable, a folder that can be written")
+            << QDir::tempPath() << true << QDir::tempPath() << QDir::tempPath();
+        QTest::newRow("installed") << "/usr/bin" << false << "/usr/share/kelvarn"
+                                   << "/home/u/.config/Kelvarn";
+        QTest::newRow("installed below a prefix")
+            << "/opt/k/bin/" << false << "/opt/k/share/kelvarn"
+            << "/home/u/.config/Kelvarn";
+    }
+
+    void folders()
+    {
+        QFETCH(QString, programDir);
+        QFETCH(bool, portable);
+        QFETCH(QString, shareDir);
+        QFETCH(QString, configDir);
+        const AppLayout layout{portable, portable ? QString() : QStringLiteral("../share/kelvarn")};
+        const AppFolders f =
+            DecideAppFolders(programDir, layout, QStringLiteral("/home/u/.config/Kelvarn/"));
+        QCOMPARE(f.ProgramDir, NormalizeDir(programDir));
+        QCOMPARE(f.ShareDir, shareDir);
+        QCOMPARE(f.ConfigDir, configDir);
+
+        TAppParams p;
+        InitAppParams(p, f);
+        QCOMPARE(p.LangDir, shareDir + QStringLiteral("/lang"));
+        QCOMPARE(p.CueFileMaskFile, shareDir + QStringLiteral("/data/cue_file_mask.txt"));
+        QCOMPARE(p.StylesDir, shareDir + QStringLiteral("/styles"));
+        QCOMPARE(p.ShippedProfilesDir, shareDir + QStringLiteral("/profiles"));
+        QCOMPARE(p.IniName, configDir + QStringLiteral("/Kelvarn.ini"));
+        QCOMPARE(p.ProfilesDir, configDir + QStringLiteral("/profiles"));
+        QCOMPARE(p.LastProfileFile, configDir + QStringLiteral("/profiles/__Last.ini"));
+    }
+
+    // A portable copy in a folder its user cannot write keeps the user's files in the
+    // config folder; what it reads stays beside it.
+    void readOnlyProgramFolder()
+    {
+        KELVARN_REQUIRE_UNPRIVILEGED();
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QString app = tmp.filePath(QStringLiteral("app"));
+        QVERIFY(QDir().mkpath(app));
+        QVERIFY(QFile::setPermissions(app, QFile::ReadOwner | QFile::ExeOwner));
+        const AppFolders f =
+            DecideAppFolders(app, AppLayout{}, QStringLiteral("/home/u/.config/K"));
+        QVERIFY(QFile::setPermissions(app, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(f.ShareDir, app);
+        QCOMPARE(f.ConfigDir, QStringLiteral("/home/u/.config/K"));
+    }
+
     void toolNames()
     {
 #ifdef Q_OS_WIN

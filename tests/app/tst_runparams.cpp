@@ -67,8 +67,9 @@ private Q_SLOTS:
         m_root = m_tmp.path();
         for (const char *f :
              {"in/a.flac", "in/b.wav", "in/list.LST", "in/dir/c.flac", "cwd/Phone.ini",
-              "profiles/Phone.ini", "profiles/Only.ini", "profiles/Upper.INI",
-              "tools/FFmpeg/ffmpeg", "bin/myffmpeg", "bin/myffplay", "bin/libmi.so"})
+              "profiles/Phone.ini", "profiles/Only.ini", "profiles/Upper.INI", "shipped/Only.ini",
+              "shipped/Shipped.ini", "tools/FFmpeg/ffmpeg", "bin/myffmpeg", "bin/myffplay",
+              "bin/libmi.so"})
             touch(m_root + QLatin1Char('/') + QLatin1String(f));
         m_savedCwd = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_root + QStringLiteral("/cwd")));
@@ -225,6 +226,9 @@ private Q_SLOTS:
             << QStringList{"-PROFILE=@/in/Only"} << QStringList{} << QStringList{};
         QTest::newRow("profile missing")
             << QStringList{"-PROFILE=Nope"} << QStringList{} << QStringList{};
+        QTest::newRow("profile shipped with the program")
+            << QStringList{"-PROFILE=Shipped"} << QStringList{"profile:@/shipped/Shipped.ini"}
+            << QStringList{};
     }
     void hostCalls()
     {
@@ -233,6 +237,8 @@ private Q_SLOTS:
         QFETCH(QStringList, unrecognised);
         TAppParams params;
         params.ProfilesDir = m_root + QStringLiteral("/profiles");
+        // The user's profile of a name comes first ("Only" is in both folders).
+        params.ShippedProfilesDir = m_root + QStringLiteral("/shipped");
         RecordingHost host;
         QCOMPARE(ParseRunParams(expand(args, m_root), params, host), expand(unrecognised, m_root));
         QCOMPARE(host.log, expand(log, m_root));

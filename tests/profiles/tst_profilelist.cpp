@@ -42,6 +42,7 @@ private Q_SLOTS:
     void emptyDirectory();
     void listsProfileFiles();
     void lastSessionSkippedWhateverTheDelimiters();
+    void shippedProfilesJoinTheUsers();
     void choice_data();
     void choice();
 };
@@ -149,6 +150,35 @@ void TstProfileList::lastSessionSkippedWhateverTheDelimiters()
     QCOMPARE(names(list), QStringList({"x.ini=x"}));
 }
 
+void TstProfileList::shippedProfilesJoinTheUsers()
+{
+    QTemporaryDir user;
+    QTemporaryDir shipped;
+    QVERIFY(TestSupport::writeAll(user.filePath("car.ini"), "[MAIN]\nDisplayName=My car\n"));
+    QVERIFY(TestSupport::writeAll(user.filePath("__Last.ini"), "[AUDIO]\n"));
+    QVERIFY(TestSupport::writeAll(shipped.filePath("Car.ini"), "[MAIN]\nDisplayName=Car\n"));
+    QVERIFY(TestSupport::writeAll(shipped.filePath("Phone.ini"), "[MAIN]\nDisplayName=Phone\n"));
+    QVERIFY(TestSupport::writeAll(shipped.filePath("Alarm.ini"), "[MAIN]\nDisplayName=Alarm\n"));
+    QVERIFY(TestSupport::writeAll(shipped.filePath("__Last.ini"), "[AUDIO]\n"));
+
+    const QVector<TProfileInfo> list =
+        GetProfiles(user.path(), user.filePath("__Last.ini"), shipped.path());
+    // One list sorted by name; the user's profile of a name stands in for the shipped one.
+    QCOMPARE(names(list), QStringList({"Alarm.ini=Alarm", "car.ini=My car", "Phone.ini=Phone"}));
+    const auto pathOf = [&](int k) {
+        return ProfileChoiceFor(FirstProfileEntry + k, list, user.path(),
+                                user.filePath("__Last.ini"))
+            .Path;
+    };
+    QCOMPARE(pathOf(0), shipped.filePath("Alarm.ini"));
+    QCOMPARE(pathOf(1), user.filePath("car.ini"));
+    QCOMPARE(pathOf(2), shipped.filePath("Phone.ini"));
+
+    // A portable folder that holds both lists each profile once.
+    QCOMPARE(names(GetProfiles(shipped.path(), shipped.filePath("__Last.ini"), shipped.path())),
+             QStringList({"Alarm.ini=Alarm", "Car.ini=Car", "Phone.ini=Phone"}));
+}
+
 void TstProfileList::choice_data()
 {
     QTest::addColumn<int>("index");
@@ -173,7 +203,7 @@ void TstProfileList::choice()
     QFETCH(int, action);
     QFETCH(QString, path);
 
-    const QVector<TProfileInfo> all{{"a.ini", "A"}, {"b.ini", "B"}};
+    const QVector<TProfileInfo> all{{"a.ini", "A", {}}, {"b.ini", "B", {}}};
     const TProfileChoice c = ProfileChoiceFor(index, all.mid(0, profiles), "/p/", "/p/__Last.ini");
     QCOMPARE(int(c.Action), action);
     QCOMPARE(c.Path, path);

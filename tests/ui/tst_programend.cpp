@@ -200,7 +200,7 @@ private Q_SLOTS:
                 w.action(QStringLiteral("actPlay"))->trigger(); // probes, then starts ffplay
             }
         });
-        RunDesktopProgram(*qApp, fx.appDir, args);
+        RunDesktopProgram(*qApp, fx.appDir, AppLayout(), args);
         QVERIFY(acted);
         // The main window and the windows it owns are gone, and with them every child.
         for (QWidget *w : QApplication::topLevelWidgets())
