@@ -100,9 +100,11 @@ void FormMain::runConversion(bool batMode, const QString &batFile)
                               JobLimitFor(m_main.Jobs), batMode ? batFile : QString());
     ClosePreview();
     const int checked = request.isCue ? m_cueModel.GetCheckedCount() : m_files.GetCheckedCount();
+    // Nothing is read from the disk before the run: a file's length comes with its job, and
+    // the overall share refines as the lengths arrive.
     progressWindow()->runStarted(checked, request.jobLimit,
                                  batMode ? QList<double>()
-                                         : ExpectedItemSeconds(m_files, m_cueModel, request.isCue));
+                                         : KnownItemSeconds(m_files, m_cueModel, request.isCue));
     m_driver.run(request);
     if (m_closeDuringRun && !m_shutDown) {
         // The window was closed during the run: the program ends now, saving nothing.
