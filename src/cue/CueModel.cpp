@@ -144,6 +144,7 @@ void CueModel::ClearCueInfo()
 {
     for (int f = 0; f < DiscFieldCount; ++f)
         setDiscField(DiscField(f), QString());
+    m_sheet = SheetReading();
     m_usedEncoding.clear();
     m_chosenEncoding.clear();
     if (!m_rows.isEmpty()) {
@@ -155,41 +156,51 @@ void CueModel::ClearCueInfo()
     }
 }
 
-void CueModel::fillFromCue(const TCUE &cue)
+CueModel::SheetReading CueModel::readingOf(const TCUE &cue)
 {
-    ClearCueInfo();
+    SheetReading r;
     const TDiscInfo &d = cue.DiscInfo;
-    setDiscField(CueFile, cue.CueFileName);
-    setDiscField(AudioFile, d.FileName);
-    setDiscField(Performer, d.Performer);
-    setDiscField(Title, d.Title);
-    setDiscField(Songwriter, d.Songwriter);
-    setDiscField(Genre, d.Rem_Genre);
-    setDiscField(Date, d.Rem_Date);
-    setDiscField(DiscID, d.Rem_DiscID);
-    setDiscField(Comment, d.Rem_Comment);
-    setDiscField(Tracks, QString::number(d.TrackCount));
-    setDiscField(Duration, d.DurationSecStr);
-    setDiscField(DiscNumber, d.Rem_DiscNumber);
-    setDiscField(TotalDiscs, d.Rem_TotalDiscs);
-    m_usedEncoding = cue.UsedEncoding;
-    m_chosenEncoding = cue.Encoding;
+    r.disc[CueFile] = cue.CueFileName;
+    r.disc[AudioFile] = d.FileName;
+    r.disc[Performer] = d.Performer;
+    r.disc[Title] = d.Title;
+    r.disc[Songwriter] = d.Songwriter;
+    r.disc[Genre] = d.Rem_Genre;
+    r.disc[Date] = d.Rem_Date;
+    r.disc[DiscID] = d.Rem_DiscID;
+    r.disc[Comment] = d.Rem_Comment;
+    r.disc[Tracks] = QString::number(d.TrackCount);
+    r.disc[Duration] = d.DurationSecStr;
+    r.disc[DiscNumber] = d.Rem_DiscNumber;
+    r.disc[TotalDiscs] = d.Rem_TotalDiscs;
     if (!d.FileName.isEmpty() && FileExists(d.FileName))
-        setDiscField(AudioInfo, CueAudioFileInfoText(cue.FileInfo));
-
-    if (d.Tracks.isEmpty())
-        return;
-    beginInsertRows(QModelIndex(), 0, int(d.Tracks.size()) - 1);
+        r.disc[AudioInfo] = CueAudioFileInfoText(cue.FileInfo);
     for (const TTrackInfo &t : d.Tracks) {
         TListItem item;
-        item.Caption = QString::number(m_rows.size() + 1);
+        item.Caption = QString::number(r.rows.size() + 1);
         item.SubItems = {t.Title,           t.Performer,       t.TrackStartTimeStr,
                          t.TrackEndTimeStr, t.DurationTimeStr, t.FileName};
         // A track without any INDEX has no audio of its own to convert.
         item.Checked = t.HasAudio;
-        m_rows.append(item);
-        m_isrc.append(t.Isrc);
+        r.rows.append(item);
+        r.isrc.append(t.Isrc);
     }
+    return r;
+}
+
+void CueModel::fillFromCue(const TCUE &cue)
+{
+    ClearCueInfo();
+    m_sheet = readingOf(cue);
+    for (int f = 0; f < DiscFieldCount; ++f)
+        setDiscField(DiscField(f), m_sheet.disc[f]);
+    m_usedEncoding = cue.UsedEncoding;
+    m_chosenEncoding = cue.Encoding;
+    if (m_sheet.rows.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), 0, int(m_sheet.rows.size()) - 1);
+    m_rows = m_sheet.rows;
+    m_isrc = m_sheet.isrc;
     endInsertRows();
     Q_EMIT checksChanged();
 }
@@ -203,25 +214,56 @@ void CueModel::openCue(TCUE &cue, const QString &fName, const QString &appDir)
     fillFromCue(cue);
 }
 
+namespace {
+
+// A text the user changed (it differs from what the last reading gave) stays; any other
+// takes the new reading.
+void keepEdit(QString &fresh, const QString &shown, const QString &read)
+{
+    if (shown != read)
+        fresh = shown;
+}
+
+} // namespace
+
 void CueModel::reopenCue(TCUE &cue, const QString &encoding)
 {
-    QList<bool> checks;
-    for (const TListItem &row : std::as_const(m_rows))
-        checks << row.Checked;
     const QString sheet = cueFile();
-    ClearCueInfo();
     cue.ClearAll();
     cue.CueFileName = sheet;
     cue.Encoding = encoding;
     cue.GetInfo();
-    fillFromCue(cue);
-    for (int row = 0; row < m_rows.size() && row < checks.size(); ++row)
-        m_rows[row].Checked = checks.at(row);
-    if (!m_rows.isEmpty()) {
-        Q_EMIT dataChanged(index(0, ColNo), index(int(m_rows.size()) - 1, ColNo),
-                           {Qt::CheckStateRole});
-        Q_EMIT checksChanged();
+    const SheetReading before = m_sheet;
+    m_sheet = readingOf(cue);
+    SheetReading shown = m_sheet;
+    for (int f = 0; f < DiscFieldCount; ++f)
+        keepEdit(shown.disc[f], m_disc[f], before.disc[f]);
+    for (int row = 0; row < shown.rows.size() && row < m_rows.size(); ++row) {
+        TListItem &fresh = shown.rows[row];
+        const TListItem &now = m_rows.at(row);
+        const TListItem read = before.rows.value(row);
+        keepEdit(fresh.Caption, now.Caption, read.Caption);
+        for (int i = 0; i < fresh.SubItems.size(); ++i)
+            keepEdit(fresh.SubItems[i], now.subItem(i), read.subItem(i));
+        fresh.Checked = now.Checked;
     }
+    for (int f = 0; f < DiscFieldCount; ++f)
+        setDiscField(DiscField(f), shown.disc[f]);
+    m_usedEncoding = cue.UsedEncoding;
+    m_chosenEncoding = cue.Encoding;
+    if (shown.rows.size() == m_rows.size()) {
+        // The same rows with new texts: a view keeps its selection.
+        m_rows = shown.rows;
+        m_isrc = shown.isrc;
+        if (!m_rows.isEmpty())
+            Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, ColumnCount - 1));
+    } else {
+        beginResetModel();
+        m_rows = shown.rows;
+        m_isrc = shown.isrc;
+        endResetModel();
+    }
+    Q_EMIT checksChanged();
 }
 
 bool CueModel::audioFileMissing(int row) const

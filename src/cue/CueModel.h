@@ -94,8 +94,10 @@ public:
     // Parses `fName` (see CueSheetPath) into `cue` and shows the result. The sheet is read
     // in cue.Encoding (empty: detected) with cue.Pregap.
     void openCue(TCUE &cue, const QString &fName, const QString &appDir);
-    // Reads the open sheet again in another encoding (empty: detected), keeping the check
-    // marks of the rows; the disc fields and rows show the new reading.
+    // Reads the open sheet again in another encoding (empty: detected) and cue.Pregap. The
+    // check marks and every text the user changed (disc fields, track texts) stay; the other
+    // texts show the new reading. With as many tracks as before the rows are updated in place,
+    // so a view keeps its selection.
     void reopenCue(TCUE &cue, const QString &encoding);
     // The encoding the sheet was read in ("windows-1251", "UTF-8", "GB18030" ...) and the
     // one chosen for it (empty: detected).
@@ -119,12 +121,22 @@ Q_SIGNALS:
     void discFieldChanged(CueModel::DiscField field, const QString &text);
 
 private:
+    // What a sheet gives before any edit: the disc fields, the rows and their ISRCs.
+    struct SheetReading
+    {
+        QString disc[DiscFieldCount];
+        QList<TListItem> rows;
+        QStringList isrc;
+    };
+    static SheetReading readingOf(const TCUE &cue);
+
     bool rowChecked(int row) const override { return m_rows.at(row).Checked; }
     void storeRowChecked(int row, bool checked) override { m_rows[row].Checked = checked; }
 
     QString m_disc[DiscFieldCount];
     QList<TListItem> m_rows;
-    QStringList m_isrc; // per row
+    QStringList m_isrc;   // per row
+    SheetReading m_sheet; // the last reading, to tell the user's edits from it
     QString m_usedEncoding;
     QString m_chosenEncoding;
     const TAppStrings *m_strings = nullptr;
