@@ -394,6 +394,25 @@ void CuePage::setPreviewEnabled(bool on)
     m_btnPreview->setEnabled(on);
 }
 
+void CuePage::setChangesAllowed(bool on)
+{
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_gbCueDiscInfo), static_cast<QWidget *>(m_cbCueFileMask),
+          static_cast<QWidget *>(m_chCueSaveM3u)})
+        w->setEnabled(on);
+    m_presentation->setChecksLocked(!on);
+}
+
+void CuePage::showReading(const QString &chosenEncoding, const QString &usedEncoding,
+                          bool pregapAppended)
+{
+    UpdatingControlsGuard guard;
+    const int chosen = chosenEncoding.isEmpty() ? 0 : m_cbEncoding->findText(chosenEncoding);
+    m_cbEncoding->setCurrentIndex(qMax(0, chosen));
+    setDetectedEncoding(chosenEncoding.isEmpty() ? usedEncoding : QString());
+    m_chCuePregapAppend->setChecked(pregapAppended);
+}
+
 QString CuePage::discLabel(CueModel::DiscField field) const
 {
     if (m_edits[field])

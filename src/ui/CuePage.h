@@ -40,6 +40,14 @@ public:
     void setColumnWidths(const QList<int> &widths);
     void setGridLines(bool on);
     void setPreviewEnabled(bool on);
+    // Off during a run: the disc fields, how the sheet is read, the naming and the tracks'
+    // check marks are what the run reads, so none of them can change then. The list stays
+    // usable for looking.
+    void setChangesAllowed(bool on);
+    // The reading controls show how the open sheet was read: the chosen encoding (empty:
+    // Auto, with the detected one named) and where pregaps go.
+    void showReading(const QString &chosenEncoding, const QString &usedEncoding,
+                     bool pregapAppended);
 
     ListView *list() const { return m_lvCue; }
     QLineEdit *discEdit(CueModel::DiscField field) const { return m_edits[field]; }

@@ -142,7 +142,7 @@ void FormMain::runAutoConvert()
 {
     if (!m_params.RunParams.bAutoConvert || m_ended)
         return;
-    // The unattended run converts the Files page's checked items, whatever the command's state.
-    m_pcMain->setCurrentWidget(m_tsFiles);
+    // The unattended run converts the checked items of the page the command line left open,
+    // whatever the command's state: the Files page, or the CUE page of a sheet it named.
     actConvertExecute();
 }

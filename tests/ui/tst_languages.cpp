@@ -11,6 +11,7 @@
 #include "ui/FormErrors.h"
 #include "ui/FormFileInfo.h"
 #include "ui/FormOptions.h"
+#include "ui/FormProgress.h"
 #include "ui/ListView.h"
 #include "ui/Shortcuts.h"
 #include "ui/VisualStyles.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
@@ -244,6 +246,24 @@ private Q_SLOTS:
         QVERIFY(ini.contains(QLatin1String("GridLines=1")));
         QVERIFY(ini.contains(QLatin1String("Jobs=5")));
         SetDesktopShortcutService(nullptr);
+    }
+
+    // The button that closes the window after a run keeps doing so in another language.
+    void progressButtonAfterARunInAnotherLanguage()
+    {
+        UiFixture fx;
+        shipFolders(fx);
+        auto w = fx.start();
+        FormProgress *progress = w->progressWindow();
+        progress->runStarted(1, 1, {});
+        progress->runEnded();
+        w->cbLanguageChange(QStringLiteral("German"));
+        QCOMPARE(progress->abortButton()->text(), w->strings().Main.Close);
+        QVERIFY(w->strings().Main.Close != QLatin1String("Close")); // else this shows nothing
+        progress->runStarted(1, 1, {});
+        QCOMPARE(progress->abortButton()->text(), w->strings().Main.Abort);
+        w->cbLanguageChange(QStringLiteral("Japanese"));
+        QCOMPARE(progress->abortButton()->text(), w->strings().Progress.btnAbort);
     }
 
     void aboutLinksCarryTheLanguage()
