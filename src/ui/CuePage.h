@@ -74,6 +74,7 @@ private:
     void layOut(QGridLayout *namingRow);
     void connectModel();
     void refreshField(CueModel::DiscField field, const QString &text);
+    void placeSplit();
 
     CueModel &m_model;
     const TAppStrings &m_strings;
@@ -99,7 +100,7 @@ private:
     QCheckBox *m_chCuePregapAppend = nullptr;
     QString m_detectedEncoding;
     QSplitter *m_discTracksSplit = nullptr;
-    bool m_splitPlaced = false; // the disc fields got their height at the first show
+    bool m_splitChosen = false; // the user moved the split between disc fields and tracks
 };
 
 // The encodings offered besides Auto, by their names for the CUE reader.

@@ -26,7 +26,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
@@ -153,6 +156,32 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents();
         QVERIFY(w->panel()->minimumSizeHint().width() > german); // else nothing is shown here
         QCOMPARE(w->panel()->width(), w->panel()->minimumSizeHint().width());
+    }
+
+    // The CUE page's disc fields take the height a language needs (no scroll bar of their
+    // own at the default size); a split the user placed stays where it is.
+    void cueDiscFieldsMakeRoomForTheLanguage()
+    {
+        UiFixture fx;
+        shipFolders(fx);
+        auto w = fx.start();
+        w->resize(918, 615);
+        w->show();
+        w->pages()->setCurrentWidget(w->cuePage());
+        QCoreApplication::processEvents();
+        auto *disc = w->cuePage()->findChild<QScrollArea *>(QStringLiteral("discScroll"));
+        const int english = disc->height();
+        QVERIFY(!disc->verticalScrollBar()->isVisible());
+        w->cbLanguageChange(QStringLiteral("Japanese"));
+        QCoreApplication::processEvents();
+        QVERIFY(disc->height() > english); // else nothing is shown here
+        QVERIFY(!disc->verticalScrollBar()->isVisible());
+        auto *split = w->cuePage()->findChild<QSplitter *>(QStringLiteral("cueSplit"));
+        split->setSizes({100, split->height() - 100});
+        Q_EMIT split->splitterMoved(100, 1);
+        w->cbLanguageChange(QStringLiteral("English"));
+        QCoreApplication::processEvents();
+        QCOMPARE(disc->height(), 100);
     }
 
     void startUpFollowsTheSystemLanguage()
@@ -282,6 +311,8 @@ private Q_SLOTS:
         QCOMPARE(fx.dialogs->opened.at(1).toString(),
                  QStringLiteral("https://www.ternwick.com/donate?Lang=Polish"));
         QCOMPARE(w->aboutWindow()->donationLabel()->text(), w->strings().About.Donation);
+        QCOMPARE(w->aboutWindow()->donationLabel()->font().pixelSize(), 12);
+        QVERIFY(w->aboutWindow()->donationLabel()->font().bold());
     }
 
     void shippedProfilesAreListed()
