@@ -147,6 +147,7 @@ void CueModel::ClearCueInfo()
     m_sheet = SheetReading();
     m_usedEncoding.clear();
     m_chosenEncoding.clear();
+    m_audioCandidates.clear();
     if (!m_rows.isEmpty()) {
         beginResetModel();
         m_rows.clear();
@@ -175,15 +176,20 @@ CueModel::SheetReading CueModel::readingOf(const TCUE &cue)
     r.disc[TotalDiscs] = d.Rem_TotalDiscs;
     if (!d.FileName.isEmpty() && FileExists(d.FileName))
         r.disc[AudioInfo] = CueAudioFileInfoText(cue.FileInfo);
+    for (const TCueAudioFile &file : cue.AudioFiles)
+        if (!file.Found && !file.Candidates.isEmpty())
+            r.audioCandidates.insert(file.Path, file.Candidates);
     for (const TTrackInfo &t : d.Tracks) {
         TListItem item;
-        item.Caption = QString::number(r.rows.size() + 1);
+        // The sheet's position; the hidden track before track 1 is 0.
+        item.Caption = QString::number(t.No);
         item.SubItems = {t.Title,           t.Performer,       t.TrackStartTimeStr,
                          t.TrackEndTimeStr, t.DurationTimeStr, t.FileName};
         // A track without any INDEX has no audio of its own to convert.
         item.Checked = t.HasAudio;
         r.rows.append(item);
         r.isrc.append(t.Isrc);
+        r.trackNos.append(t.No);
     }
     return r;
 }
@@ -196,6 +202,7 @@ void CueModel::fillFromCue(const TCUE &cue)
         setDiscField(DiscField(f), m_sheet.disc[f]);
     m_usedEncoding = cue.UsedEncoding;
     m_chosenEncoding = cue.Encoding;
+    m_audioCandidates = m_sheet.audioCandidates;
     if (m_sheet.rows.isEmpty())
         return;
     beginInsertRows(QModelIndex(), 0, int(m_sheet.rows.size()) - 1);
@@ -238,10 +245,17 @@ void CueModel::reopenCue(TCUE &cue, const QString &encoding)
     SheetReading shown = m_sheet;
     for (int f = 0; f < DiscFieldCount; ++f)
         keepEdit(shown.disc[f], m_disc[f], before.disc[f]);
-    for (int row = 0; row < shown.rows.size() && row < m_rows.size(); ++row) {
+    // Rows are matched by track number: a hidden track that comes or goes shifts them.
+    QHash<int, int> rowOfTrack;
+    for (int row = 0; row < before.trackNos.size() && row < m_rows.size(); ++row)
+        rowOfTrack.insert(before.trackNos.at(row), row);
+    for (int row = 0; row < shown.rows.size(); ++row) {
+        const int old = rowOfTrack.value(shown.trackNos.at(row), -1);
+        if (old < 0)
+            continue;
         TListItem &fresh = shown.rows[row];
-        const TListItem &now = m_rows.at(row);
-        const TListItem read = before.rows.value(row);
+        const TListItem &now = m_rows.at(old);
+        const TListItem &read = before.rows.at(old);
         keepEdit(fresh.Caption, now.Caption, read.Caption);
         for (int i = 0; i < fresh.SubItems.size(); ++i)
             keepEdit(fresh.SubItems[i], now.subItem(i), read.subItem(i));
@@ -251,7 +265,8 @@ void CueModel::reopenCue(TCUE &cue, const QString &encoding)
         setDiscField(DiscField(f), shown.disc[f]);
     m_usedEncoding = cue.UsedEncoding;
     m_chosenEncoding = cue.Encoding;
-    if (shown.rows.size() == m_rows.size()) {
+    m_audioCandidates = shown.audioCandidates;
+    if (shown.trackNos == before.trackNos && shown.rows.size() == m_rows.size()) {
         // The same rows with new texts: a view keeps its selection.
         m_rows = shown.rows;
         m_isrc = shown.isrc;
@@ -277,6 +292,11 @@ bool CueModel::audioFileMissing(int row) const
 bool CueModel::discAudioFileMissing() const
 {
     return audioFile().isEmpty() || !FileExists(audioFile());
+}
+
+QStringList CueModel::audioCandidates(const QString &audioFile) const
+{
+    return m_audioCandidates.value(audioFile);
 }
 
 QString CueModel::isrc(int row) const

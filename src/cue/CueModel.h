@@ -3,8 +3,10 @@
 #include "common/CheckableRowsModel.h"
 #include "common/ListItem.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TAppStrings;
 class TCUE;
@@ -94,10 +96,10 @@ public:
     // Parses `fName` (see CueSheetPath) into `cue` and shows the result. The sheet is read
     // in cue.Encoding (empty: detected) with cue.Pregap.
     void openCue(TCUE &cue, const QString &fName, const QString &appDir);
-    // Reads the open sheet again in another encoding (empty: detected) and cue.Pregap. The
-    // check marks and every text the user changed (disc fields, track texts) stay; the other
-    // texts show the new reading. With as many tracks as before the rows are updated in place,
-    // so a view keeps its selection.
+    // Reads the open sheet again in another encoding (empty: detected), cue.Pregap and
+    // cue.HiddenTrack. The check marks and every text the user changed (disc fields, track
+    // texts) stay, matched by track number; the other texts show the new reading. With the
+    // same tracks as before the rows are updated in place, so a view keeps its selection.
     void reopenCue(TCUE &cue, const QString &encoding);
     // The encoding the sheet was read in ("windows-1251", "UTF-8", "GB18030" ...) and the
     // one chosen for it (empty: detected).
@@ -107,6 +109,8 @@ public:
     // The row's audio file (or, for the disc, the sheet's audio file) does not exist now.
     bool audioFileMissing(int row) const;
     bool discAudioFileMissing() const;
+    // The files that could have been meant for an audio file of the sheet that was not found.
+    QStringList audioCandidates(const QString &audioFile) const;
     // The ISRC of the row's track ("" when the sheet gives none).
     QString isrc(int row) const;
     // Some row names a performer other than the disc's (its album artist then differs).
@@ -127,6 +131,8 @@ private:
         QString disc[DiscFieldCount];
         QList<TListItem> rows;
         QStringList isrc;
+        QList<int> trackNos; // per row; the hidden track before track 1 is 0
+        QHash<QString, QStringList> audioCandidates;
     };
     static SheetReading readingOf(const TCUE &cue);
 
@@ -137,6 +143,7 @@ private:
     QList<TListItem> m_rows;
     QStringList m_isrc;   // per row
     SheetReading m_sheet; // the last reading, to tell the user's edits from it
+    QHash<QString, QStringList> m_audioCandidates;
     QString m_usedEncoding;
     QString m_chosenEncoding;
     const TAppStrings *m_strings = nullptr;

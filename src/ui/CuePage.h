@@ -34,6 +34,8 @@ public:
     void setSaveM3u(bool on);
     bool pregapAppended() const;
     void setPregapAppended(bool on);
+    bool hiddenTrack() const;
+    void setHiddenTrack(bool on);
     // The encoding drop-down: "Auto (<detected>)" and the common encodings.
     void setDetectedEncoding(const QString &name);
     QList<int> columnWidths() const;
@@ -45,9 +47,10 @@ public:
     // usable for looking.
     void setChangesAllowed(bool on);
     // The reading controls show how the open sheet was read: the chosen encoding (empty:
-    // Auto, with the detected one named) and where pregaps go.
+    // Auto, with the detected one named), where pregaps go and whether the audio before
+    // track 1 is a track.
     void showReading(const QString &chosenEncoding, const QString &usedEncoding,
-                     bool pregapAppended);
+                     bool pregapAppended, bool hiddenTrack);
 
     ListView *list() const { return m_lvCue; }
     QLineEdit *discEdit(CueModel::DiscField field) const { return m_edits[field]; }
@@ -59,6 +62,8 @@ Q_SIGNALS:
     void encodingChosen(const QString &encoding);
     // The user chose whether pregaps end the previous track (true) or are dropped.
     void pregapChosen(bool append);
+    // The user chose whether the audio before track 1 becomes a track 0.
+    void hiddenTrackChosen(bool on);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -98,6 +103,7 @@ private:
     QToolButton *m_btnPreview = nullptr;
     QCheckBox *m_chCueSaveM3u = nullptr;
     QCheckBox *m_chCuePregapAppend = nullptr;
+    QCheckBox *m_chCueHiddenTrack = nullptr;
     QString m_detectedEncoding;
     QSplitter *m_discTracksSplit = nullptr;
     bool m_splitChosen = false; // the user moved the split between disc fields and tracks

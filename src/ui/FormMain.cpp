@@ -123,6 +123,7 @@ void FormMain::FormCreate(const QStringList &arguments)
 
     restoreSession();
     ParseRunParams(arguments, m_params, *this);
+    openSheetImages();
     m_panel->group()->scrollToTop();
     InitControls();
 }
@@ -322,6 +323,7 @@ void FormMain::applyMainSettings(const MainSettings &s)
     m_cuePage->setMask(s.CueFileMask);
     m_cuePage->setSaveM3u(s.CueSaveM3u);
     m_cuePage->setPregapAppended(s.CuePregap != 1);
+    m_cuePage->setHiddenTrack(s.CueHiddenTrack);
     setGridLines(s.GridLines);
     m_dlgOpenDir = s.LastDir;
     if (s.Maximized)

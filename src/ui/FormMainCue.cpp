@@ -28,20 +28,34 @@
 #include <QVBoxLayout>
 
 #include <cerrno>
+#include <functional>
 
 void FormMain::connectCuePage()
 {
     connect(&m_cueModel, &CheckableRowsModel::checksChanged, this, &FormMain::InitControls);
     connect(m_cuePage, &CuePage::previewNamesClicked, this, &FormMain::previewCueNames);
     connect(m_cuePage, &CuePage::encodingChosen, this, &FormMain::reopenCueInEncoding);
-    connect(m_cuePage, &CuePage::pregapChosen, this, [this](bool append) {
+    // A reading choice reads the sheet again; when that cannot be now, the box goes back
+    // to how the sheet is read.
+    const auto readingChoice = [this](const std::function<void()> &apply) {
         if (!cueChangeable()) {
-            showCueReading(); // the box goes back to how the sheet is read
+            showCueReading();
             return;
         }
-        m_main.CuePregap = append ? 0 : 1;
-        m_cue.Pregap = append ? CuePregap::Append : CuePregap::Drop;
+        apply();
         reopenCueInEncoding(m_cueModel.chosenEncoding());
+    };
+    connect(m_cuePage, &CuePage::pregapChosen, this, [this, readingChoice](bool append) {
+        readingChoice([this, append] {
+            m_main.CuePregap = append ? 0 : 1;
+            m_cue.Pregap = append ? CuePregap::Append : CuePregap::Drop;
+        });
+    });
+    connect(m_cuePage, &CuePage::hiddenTrackChosen, this, [this, readingChoice](bool on) {
+        readingChoice([this, on] {
+            m_main.CueHiddenTrack = on;
+            m_cue.HiddenTrack = on;
+        });
     });
     ListView *lvCue = m_cuePage->list();
     connect(lvCue->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -83,7 +97,7 @@ bool FormMain::cueChangeable() const
 void FormMain::showCueReading()
 {
     m_cuePage->showReading(m_cueModel.chosenEncoding(), m_cueModel.usedEncoding(),
-                           m_main.CuePregap != 1);
+                           m_main.CuePregap != 1, m_main.CueHiddenTrack);
 }
 
 void FormMain::OpenCue(const QString &fileName)
@@ -98,6 +112,8 @@ void FormMain::OpenCue(const QString &fileName)
         m_cue.setFfmpegPath(GetFFmpegPath(m_params));
         m_cue.setMediaInfoLibrary(m_params.MediaInfoDll);
         m_cue.Pregap = m_main.CuePregap == 1 ? CuePregap::Drop : CuePregap::Append;
+        m_cue.HiddenTrack = m_main.CueHiddenTrack;
+        m_cue.HiddenTrackTitle = m_strings.Main.CueHiddenTrackTitle;
         m_cueModel.openCue(m_cue, fileName, m_appDir);
     }
     showCueReading();
@@ -131,9 +147,11 @@ void FormMain::reopenCueInEncoding(const QString &encoding)
 
 void FormMain::actOpenCueExecute()
 {
-    const QString file =
-        Dialogs().openFile(this, UserDialogs::ofType(m_dlgCueDir, m_strings.Main.dlgOpenCue_Filter,
-                                                     QStringLiteral("cue")));
+    // A FLAC image may hold its sheet itself.
+    UserDialogs::FileDialog d =
+        UserDialogs::ofType(m_dlgCueDir, m_strings.Main.dlgOpenCue_Filter, QStringLiteral("cue"));
+    d.filter += QStringLiteral(";*.flac");
+    const QString file = Dialogs().openFile(this, d);
     if (!file.isEmpty())
         OpenCue(file);
 }
