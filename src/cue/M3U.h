@@ -14,6 +14,8 @@ public:
     void trackHandled(const QString &outputPath);
     // A track was converted: handled as above, and listed when it is an MP3 that exists.
     void trackConverted(const QString &outputPath, bool isMp3);
+    // A track that a job will convert later: listed, when an MP3, without looking for it.
+    void trackToBeConverted(const QString &outputPath, bool isMp3);
 
     const QStringList &lines() const { return m_lines; }
     const QString &lastOutputPath() const { return m_lastOutputPath; }

@@ -8,7 +8,7 @@ namespace {
 
 // Every text field is a QString, so the record sizes tell whether a field was added to a
 // record without a row in the table below (UAuto and ExtractAudioStream are the extra two).
-static_assert(sizeof(TMainModuleStrings) == (149 + 2) * sizeof(QString));
+static_assert(sizeof(TMainModuleStrings) == (151 + 2) * sizeof(QString));
 static_assert(sizeof(TErrorsModuleStrings) == 5 * sizeof(QString));
 static_assert(sizeof(TFileInfoModuleStrings) == 36 * sizeof(QString));
 static_assert(sizeof(TOptionsModuleStrings) == 8 * sizeof(QString));
@@ -203,6 +203,8 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
                                "extract ALL files from the original ZIP archive (%s), especially "
                                "the tools directory."),
         MAIN_(lblCueEncoding, "Encoding:"),
+        MAIN_(actSaveJobs, "Save job list..."),
+        MAIN_(dlgSaveJobs_Filter, "Job lists (*.TXT)"),
         // [Errors]
         ERRORS_(Caption, "Errors"),
         ERRORS_(actClose, "Close"),

@@ -159,6 +159,8 @@ struct TMainModuleStrings
     QString dlgSaveSH_Filter;   // the shell-script dialect of the script export
     QString FFplayNotExists;    // the preview's player is missing
     QString lblCueEncoding;     // the CUE page's choice of the sheet's text encoding
+    QString actSaveJobs;        // the job list for GNU parallel, beside the script export
+    QString dlgSaveJobs_Filter; // its save dialog's filter
     QString ExtractAudioStream; // never set, always empty
 };
 

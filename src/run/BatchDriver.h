@@ -7,6 +7,7 @@
 #include "run/BatchScript.h"
 #include "run/ConversionRequest.h"
 #include "run/ConversionState.h"
+#include "run/JobList.h"
 #include "tags/TagTransfer.h"
 
 #include <QHash>
@@ -54,6 +55,7 @@ struct RunOutcome
     QStringList missingAudio;    // the audio files looked for in vain (AudioFileMissing)
     QStringList audioCandidates; // the files that could have been meant for them
     QString scriptFile;          // the script written in batch-script mode
+    QString jobListFile;         // the job list written instead of converting
     QString playlist;            // the M3U written after a CUE run
 };
 
@@ -128,6 +130,7 @@ private:
         bool converted = false;
         // The output name was taken by a file when it was decided.
         bool outputFound = false;
+        bool queued = false; // its line is in the job list
     };
 
     // What one checked item needs to run its job, decided in list order.
@@ -148,8 +151,14 @@ private:
     RunOutcome endRun(RunOutcome &outcome);
     RunOutcome endEarly(RunOutcome &outcome);
 
+    // The "If output file exists:" choice of this run, the command line's when it gave one.
+    int existingOutputPolicy() const;
     // False when the item is skipped; otherwise its output may have a new unique name.
     bool applyExistingOutputPolicy(Item &item);
+    // The switches every line of a job list carries.
+    QStringList jobSwitches() const;
+    // The item's lines of the script or the job list.
+    void addLines(Item &item, const TEncodingParams &ep);
     // The output path of an item; false when its directory cannot be created (the run ends).
     bool decideOutput(Item &item, const QString &ext);
     bool makeOutputDir(const QString &dir);
@@ -184,6 +193,8 @@ private:
     QString m_ffplay;
     bool m_showsProgress = false; // the progress window is shown during this run
     BatchScript m_script{BatchScript::platformDefault()};
+    JobList m_jobList;
+    QStringList m_jobSwitches;
     bool m_closeAfterEarlyEnd = false;
     QList<Item> m_items;
     QList<Job *> m_jobs;

@@ -29,6 +29,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -110,6 +112,10 @@ void takeWindows(FormMain &main, const QString &suffix)
     picker->showPopup();
     save(picker->view()->window(), QStringLiteral("profile-list") + suffix);
     picker->hidePopup();
+    QMenu *file = main.menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
+    file->popup(main.mapToGlobal(QPoint(0, 0)));
+    save(file, QStringLiteral("file-menu") + suffix);
+    file->hide();
     main.resize(600, 400);
     save(&main, QStringLiteral("main-minimum") + suffix);
     main.resize(918, 615);
