@@ -111,11 +111,14 @@ bool applyArgument(const QString &arg, TAppParams &params, TRunParamsHost &host,
     else if (const auto v = valueOf(L("-OUTFILE=")))
         run.OutFile = *v;
     else if (!arg.isEmpty() && FileExists(arg)) {
-        if (ExtractFileExt(arg).compare(L(".lst"), Qt::CaseInsensitive) == 0)
+        const QString ext = ExtractFileExt(arg);
+        if (ext.compare(L(".lst"), Qt::CaseInsensitive) == 0)
             host.loadFileList(arg);
-        else
+        else if (ext.compare(L(".cue"), Qt::CaseInsensitive) != 0 || !host.takeCueSheet(arg))
             host.addFile(arg);
-    } else
+    } else if (!arg.isEmpty() && DirExists(arg))
+        return host.takeFolder(arg);
+    else
         return false;
     return true;
 }

@@ -19,6 +19,19 @@ public:
     virtual void loadDefaultProfile() = 0;
     // An existing profile file; the profile list's selection stays as it is.
     virtual void loadProfile(const QString &path) = 0;
+    // An existing ".cue" sheet, and an existing folder, as a drop on the window takes them.
+    // False when the host takes none: the sheet then goes to addFile (which refuses its type)
+    // and the folder counts as unrecognised.
+    virtual bool takeCueSheet(const QString &path)
+    {
+        Q_UNUSED(path);
+        return false;
+    }
+    virtual bool takeFolder(const QString &path)
+    {
+        Q_UNUSED(path);
+        return false;
+    }
 };
 
 // Splits one command string: blanks (space and control characters) separate arguments,

@@ -23,16 +23,36 @@ int CheckableRowsModel::GetCheckedCount() const
     return count;
 }
 
+void CheckableRowsModel::setAllChecks(const std::function<bool(bool)> &newState)
+{
+    // One notification for the whole command: a view and the command rules then do their
+    // work once, however long the list is.
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < rowCount(); ++i) {
+        const bool was = rowChecked(i);
+        const bool now = newState(was);
+        if (now == was)
+            continue;
+        storeRowChecked(i, now);
+        if (first < 0)
+            first = i;
+        last = i;
+    }
+    if (first < 0)
+        return;
+    Q_EMIT dataChanged(index(first, 0), index(last, 0), {Qt::CheckStateRole});
+    Q_EMIT checksChanged();
+}
+
 void CheckableRowsModel::checkAll()
 {
-    for (int i = 0; i < rowCount(); ++i)
-        setChecked(i, true);
+    setAllChecks([](bool) { return true; });
 }
 
 void CheckableRowsModel::invertChecks()
 {
-    for (int i = 0; i < rowCount(); ++i)
-        setChecked(i, !rowChecked(i));
+    setAllChecks([](bool was) { return !was; });
 }
 
 Qt::ItemFlags CheckableRowsModel::flags(const QModelIndex &index) const

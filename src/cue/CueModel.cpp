@@ -144,6 +144,7 @@ void CueModel::ClearCueInfo()
 {
     for (int f = 0; f < DiscFieldCount; ++f)
         setDiscField(DiscField(f), QString());
+    m_sheet = SheetReading();
     m_usedEncoding.clear();
     m_chosenEncoding.clear();
     m_audioCandidates.clear();
@@ -156,34 +157,28 @@ void CueModel::ClearCueInfo()
     }
 }
 
-void CueModel::fillFromCue(const TCUE &cue)
+CueModel::SheetReading CueModel::readingOf(const TCUE &cue)
 {
-    ClearCueInfo();
+    SheetReading r;
     const TDiscInfo &d = cue.DiscInfo;
-    setDiscField(CueFile, cue.CueFileName);
-    setDiscField(AudioFile, d.FileName);
-    setDiscField(Performer, d.Performer);
-    setDiscField(Title, d.Title);
-    setDiscField(Songwriter, d.Songwriter);
-    setDiscField(Genre, d.Rem_Genre);
-    setDiscField(Date, d.Rem_Date);
-    setDiscField(DiscID, d.Rem_DiscID);
-    setDiscField(Comment, d.Rem_Comment);
-    setDiscField(Tracks, QString::number(d.TrackCount));
-    setDiscField(Duration, d.DurationSecStr);
-    setDiscField(DiscNumber, d.Rem_DiscNumber);
-    setDiscField(TotalDiscs, d.Rem_TotalDiscs);
-    m_usedEncoding = cue.UsedEncoding;
-    m_chosenEncoding = cue.Encoding;
+    r.disc[CueFile] = cue.CueFileName;
+    r.disc[AudioFile] = d.FileName;
+    r.disc[Performer] = d.Performer;
+    r.disc[Title] = d.Title;
+    r.disc[Songwriter] = d.Songwriter;
+    r.disc[Genre] = d.Rem_Genre;
+    r.disc[Date] = d.Rem_Date;
+    r.disc[DiscID] = d.Rem_DiscID;
+    r.disc[Comment] = d.Rem_Comment;
+    r.disc[Tracks] = QString::number(d.TrackCount);
+    r.disc[Duration] = d.DurationSecStr;
+    r.disc[DiscNumber] = d.Rem_DiscNumber;
+    r.disc[TotalDiscs] = d.Rem_TotalDiscs;
     if (!d.FileName.isEmpty() && FileExists(d.FileName))
-        setDiscField(AudioInfo, CueAudioFileInfoText(cue.FileInfo));
+        r.disc[AudioInfo] = CueAudioFileInfoText(cue.FileInfo);
     for (const TCueAudioFile &file : cue.AudioFiles)
         if (!file.Found && !file.Candidates.isEmpty())
-            m_audioCandidates.insert(file.Path, file.Candidates);
-
-    if (d.Tracks.isEmpty())
-        return;
-    beginInsertRows(QModelIndex(), 0, int(d.Tracks.size()) - 1);
+            r.audioCandidates.insert(file.Path, file.Candidates);
     for (const TTrackInfo &t : d.Tracks) {
         TListItem item;
         // The sheet's position; the hidden track before track 1 is 0.
@@ -192,9 +187,27 @@ void CueModel::fillFromCue(const TCUE &cue)
                          t.TrackEndTimeStr, t.DurationTimeStr, t.FileName};
         // A track without any INDEX has no audio of its own to convert.
         item.Checked = t.HasAudio;
-        m_rows.append(item);
-        m_isrc.append(t.Isrc);
+        r.rows.append(item);
+        r.isrc.append(t.Isrc);
+        r.trackNos.append(t.No);
     }
+    return r;
+}
+
+void CueModel::fillFromCue(const TCUE &cue)
+{
+    ClearCueInfo();
+    m_sheet = readingOf(cue);
+    for (int f = 0; f < DiscFieldCount; ++f)
+        setDiscField(DiscField(f), m_sheet.disc[f]);
+    m_usedEncoding = cue.UsedEncoding;
+    m_chosenEncoding = cue.Encoding;
+    m_audioCandidates = m_sheet.audioCandidates;
+    if (m_sheet.rows.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), 0, int(m_sheet.rows.size()) - 1);
+    m_rows = m_sheet.rows;
+    m_isrc = m_sheet.isrc;
     endInsertRows();
     Q_EMIT checksChanged();
 }
@@ -208,26 +221,64 @@ void CueModel::openCue(TCUE &cue, const QString &fName, const QString &appDir)
     fillFromCue(cue);
 }
 
+namespace {
+
+// A text the user changed (it differs from what the last reading gave) stays; any other
+// takes the new reading.
+void keepEdit(QString &fresh, const QString &shown, const QString &read)
+{
+    if (shown != read)
+        fresh = shown;
+}
+
+} // namespace
+
 void CueModel::reopenCue(TCUE &cue, const QString &encoding)
 {
-    // By track number: a hidden track that comes or goes shifts the rows.
-    QHash<int, bool> checks;
-    for (int row = 0; row < cue.DiscInfo.Tracks.size() && row < m_rows.size(); ++row)
-        checks.insert(cue.DiscInfo.Tracks.at(row).No, m_rows.at(row).Checked);
     const QString sheet = cueFile();
-    ClearCueInfo();
     cue.ClearAll();
     cue.CueFileName = sheet;
     cue.Encoding = encoding;
     cue.GetInfo();
-    fillFromCue(cue);
-    for (int row = 0; row < m_rows.size() && row < cue.DiscInfo.Tracks.size(); ++row)
-        m_rows[row].Checked = checks.value(cue.DiscInfo.Tracks.at(row).No, m_rows.at(row).Checked);
-    if (!m_rows.isEmpty()) {
-        Q_EMIT dataChanged(index(0, ColNo), index(int(m_rows.size()) - 1, ColNo),
-                           {Qt::CheckStateRole});
-        Q_EMIT checksChanged();
+    const SheetReading before = m_sheet;
+    m_sheet = readingOf(cue);
+    SheetReading shown = m_sheet;
+    for (int f = 0; f < DiscFieldCount; ++f)
+        keepEdit(shown.disc[f], m_disc[f], before.disc[f]);
+    // Rows are matched by track number: a hidden track that comes or goes shifts them.
+    QHash<int, int> rowOfTrack;
+    for (int row = 0; row < before.trackNos.size() && row < m_rows.size(); ++row)
+        rowOfTrack.insert(before.trackNos.at(row), row);
+    for (int row = 0; row < shown.rows.size(); ++row) {
+        const int old = rowOfTrack.value(shown.trackNos.at(row), -1);
+        if (old < 0)
+            continue;
+        TListItem &fresh = shown.rows[row];
+        const TListItem &now = m_rows.at(old);
+        const TListItem &read = before.rows.at(old);
+        keepEdit(fresh.Caption, now.Caption, read.Caption);
+        for (int i = 0; i < fresh.SubItems.size(); ++i)
+            keepEdit(fresh.SubItems[i], now.subItem(i), read.subItem(i));
+        fresh.Checked = now.Checked;
     }
+    for (int f = 0; f < DiscFieldCount; ++f)
+        setDiscField(DiscField(f), shown.disc[f]);
+    m_usedEncoding = cue.UsedEncoding;
+    m_chosenEncoding = cue.Encoding;
+    m_audioCandidates = shown.audioCandidates;
+    if (shown.trackNos == before.trackNos && shown.rows.size() == m_rows.size()) {
+        // The same rows with new texts: a view keeps its selection.
+        m_rows = shown.rows;
+        m_isrc = shown.isrc;
+        if (!m_rows.isEmpty())
+            Q_EMIT dataChanged(index(0, 0), index(int(m_rows.size()) - 1, ColumnCount - 1));
+    } else {
+        beginResetModel();
+        m_rows = shown.rows;
+        m_isrc = shown.isrc;
+        endResetModel();
+    }
+    Q_EMIT checksChanged();
 }
 
 bool CueModel::audioFileMissing(int row) const

@@ -96,8 +96,10 @@ public:
     // Parses `fName` (see CueSheetPath) into `cue` and shows the result. The sheet is read
     // in cue.Encoding (empty: detected) with cue.Pregap.
     void openCue(TCUE &cue, const QString &fName, const QString &appDir);
-    // Reads the open sheet again in another encoding (empty: detected), keeping the check
-    // marks of the rows by their track numbers; the disc fields and rows show the new reading.
+    // Reads the open sheet again in another encoding (empty: detected), cue.Pregap and
+    // cue.HiddenTrack. The check marks and every text the user changed (disc fields, track
+    // texts) stay, matched by track number; the other texts show the new reading. With the
+    // same tracks as before the rows are updated in place, so a view keeps its selection.
     void reopenCue(TCUE &cue, const QString &encoding);
     // The encoding the sheet was read in ("windows-1251", "UTF-8", "GB18030" ...) and the
     // one chosen for it (empty: detected).
@@ -123,12 +125,24 @@ Q_SIGNALS:
     void discFieldChanged(CueModel::DiscField field, const QString &text);
 
 private:
+    // What a sheet gives before any edit: the disc fields, the rows and their ISRCs.
+    struct SheetReading
+    {
+        QString disc[DiscFieldCount];
+        QList<TListItem> rows;
+        QStringList isrc;
+        QList<int> trackNos; // per row; the hidden track before track 1 is 0
+        QHash<QString, QStringList> audioCandidates;
+    };
+    static SheetReading readingOf(const TCUE &cue);
+
     bool rowChecked(int row) const override { return m_rows.at(row).Checked; }
     void storeRowChecked(int row, bool checked) override { m_rows[row].Checked = checked; }
 
     QString m_disc[DiscFieldCount];
     QList<TListItem> m_rows;
-    QStringList m_isrc; // per row
+    QStringList m_isrc;   // per row
+    SheetReading m_sheet; // the last reading, to tell the user's edits from it
     QHash<QString, QStringList> m_audioCandidates;
     QString m_usedEncoding;
     QString m_chosenEncoding;

@@ -35,17 +35,19 @@ void ErrorLog::clearText()
 
 void ErrorLog::AddErrorRecord(const QString &text, int number)
 {
+    QStringList record;
     if (number > 0) {
-        m_lines << QStringLiteral("Error # ") + QString::number(number);
-        m_lines << QString(10, QLatin1Char('-'));
+        record << QStringLiteral("Error # ") + QString::number(number);
+        record << QString(10, QLatin1Char('-'));
     }
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
-    m_lines << QStringLiteral("Date & Time: ") + locale.toString(now.date(), QLocale::ShortFormat) +
-                   QStringLiteral(" / ") + locale.toString(now.time(), QLocale::LongFormat);
-    m_lines << splitKeepingLast(text);
-    m_lines << QString(69, QLatin1Char('-'));
-    Q_EMIT changed();
+    record << QStringLiteral("Date & Time: ") + locale.toString(now.date(), QLocale::ShortFormat) +
+                  QStringLiteral(" / ") + locale.toString(now.time(), QLocale::LongFormat);
+    record << splitKeepingLast(text);
+    record << QString(69, QLatin1Char('-'));
+    m_lines << record;
+    Q_EMIT appended(record);
 }
 
 void ErrorLog::addFailedJob(uint32_t exitCode, const QStringList &outputLines)

@@ -33,6 +33,9 @@ public:
     bool save(const QString &fileName) const;
 
 Q_SIGNALS:
+    // A record was added: these lines came at the end.
+    void appended(const QStringList &lines);
+    // Anything else (cleared, or the text set anew).
     void changed();
 
 private:

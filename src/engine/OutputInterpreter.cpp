@@ -128,6 +128,7 @@ const char *const IgnoredPrefixes[] = {
     "  libswscale",
     "  libpostproc",
     "  built on ",
+    "  built with ", // the same banner line in current ffmpeg releases
     "  libavcore ",
     "  libavfilter ",
     "  libswresample ",

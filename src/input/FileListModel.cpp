@@ -242,14 +242,31 @@ void FileListModel::ReplaceLvItems(int ind1, int ind2)
 
 int FileListModel::removeChecked()
 {
+    // The checked rows as runs of neighbours, the last run first.
+    QList<std::pair<int, int>> runs; // first row, count
     int removed = 0;
     for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
         if (!m_rows.at(i).Checked)
             continue;
-        beginRemoveRows(QModelIndex(), i, i);
-        m_rows.removeAt(i);
-        endRemoveRows();
         ++removed;
+        if (!runs.isEmpty() && runs.last().first == i + 1) {
+            runs.last().first = i;
+            ++runs.last().second;
+        } else {
+            runs.append({i, 1});
+        }
+    }
+    if (runs.size() <= MaxRemovedRuns) {
+        for (const auto &[first, count] : std::as_const(runs)) {
+            beginRemoveRows(QModelIndex(), first, first + count - 1);
+            m_rows.remove(first, count);
+            endRemoveRows();
+        }
+    } else {
+        // Each removal moves the rest of the list: scattered rows go in one pass instead.
+        beginResetModel();
+        m_rows.removeIf([](const Row &row) { return row.Checked; });
+        endResetModel();
     }
     RenumLv();
     if (removed > 0)

@@ -76,8 +76,11 @@ public:
     void RenumLv();
     // Swaps the texts of two rows; the check marks stay in place. Invalid rows do nothing.
     void ReplaceLvItems(int ind1, int ind2);
-    // Deletes every checked row, last to first, then renumbers; returns how many went.
+    // Deletes every checked row, then renumbers; returns how many went. Neighbouring rows go
+    // as one removal; more than MaxRemovedRuns separate runs of rows reset the model instead
+    // (a view then loses its selection), so the time stays linear in the length of the list.
     int removeChecked();
+    static constexpr int MaxRemovedRuns = 64;
     void clear();
 
     TLiRec rec(int row) const;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -198,6 +199,9 @@ void CuePage::buildTrackList()
     m_presentation->setRowColor([this](int row) { return m_model.audioFileMissing(row); },
                                 QColor(204, 0, 0));
     m_lvCue->setModel(m_presentation);
+    // A short window shrinks the disc fields (they scroll) before the tracks go below a
+    // few rows.
+    m_lvCue->setMinimumHeight(6 * (m_lvCue->fontMetrics().height() + 4));
 }
 
 QGridLayout *CuePage::buildNamingRow()
@@ -218,11 +222,13 @@ QGridLayout *CuePage::buildNamingRow()
     m_chCueSaveM3u = new QCheckBox;
     m_chCueSaveM3u->setObjectName(QStringLiteral("chCueSaveM3u"));
     m_chCueSaveM3u->setChecked(true);
+    // The mask takes the whole width; the preview button goes under it, beside the
+    // playlist box, so a narrow page still shows a mask.
     auto *row = new QGridLayout;
     row->addWidget(m_lblCueFileMask, 0, 0);
-    row->addWidget(m_cbCueFileMask, 0, 1);
-    row->addWidget(m_btnPreview, 0, 2);
-    row->addWidget(m_chCueSaveM3u, 1, 1, 1, 2);
+    row->addWidget(m_cbCueFileMask, 0, 1, 1, 2);
+    row->addWidget(m_chCueSaveM3u, 1, 1);
+    row->addWidget(m_btnPreview, 1, 2);
     row->setColumnStretch(1, 1);
     return row;
 }
@@ -246,6 +252,7 @@ void CuePage::layOut(QGridLayout *namingRow)
     m_discTracksSplit->setCollapsible(1, false);
     m_discTracksSplit->setStretchFactor(0, 0);
     m_discTracksSplit->setStretchFactor(1, 1);
+    connect(m_discTracksSplit, &QSplitter::splitterMoved, this, [this] { m_splitChosen = true; });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_discTracksSplit, 1);
@@ -269,16 +276,24 @@ void CuePage::changeEvent(QEvent *event)
         colourText(m_edits[CueModel::Performer], PerformerColor);
         colourText(m_edits[CueModel::Title], TitleColor);
     }
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        QMetaObject::invokeMethod(this, &CuePage::placeSplit, Qt::QueuedConnection);
 }
 
 void CuePage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_splitPlaced)
+    placeSplit();
+}
+
+void CuePage::placeSplit()
+{
+    // The disc fields get all the height they need, the tracks the rest, until the user
+    // moves the split: another language or look may need more height for the fields.
+    if (m_splitChosen || !isVisible())
         return;
-    // At first the disc fields get all the height they need; the tracks take the rest.
-    m_splitPlaced = true;
     const int disc = m_gbCueDiscInfo->sizeHint().height() + 2;
+    const QSignalBlocker quiet(m_discTracksSplit);
     m_discTracksSplit->setSizes({disc, qMax(60, m_discTracksSplit->height() - disc)});
 }
 
@@ -333,6 +348,8 @@ void CuePage::SetLang()
     m_chCueHiddenTrack->setText(m.chCueHiddenTrack);
     m_lblEncoding->setText(m.lblCueEncoding);
     setDetectedEncoding(m_detectedEncoding);
+    // Once the new texts are laid out.
+    QMetaObject::invokeMethod(this, &CuePage::placeSplit, Qt::QueuedConnection);
 }
 
 void CuePage::setMasks(const QStringList &masks)
@@ -415,6 +432,26 @@ void CuePage::setGridLines(bool on)
 void CuePage::setPreviewEnabled(bool on)
 {
     m_btnPreview->setEnabled(on);
+}
+
+void CuePage::setChangesAllowed(bool on)
+{
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_gbCueDiscInfo), static_cast<QWidget *>(m_cbCueFileMask),
+          static_cast<QWidget *>(m_chCueSaveM3u)})
+        w->setEnabled(on);
+    m_presentation->setChecksLocked(!on);
+}
+
+void CuePage::showReading(const QString &chosenEncoding, const QString &usedEncoding,
+                          bool pregapAppended, bool hiddenTrack)
+{
+    UpdatingControlsGuard guard;
+    const int chosen = chosenEncoding.isEmpty() ? 0 : m_cbEncoding->findText(chosenEncoding);
+    m_cbEncoding->setCurrentIndex(qMax(0, chosen));
+    setDetectedEncoding(chosenEncoding.isEmpty() ? usedEncoding : QString());
+    m_chCuePregapAppend->setChecked(pregapAppended);
+    m_chCueHiddenTrack->setChecked(hiddenTrack);
 }
 
 QString CuePage::discLabel(CueModel::DiscField field) const

@@ -42,6 +42,15 @@ public:
     void setColumnWidths(const QList<int> &widths);
     void setGridLines(bool on);
     void setPreviewEnabled(bool on);
+    // Off during a run: the disc fields, how the sheet is read, the naming and the tracks'
+    // check marks are what the run reads, so none of them can change then. The list stays
+    // usable for looking.
+    void setChangesAllowed(bool on);
+    // The reading controls show how the open sheet was read: the chosen encoding (empty:
+    // Auto, with the detected one named), where pregaps go and whether the audio before
+    // track 1 is a track.
+    void showReading(const QString &chosenEncoding, const QString &usedEncoding,
+                     bool pregapAppended, bool hiddenTrack);
 
     ListView *list() const { return m_lvCue; }
     QLineEdit *discEdit(CueModel::DiscField field) const { return m_edits[field]; }
@@ -70,6 +79,7 @@ private:
     void layOut(QGridLayout *namingRow);
     void connectModel();
     void refreshField(CueModel::DiscField field, const QString &text);
+    void placeSplit();
 
     CueModel &m_model;
     const TAppStrings &m_strings;
@@ -96,7 +106,7 @@ private:
     QCheckBox *m_chCueHiddenTrack = nullptr;
     QString m_detectedEncoding;
     QSplitter *m_discTracksSplit = nullptr;
-    bool m_splitPlaced = false; // the disc fields got their height at the first show
+    bool m_splitChosen = false; // the user moved the split between disc fields and tracks
 };
 
 // The encodings offered besides Auto, by their names for the CUE reader.

@@ -159,7 +159,11 @@ void EncoderPanel::buildAudio()
     add(m_lblBitrateMode, m_cbBitrateMode);
     m_lblLamePreset = named(new QLabel, "lblLamePreset");
     m_cbPresets = pickList("cbPresets");
-    add(m_lblLamePreset, m_cbPresets);
+    // The presets' texts are long: the box takes the panel's width under its label, and
+    // never less than its longest entry.
+    m_cbPresets->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    grid->addWidget(m_lblLamePreset, row++, 0, 1, 3);
+    grid->addWidget(m_cbPresets, row++, 0, 1, 3);
 
     m_lblAudioBitrate = named(new QLabel, "lblAudioBitrate");
     m_cbAudioBitrate = pickList("cbAudioBitrate");

@@ -65,7 +65,7 @@ FormAbout::FormAbout(const TAppStrings &strings, QWidget *parent)
     m_lblMaker = centred("lblMaker");
     m_lblWWW = centred("lblWWW");
     colour(m_lblWWW, QColor(0, 0, 220));
-    m_lblDonation = centred("lblDonation", 16, true); // 12 points
+    m_lblDonation = centred("lblDonation", 12, true);
     colour(m_lblDonation, QColor(200, 0, 0));
     for (QLabel *link : {m_lblWWW, m_lblDonation}) {
         link->setCursor(Qt::PointingHandCursor);

@@ -177,15 +177,23 @@ void FormCueTracks::InitControls()
     const int last = m_model.rowCount() - 1;
     m_actNext->setEnabled(row >= 0 && row < last);
     m_actPrev->setEnabled(row > 0);
-    m_actSave->setEnabled(row >= 0);
-    for (QLineEdit *f : m_fields)
+    m_actSave->setEnabled(row >= 0 && m_changesAllowed);
+    for (QLineEdit *f : m_fields) {
         f->setEnabled(row >= 0);
+        f->setReadOnly(!m_changesAllowed);
+    }
+}
+
+void FormCueTracks::setChangesAllowed(bool on)
+{
+    m_changesAllowed = on;
+    InitControls();
 }
 
 void FormCueTracks::save()
 {
     const int row = SelectedItemIndex();
-    if (row < 0)
+    if (row < 0 || !m_changesAllowed)
         return;
     TListItem item = m_model.item(row);
     while (item.SubItems.size() < 6)

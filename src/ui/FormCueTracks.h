@@ -24,6 +24,8 @@ public:
     void ClearTrackInfo();
     int SelectedItemIndex() const;
     void InitControls();
+    // Off during a run: the rows are what the run reads; the fields only show them then.
+    void setChangesAllowed(bool on);
 
     QLineEdit *field(const QString &name) const;
     QAction *actPrev() const { return m_actPrev; }
@@ -46,4 +48,5 @@ private:
     QAction *m_actPrev;
     QAction *m_actNext;
     QAction *m_actSave;
+    bool m_changesAllowed = true;
 };

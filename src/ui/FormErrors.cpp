@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -60,6 +61,7 @@ FormErrors::FormErrors(ErrorLog &log, const TAppStrings &strings, const QString 
     resize(673, 328 + 40);
 
     connect(&m_log, &ErrorLog::changed, this, &FormErrors::refresh);
+    connect(&m_log, &ErrorLog::appended, this, &FormErrors::append);
     connect(m_memo, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_refreshing)
             m_log.setText(m_memo->toPlainText());
@@ -92,6 +94,19 @@ void FormErrors::refresh()
         return;
     m_refreshing = true;
     m_memo->setPlainText(text);
+    m_refreshing = false;
+}
+
+void FormErrors::append(const QStringList &lines)
+{
+    // Only the new record goes in: rebuilding the whole text for each one would cost more
+    // with every failure of a long run.
+    m_refreshing = true;
+    QTextCursor end(m_memo->document());
+    end.movePosition(QTextCursor::End);
+    if (m_log.lines().size() > lines.size())
+        end.insertText(QStringLiteral("\n"));
+    end.insertText(lines.join(QLatin1Char('\n')));
     m_refreshing = false;
 }
 

@@ -29,6 +29,7 @@ public:
 
 private:
     void refresh();
+    void append(const QStringList &lines);
 
     ErrorLog &m_log;
     const TAppStrings &m_strings;

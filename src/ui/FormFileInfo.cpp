@@ -136,7 +136,8 @@ FormFileInfo::FormFileInfo(const TAppParams &params, const TAppStrings &strings,
     setMinimumSize(first);
 }
 
-void FormFileInfo::addValueRow(QGridLayout *grid, const char *label, int row, int col)
+void FormFileInfo::addValueRow(QGridLayout *grid, const char *label, int row, int col,
+                               int valueColumns)
 {
     const QString name = QLatin1String(label);
     auto *desc = new QLabel;
@@ -146,7 +147,7 @@ void FormFileInfo::addValueRow(QGridLayout *grid, const char *label, int row, in
     QLabel *value = new ElidedLabel;
     value->setObjectName(name);
     grid->addWidget(desc, row, col);
-    grid->addWidget(value, row, col + 1);
+    grid->addWidget(value, row, col + 1, 1, valueColumns);
     m_desc.insert(name, desc);
     m_values.insert(name, value);
 }
@@ -191,8 +192,9 @@ QWidget *FormFileInfo::buildGeneralGroup()
     general->setObjectName(QStringLiteral("gbGeneralInfo"));
     m_gbGeneralInfo = general;
     auto *generalGrid = new QGridLayout(general);
+    // The rows without a right-hand pair give their value the whole width.
     for (int i = 0; i < 5; ++i)
-        addValueRow(generalGrid, GeneralLeft[i].name, i, 0);
+        addValueRow(generalGrid, GeneralLeft[i].name, i, 0, i < 2 ? 1 : 3);
     for (int i = 0; i < 2; ++i)
         addValueRow(generalGrid, GeneralRight[i].name, i, 2);
     generalGrid->setColumnStretch(1, 3);

@@ -46,7 +46,7 @@ protected:
 
 private:
     // The window's parts, top to bottom; each value label with its description before it.
-    void addValueRow(QGridLayout *grid, const char *label, int row, int col);
+    void addValueRow(QGridLayout *grid, const char *label, int row, int col, int valueColumns = 1);
     QWidget *buildNamePanel();
     QWidget *buildGeneralGroup();
     QWidget *buildAudioGroup();

@@ -87,6 +87,12 @@ void FormMain::buildWidgets()
     m_splitter->setCollapsible(1, false);
     m_splitter->setSizes({640, 270});
     setCentralWidget(m_splitter);
+
+    // The columns' widths of a first start; a settings file replaces them.
+    const MainSettings fresh;
+    for (int i = 0; i < int(fresh.lvColumn.size()); ++i)
+        m_lv->header()->resizeSection(i, fresh.lvColumn[size_t(i)]);
+    m_cuePage->setColumnWidths(QList<int>(fresh.lvCueColumn.cbegin(), fresh.lvCueColumn.cend()));
 }
 
 void FormMain::FormCreate(const QStringList &arguments, const AppLayout &layout)
@@ -221,8 +227,10 @@ FormFileInfo *FormMain::fileInfoWindow()
 
 FormCueTracks *FormMain::cueTracksWindow()
 {
-    if (!m_formCueTracks)
+    if (!m_formCueTracks) {
         m_formCueTracks = new FormCueTracks(m_cueModel, *m_cuePage->list(), m_strings, this);
+        m_formCueTracks->setChangesAllowed(!converting());
+    }
     return m_formCueTracks;
 }
 

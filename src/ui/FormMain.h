@@ -71,9 +71,15 @@ public:
     void loadFileList(const QString &path) override;
     void loadDefaultProfile() override;
     void loadProfile(const QString &path) override;
+    // "Open with" from a file manager: a sheet opens on the CUE page, a folder is searched
+    // (when dropped folders are taken), as a drop of the same path does.
+    bool takeCueSheet(const QString &path) override;
+    bool takeFolder(const QString &path) override;
 
-    // Files dropped on the window (also the drop handler's work).
+    // Files dropped on the window (also the drop handler's work); nothing while a run goes
+    // on or a sheet is being read.
     void dropPaths(const QStringList &paths);
+    bool takesDrops() const;
     void OpenCue(const QString &fileName);
 
     // For the tests and the screenshot script.
@@ -116,6 +122,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
@@ -144,6 +151,7 @@ private:
     void createPopups();
     void connectActions();
     void applyCommandStates(const CommandStates &s);
+    void setCueChangesAllowed(bool on); // the CUE page and the track editor
     void setActionCaption(const char *name, const QString &text);
     void actMinimizeToTrayExecute();
     void actShowHideMainWindowExecute();
@@ -184,7 +192,10 @@ private:
     void actPlayExecute();
     void ClosePreview();
     void previewCueNames();
+    // Reads the open sheet again (in `encoding`, empty: detected); the user's edits stay.
     void reopenCueInEncoding(const QString &encoding);
+    bool cueChangeable() const;
+    void showCueReading();
     void actLoadFileListExecute();
     void actSaveFileListExecute();
     ListView *activeList() const; // the CUE track list on the CUE page, else the file list
@@ -244,15 +255,17 @@ private:
     CuePage *m_cuePage = nullptr;
     PreviewPlayer *m_preview = nullptr;
 
-    QTimer m_scrollToTopTimer;       // the side panel goes to its top a moment later
-    QTimer m_closeAfterPreviewTimer; // closes again once the preview had its "q"
-    QTimer m_commandRefreshTimer;    // the command rules after rows came or went
-    QString m_dlgOpenDir;            // Add files; also LastDir of the settings file
-    QString m_dlgSaveBatDir;         // the script export
-    QString m_dlgListDir;            // list files
-    QString m_dlgCueDir;             // CUE sheets
-    QString m_addFolderDir;          // Add folder, for this run of the program only
-    QStringList m_sheetImages;       // command-line images holding their sheet, in order
+    QTimer m_scrollToTopTimer;           // the side panel goes to its top a moment later
+    QTimer m_closeAfterPreviewTimer;     // closes again once the preview had its "q"
+    QTimer m_commandRefreshTimer;        // the command rules after rows came or went
+    QString m_dlgOpenDir;                // Add files; also LastDir of the settings file
+    QString m_dlgSaveBatDir;             // the script export
+    QString m_dlgListDir;                // list files
+    QString m_dlgCueDir;                 // CUE sheets
+    QString m_addFolderDir;              // Add folder, for this run of the program only
+    QStringList m_sheetImages;           // command-line images holding their sheet, in order
+    bool m_readingSheet = false;         // a sheet is being read (its probe lets events through)
+    bool m_fileInfoToldNoFFmpeg = false; // since the file information window was opened
     bool m_closeDuringRun = false;
     bool m_shutDown = false;
     bool m_ended = false;

@@ -92,7 +92,10 @@ void FormMain::createActions()
     makeAction("actExploreOutDir");
     makeAction("actLoadSelectedProfile");
     makeAction("actShowHideMainWindow");
-    makeAction("actEsc", key(Qt::Key_Escape));
+    // Esc means nothing here. Qt keeps a window's shortcuts alive while one of its tool
+    // windows is active, and two actions on one key cancel each other: bound to the window
+    // in the window's own sense, Esc is left to the active tool window, which closes.
+    makeAction("actEsc", key(Qt::Key_Escape))->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_panel->setOutputActions(action(QStringLiteral("actBrowseOutDir")),
                               action(QStringLiteral("actExploreOutDir")));
 }
@@ -376,6 +379,7 @@ void FormMain::DisableAll()
     m_panel->setEnabled(false);
     for (QAction *a : std::as_const(m_actions))
         a->setEnabled(false);
+    setCueChangesAllowed(false);
 }
 
 void FormMain::EnableAll()
@@ -385,7 +389,15 @@ void FormMain::EnableAll()
     m_panel->setEnabled(true);
     for (QAction *a : std::as_const(m_actions))
         a->setEnabled(true);
+    setCueChangesAllowed(true);
     InitControls();
+}
+
+void FormMain::setCueChangesAllowed(bool on)
+{
+    m_cuePage->setChangesAllowed(on);
+    if (m_formCueTracks)
+        m_formCueTracks->setChangesAllowed(on);
 }
 
 void FormMain::actMinimizeToTrayExecute()

@@ -23,25 +23,39 @@
 #include <QDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <cerrno>
+#include <functional>
 
 void FormMain::connectCuePage()
 {
     connect(&m_cueModel, &CheckableRowsModel::checksChanged, this, &FormMain::InitControls);
     connect(m_cuePage, &CuePage::previewNamesClicked, this, &FormMain::previewCueNames);
     connect(m_cuePage, &CuePage::encodingChosen, this, &FormMain::reopenCueInEncoding);
-    connect(m_cuePage, &CuePage::pregapChosen, this, [this](bool append) {
-        m_main.CuePregap = append ? 0 : 1;
-        m_cue.Pregap = append ? CuePregap::Append : CuePregap::Drop;
+    // A reading choice reads the sheet again; when that cannot be now, the box goes back
+    // to how the sheet is read.
+    const auto readingChoice = [this](const std::function<void()> &apply) {
+        if (!cueChangeable()) {
+            showCueReading();
+            return;
+        }
+        apply();
         reopenCueInEncoding(m_cueModel.chosenEncoding());
+    };
+    connect(m_cuePage, &CuePage::pregapChosen, this, [this, readingChoice](bool append) {
+        readingChoice([this, append] {
+            m_main.CuePregap = append ? 0 : 1;
+            m_cue.Pregap = append ? CuePregap::Append : CuePregap::Drop;
+        });
     });
-    connect(m_cuePage, &CuePage::hiddenTrackChosen, this, [this](bool on) {
-        m_main.CueHiddenTrack = on;
-        m_cue.HiddenTrack = on;
-        reopenCueInEncoding(m_cueModel.chosenEncoding());
+    connect(m_cuePage, &CuePage::hiddenTrackChosen, this, [this, readingChoice](bool on) {
+        readingChoice([this, on] {
+            m_main.CueHiddenTrack = on;
+            m_cue.HiddenTrack = on;
+        });
     });
     ListView *lvCue = m_cuePage->list();
     connect(lvCue->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -73,12 +87,27 @@ QString FormMain::rowFile(int row) const
     return isCue() ? m_cueModel.item(row).subItem(5) : m_files.fullPath(row);
 }
 
+bool FormMain::cueChangeable() const
+{
+    // Reading a sheet waits for its probe with the events flowing: another reading must not
+    // start inside it, nor one during a run.
+    return !m_readingSheet && !converting() && !m_shutDown;
+}
+
+void FormMain::showCueReading()
+{
+    m_cuePage->showReading(m_cueModel.chosenEncoding(), m_cueModel.usedEncoding(),
+                           m_main.CuePregap != 1, m_main.CueHiddenTrack);
+}
+
 void FormMain::OpenCue(const QString &fileName)
 {
+    if (!cueChangeable())
+        return;
     m_pcMain->setCurrentWidget(m_cuePage);
     {
+        const QScopedValueRollback reading(m_readingSheet, true);
         BusyCursor busy;
-        // The audio is probed by a child process while the window keeps handling its events.
         m_cue = TCUE();
         m_cue.setFfmpegPath(GetFFmpegPath(m_params));
         m_cue.setMediaInfoLibrary(m_params.MediaInfoDll);
@@ -87,7 +116,7 @@ void FormMain::OpenCue(const QString &fileName)
         m_cue.HiddenTrackTitle = m_strings.Main.CueHiddenTrackTitle;
         m_cueModel.openCue(m_cue, fileName, m_appDir);
     }
-    m_cuePage->setDetectedEncoding(m_cueModel.usedEncoding());
+    showCueReading();
     m_dlgCueDir = ExtractFileDir(m_cueModel.cueFile());
     m_dlgSaveBatDir = m_dlgCueDir;
     InitControls();
@@ -95,13 +124,24 @@ void FormMain::OpenCue(const QString &fileName)
 
 void FormMain::reopenCueInEncoding(const QString &encoding)
 {
-    if (m_cueModel.cueFile().isEmpty())
+    if (m_cueModel.cueFile().isEmpty() || !cueChangeable()) {
+        showCueReading();
         return;
+    }
+    ListView *lvCue = m_cuePage->list();
+    const int row = lvCue->selectedRow();
     {
+        const QScopedValueRollback reading(m_readingSheet, true);
         BusyCursor busy;
         m_cueModel.reopenCue(m_cue, encoding);
     }
-    m_cuePage->setDetectedEncoding(encoding.isEmpty() ? m_cueModel.usedEncoding() : QString());
+    showCueReading();
+    // The rows changed in place keep their selection; the editor shows the new reading of
+    // its track (the user's edits among it). Rows made anew get the selection back.
+    if (lvCue->selectedRow() < 0 && row >= 0)
+        lvCue->selectRow(qMin(row, m_cueModel.rowCount() - 1));
+    else if (m_formCueTracks && m_formCueTracks->isVisible())
+        m_formCueTracks->GetInfoFromItem(lvCue->selectedRow());
     InitControls();
 }
 
@@ -149,7 +189,11 @@ void FormMain::refreshFileInfo()
         return;
     const QString ffmpeg = GetFFmpegPath(m_params);
     if (ffmpeg.isEmpty() || !FileExists(ffmpeg)) {
-        ShowFFmpegNotFound();
+        // Once per opening of the window, not again with every row the user moves to.
+        if (!m_fileInfoToldNoFFmpeg) {
+            m_fileInfoToldNoFFmpeg = true;
+            ShowFFmpegNotFound();
+        }
         return;
     }
     BusyCursor busy;
@@ -160,6 +204,8 @@ void FormMain::refreshFileInfo()
 void FormMain::actShowHideFileInfoExecute()
 {
     fileInfoWindow()->setVisible(!fileInfoWindow()->isVisible());
+    if (fileInfoWindow()->isVisible())
+        m_fileInfoToldNoFFmpeg = false;
     // Something is selected; selecting refreshes a shown window by itself.
     if (activeList()->selectFirstWhenNone())
         return;
@@ -185,6 +231,10 @@ void FormMain::actPlayExecute()
     const QString input = ExpandFileName(rowFile(row));
     const TEncodingParams ep =
         PreparePreview(m_panel->settings(), m_params, isCue(), m_strings.Main.Auto, input, track);
+    // The probe lets events through: the program may have begun to end meanwhile, and then
+    // no player is started.
+    if (m_shutDown)
+        return;
     if (ep.ffplay.isEmpty() || !FileExists(ep.ffplay)) {
         Dialogs().warning(this,
                           ExpandMessage(m_strings.Main.FFplayNotExists, Product::ArchiveName));

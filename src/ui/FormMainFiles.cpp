@@ -110,6 +110,23 @@ void FormMain::addFolder(const QString &dir)
     m_files.addFolder(dir, [] { QCoreApplication::processEvents(); });
 }
 
+bool FormMain::takeCueSheet(const QString &path)
+{
+    m_dlgSaveBatDir = ExtractFileDir(ExpandFileName(path));
+    OpenCue(ExpandFileName(path));
+    return true;
+}
+
+bool FormMain::takeFolder(const QString &path)
+{
+    if (!m_params.DragAcceptDirectories)
+        return false;
+    m_addFolderDir = ExpandFileName(path);
+    addFolder(m_addFolderDir);
+    m_files.RenumLv();
+    return true;
+}
+
 void FormMain::actAddFolderExecute()
 {
     if (!DirExists(m_addFolderDir))
@@ -124,8 +141,17 @@ void FormMain::actAddFolderExecute()
     InitControls();
 }
 
+bool FormMain::takesDrops() const
+{
+    // A run reads the lists and the sheet as it goes, and opening a sheet waits for its probe
+    // with the events flowing: a drop then would change what is being read.
+    return !converting() && !m_readingSheet && !m_shutDown;
+}
+
 void FormMain::dropPaths(const QStringList &paths)
 {
+    if (!takesDrops())
+        return;
     m_pcMain->setCurrentWidget(m_tsFiles);
     const QList<TDropAction> plan =
         PlanDroppedPaths(paths, m_params.DragAcceptDirectories, {}, OpensAsEmbeddedSheet);
@@ -162,12 +188,28 @@ void FormMain::dropPaths(const QStringList &paths)
 
 void FormMain::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
+    // Refused, the desktop shows no drop cursor.
+    if (takesDrops() && event->mimeData()->hasUrls())
         event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void FormMain::dragMoveEvent(QDragMoveEvent *event)
+{
+    // A run may have started since the drag came in.
+    if (takesDrops() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void FormMain::dropEvent(QDropEvent *event)
 {
+    if (!takesDrops()) {
+        event->ignore();
+        return;
+    }
     QStringList paths;
     const QList<QUrl> urls = event->mimeData()->urls();
     for (const QUrl &url : urls)
@@ -254,9 +296,11 @@ void FormMain::actLoadProfileExecute()
 
 void FormMain::actSaveProfileExecute()
 {
-    const QString file = AskSaveFileName(
-        this, UserDialogs::ofType(m_params.ProfilesDir, m_strings.Main.dlgSaveProfile_Filter,
-                                  QStringLiteral("ini")));
+    UserDialogs::FileDialog d = UserDialogs::ofType(
+        m_params.ProfilesDir, m_strings.Main.dlgSaveProfile_Filter, QStringLiteral("ini"));
+    // The last session's file is the program's own: a click on it would overwrite it.
+    d.hiddenNames << ExtractFileName(m_params.LastProfileFile);
+    const QString file = AskSaveFileName(this, d);
     if (file.isEmpty())
         return;
     errno = 0;

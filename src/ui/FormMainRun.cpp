@@ -96,10 +96,11 @@ void FormMain::runConversion(const ConversionRequest &request)
         return;
     ClosePreview();
     const int checked = request.isCue ? m_cueModel.GetCheckedCount() : m_files.GetCheckedCount();
-    progressWindow()->runStarted(checked, request.jobLimit,
-                                 request.batMode
-                                     ? QList<double>()
-                                     : ExpectedItemSeconds(m_files, m_cueModel, request.isCue));
+    // Nothing is read from the disk before the run: a file's length comes with its job, and
+    // the overall share refines as the lengths arrive.
+    progressWindow()->runStarted(
+        checked, request.jobLimit,
+        request.batMode ? QList<double>() : KnownItemSeconds(m_files, m_cueModel, request.isCue));
     m_driver.run(request);
     if (m_closeDuringRun && !m_shutDown) {
         // The window was closed during the run: the program ends now, saving nothing.
@@ -153,7 +154,7 @@ void FormMain::runAutoConvert()
 {
     if (!m_params.RunParams.bAutoConvert || m_ended)
         return;
-    // The unattended run converts the Files page's checked items, whatever the command's state.
-    m_pcMain->setCurrentWidget(m_tsFiles);
+    // The unattended run converts the checked items of the page the command line left open,
+    // whatever the command's state: the Files page, or the CUE page of a sheet it named.
     actConvertExecute();
 }

@@ -49,6 +49,8 @@ FormOptions::FormOptions(const TAppStrings &strings, QWidget *parent)
     m_lblVisualStyle->setObjectName(QStringLiteral("lblVisualStyle"));
     m_cbVisualStyles = new QComboBox;
     m_cbVisualStyles->setObjectName(QStringLiteral("cbVisualStyles"));
+    // Measured again whenever a style changes the font, so a chosen name is shown whole.
+    m_cbVisualStyles->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_lblVisualStyle->setBuddy(m_cbVisualStyles);
     m_lblJobs = new QLabel;
     m_lblJobs->setObjectName(QStringLiteral("lblJobs"));
@@ -149,6 +151,12 @@ void FormOptions::InitCbVisualStyles(const TVisualStyles *styles, bool stylesDir
     std::sort(names.begin(), names.end(),
               [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
     m_cbVisualStyles->addItems(names);
+    // A style sheet that draws the box's border leaves the arrow out of its measure: a few
+    // characters more keep the longest name clear of the arrow in every style.
+    qsizetype longest = 0;
+    for (const QString &n : std::as_const(names))
+        longest = qMax(longest, n.size());
+    m_cbVisualStyles->setMinimumContentsLength(int(longest) + 3);
     m_cbVisualStyles->setCurrentIndex(
         m_cbVisualStyles->findText(styles->ActiveStyle().Name, Qt::MatchFixedString));
 }

@@ -158,7 +158,8 @@ void FormProgress::SetLang()
     for (int i = 0; i < 6; ++i)
         m_desc[i]->setText(texts[i]);
     m_lblProgress->setText(p.lblProgress);
-    m_btnAbort->setText(p.btnAbort);
+    // After a run the button closes the window, in the new language too.
+    m_btnAbort->setText(m_runOver ? m_strings.Main.Close : p.btnAbort);
     m_chCloseAfterConversion->setText(p.chCloseAfterConversion);
     m_lblOverall->setText(p.lblOverall);
 }
@@ -197,6 +198,7 @@ void FormProgress::runStarted(int filesToConvert, int jobLimit,
     m_pbFile->setValue(0);
     m_pbOverall->setValue(0);
     setBarColor(m_pbFile, ColorFromBgr(m_params.ColorProgressDark));
+    m_runOver = false;
     m_btnAbort->setText(m_strings.Main.Abort);
     for (QLabel *l : {m_lblTime, m_lblSize, m_lblBitrate})
         l->clear();
@@ -317,6 +319,7 @@ void FormProgress::itemFinished(int no, bool failed, bool aborted)
 
 void FormProgress::runEnded()
 {
+    m_runOver = true;
     m_btnAbort->setText(m_strings.Main.Close);
     setWindowTitle(m_strings.Progress.Caption);
     m_running.clear();

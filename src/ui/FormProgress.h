@@ -112,4 +112,5 @@ private:
     int m_shownItem = 0; // the item the fields show
     int m_filesToConvert = 0;
     int m_jobLimit = 1;
+    bool m_runOver = false; // a run has ended: the button reads "Close"
 };

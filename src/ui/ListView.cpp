@@ -73,6 +73,12 @@ QVariant ListPresentation::data(const QModelIndex &index, int role) const
     return QIdentityProxyModel::data(index, role);
 }
 
+Qt::ItemFlags ListPresentation::flags(const QModelIndex &index) const
+{
+    const Qt::ItemFlags f = QIdentityProxyModel::flags(index);
+    return m_checksLocked ? f & ~Qt::ItemIsUserCheckable : f;
+}
+
 QVariant ListPresentation::headerData(int section, Qt::Orientation orientation, int role) const
 {
     const QVariant v = QIdentityProxyModel::headerData(section, orientation, role);

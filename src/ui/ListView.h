@@ -17,8 +17,11 @@ public:
     void setAlignment(int column, Qt::Alignment alignment) { m_align.insert(column, alignment); }
     // Rows the core marks get this colour (for example a track whose audio is missing).
     void setRowColor(std::function<bool(int row)> marked, const QColor &color);
+    // Locked check marks are shown but cannot be changed from the view.
+    void setChecksLocked(bool locked) { m_checksLocked = locked; }
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
@@ -28,6 +31,7 @@ private:
     QHash<int, Qt::Alignment> m_align;
     std::function<bool(int)> m_rowMarked;
     QColor m_rowColor;
+    bool m_checksLocked = false;
 };
 
 // The report-style list of the two pages: check boxes, whole-row selection, no editing, no

@@ -6,9 +6,31 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QSortFilterProxyModel>
 
 namespace {
+
+// Leaves the dialog's hidden names out of its list.
+class HiddenNamesFilter : public QSortFilterProxyModel
+{
+public:
+    HiddenNamesFilter(const UserDialogs::FileDialog &dialog, QObject *parent)
+        : QSortFilterProxyModel(parent), m_dialog(dialog)
+    {
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        const QModelIndex name = sourceModel()->index(row, 0, parent);
+        return ListedInFileDialog(name.data(QFileSystemModel::FileNameRole).toString(), m_dialog);
+    }
+
+private:
+    UserDialogs::FileDialog m_dialog;
+};
 
 class QtDialogs : public UserDialogs
 {
@@ -65,6 +87,11 @@ private:
         dialog.setNameFilters(QtFileFilters(d.filter));
         dialog.setDefaultSuffix(d.defaultSuffix);
         // A save dialog asks before an existing file is replaced (Qt's default).
+        if (!d.hiddenNames.isEmpty()) {
+            // Only Qt's own dialog can leave files out of its list.
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.setProxyModel(new HiddenNamesFilter(d, &dialog));
+        }
     }
 };
 
@@ -94,6 +121,11 @@ UserDialogs &Dialogs()
 void SetDialogs(std::unique_ptr<UserDialogs> dialogs)
 {
     instance() = dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>();
+}
+
+bool ListedInFileDialog(const QString &fileName, const UserDialogs::FileDialog &dialog)
+{
+    return !dialog.hiddenNames.contains(fileName, Qt::CaseInsensitive);
 }
 
 QStringList QtFileFilters(const QString &filter)

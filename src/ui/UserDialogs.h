@@ -21,6 +21,7 @@ public:
         QString fileName;  // a proposed name (save dialogs)
         QString filter;    // "Description|*.a;*.b" pairs joined by "|"
         QString defaultSuffix;
+        QStringList hiddenNames; // files the dialog does not list (any letter case)
     };
 
     // A dialog for one kind of file: "<description>|*.<suffix>", starting in `directory`.
@@ -50,6 +51,8 @@ public:
 UserDialogs &Dialogs();
 void SetDialogs(std::unique_ptr<UserDialogs> dialogs);
 
+// Whether a file of this name is listed by the dialog.
+bool ListedInFileDialog(const QString &fileName, const UserDialogs::FileDialog &dialog);
 // "Description|*.a;*.b|Other|*.c" as Qt's file-dialog filter list.
 QStringList QtFileFilters(const QString &filter);
 // The file name with the default suffix added when it has none (as the dialogs do).

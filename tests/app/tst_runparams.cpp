@@ -17,6 +17,20 @@ public:
     void loadFileList(const QString &path) override { log << QStringLiteral("list:") + path; }
     void loadDefaultProfile() override { log << QStringLiteral("default"); }
     void loadProfile(const QString &path) override { log << QStringLiteral("profile:") + path; }
+    // The desktop program takes sheets and folders; the headless one leaves them.
+    bool takesSheetsAndFolders = false;
+    bool takeCueSheet(const QString &path) override
+    {
+        if (takesSheetsAndFolders)
+            log << QStringLiteral("sheet:") + path;
+        return takesSheetsAndFolders;
+    }
+    bool takeFolder(const QString &path) override
+    {
+        if (takesSheetsAndFolders)
+            log << QStringLiteral("folder:") + path;
+        return takesSheetsAndFolders;
+    }
 };
 
 QString describe(const TRunParams &r)
@@ -66,10 +80,10 @@ private Q_SLOTS:
         QVERIFY(m_tmp.isValid());
         m_root = m_tmp.path();
         for (const char *f :
-             {"in/a.flac", "in/b.wav", "in/list.LST", "in/dir/c.flac", "cwd/Phone.ini",
-              "profiles/Phone.ini", "profiles/Only.ini", "profiles/Upper.INI", "shipped/Only.ini",
-              "shipped/Shipped.ini", "tools/FFmpeg/ffmpeg", "bin/myffmpeg", "bin/myffplay",
-              "bin/libmi.so"})
+             {"in/a.flac", "in/b.wav", "in/list.LST", "in/dir/c.flac", "in/album.CUE",
+              "cwd/Phone.ini", "profiles/Phone.ini", "profiles/Only.ini", "profiles/Upper.INI",
+              "shipped/Only.ini", "shipped/Shipped.ini", "tools/FFmpeg/ffmpeg", "bin/myffmpeg",
+              "bin/myffplay", "bin/libmi.so"})
             touch(m_root + QLatin1Char('/') + QLatin1String(f));
         m_savedCwd = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_root + QStringLiteral("/cwd")));
@@ -240,6 +254,34 @@ private Q_SLOTS:
         // The user's profile of a name comes first ("Only" is in both folders).
         params.ShippedProfilesDir = m_root + QStringLiteral("/shipped");
         RecordingHost host;
+        QCOMPARE(ParseRunParams(expand(args, m_root), params, host), expand(unrecognised, m_root));
+        QCOMPARE(host.log, expand(log, m_root));
+    }
+
+    // A host that takes sheets and folders gets them in argument order; one that does not
+    // sees the sheet as a file and the folder as unrecognised.
+    void sheetsAndFolders_data()
+    {
+        QTest::addColumn<bool>("takes");
+        QTest::addColumn<QStringList>("log");
+        QTest::addColumn<QStringList>("unrecognised");
+        QTest::newRow("taken") << true
+                               << QStringList{"file:@/in/a.flac", "folder:@/in/dir",
+                                              "sheet:@/in/album.CUE"}
+                               << QStringList{"@/in/missing"};
+        QTest::newRow("not taken")
+            << false << QStringList{"file:@/in/a.flac", "file:@/in/album.CUE"}
+            << QStringList{"@/in/dir", "@/in/missing"};
+    }
+    void sheetsAndFolders()
+    {
+        QFETCH(bool, takes);
+        QFETCH(QStringList, log);
+        QFETCH(QStringList, unrecognised);
+        TAppParams params;
+        RecordingHost host;
+        host.takesSheetsAndFolders = takes;
+        const QStringList args{"@/in/a.flac", "@/in/dir", "@/in/album.CUE", "@/in/missing"};
         QCOMPARE(ParseRunParams(expand(args, m_root), params, host), expand(unrecognised, m_root));
         QCOMPARE(host.log, expand(log, m_root));
     }

@@ -484,6 +484,47 @@ private Q_SLOTS:
         QVERIFY(!model.isChecked(0));
     }
 
+    // A new reading replaces only what the user left as it was read: edited disc fields and
+    // track texts stay, the rest is decoded anew, and the rows change in place.
+    void reopenKeepsEdits()
+    {
+        QTemporaryDir tmp;
+        // Windows-1251: disc "Ёлка" by "Ёж", tracks "Ёлка 1" and "Ёлка 2".
+        QVERIFY(TestSupport::writeAll(tmp.filePath(QStringLiteral("r.cue")),
+                                      "PERFORMER \"\xA8\xE6\"\r\nTITLE \"\xA8\xEB\xEA\xE0\"\r\n"
+                                      "FILE \"image.flac\" WAVE\r\n"
+                                      "TRACK 01 AUDIO\r\nTITLE \"\xA8\xEB\xEA\xE0 1\"\r\n"
+                                      "INDEX 01 00:00:00\r\n"
+                                      "TRACK 02 AUDIO\r\nTITLE \"\xA8\xEB\xEA\xE0 2\"\r\n"
+                                      "INDEX 01 01:00:00\r\n"));
+        QVERIFY(TestSupport::writeAll(tmp.filePath(QStringLiteral("image.flac")), "fLaC"));
+        TCUE cue;
+        cue.setProbe(fakeProbe);
+        cue.Encoding = QStringLiteral("KOI8-R");
+        CueModel model;
+        model.openCue(cue, tmp.filePath(QStringLiteral("r.cue")), QStringLiteral("/app"));
+        model.setTitle(QStringLiteral("My title"));
+        QVERIFY(model.setData(model.index(1, CueModel::ColTitle), QStringLiteral("Second")));
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+        model.reopenCue(cue, QStringLiteral("windows-1251"));
+        QCOMPARE(model.title(), QStringLiteral("My title"));
+        QCOMPARE(model.performer(), QString::fromUtf8("Ёж"));
+        QCOMPARE(model.item(0).subItem(0), QString::fromUtf8("Ёлка 1"));
+        QCOMPARE(model.item(1).subItem(0), QStringLiteral("Second"));
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(removed.count(), 0);
+        QVERIFY(changed.count() > 0);
+
+        // An edit back to the reading's text is no edit: the next reading decides again.
+        model.setTitle(QString::fromUtf8("Ёлка"));
+        model.reopenCue(cue, QStringLiteral("KOI8-R"));
+        QVERIFY(model.title() != QString::fromUtf8("Ёлка"));
+        QCOMPARE(model.item(1).subItem(0), QStringLiteral("Second"));
+    }
+
     void missingAudioAndTagFacts()
     {
         QTemporaryDir tmp;
@@ -552,7 +593,8 @@ private Q_SLOTS:
                      .arg(QDir::toNativeSeparators(b)));
     }
 
-    // The hidden track is row "0"; switching it on or off keeps the marks of the other rows.
+    // The hidden track is row "0"; switching it on or off keeps the marks and the edited
+    // texts of the other rows, which move by one.
     void hiddenTrackRow()
     {
         QTemporaryDir tmp;
@@ -564,9 +606,11 @@ private Q_SLOTS:
                           "TRACK 02 AUDIO\r\nINDEX 01 01:00:00\r\n"));
         QCOMPARE(model.rowCount(), 2);
         model.setChecked(0, false);
+        QVERIFY(model.setData(model.index(1, CueModel::ColTitle), QStringLiteral("Edited")));
         cue.HiddenTrack = true;
         model.reopenCue(cue, QString());
         QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.item(2).subItem(0), QStringLiteral("Edited"));
         QCOMPARE(model.item(0).Caption, QStringLiteral("0"));
         QCOMPARE(model.item(0).subItem(0), QStringLiteral("Hidden track"));
         QCOMPARE(model.item(0).subItem(4), QStringLiteral("00:00:10.000"));
@@ -582,6 +626,8 @@ private Q_SLOTS:
         QCOMPARE(model.rowCount(), 2);
         QVERIFY(!model.isChecked(0));
         QVERIFY(model.isChecked(1));
+        QCOMPARE(model.item(1).subItem(0), QStringLiteral("Edited"));
+        QCOMPARE(model.item(1).Caption, QStringLiteral("2"));
     }
 };
 

@@ -34,13 +34,14 @@ bool isTimeStamp(const QString &line)
 void TestErrorLog::recordLayout()
 {
     ErrorLog log;
-    QSignalSpy changed(&log, &ErrorLog::changed);
+    QSignalSpy appended(&log, &ErrorLog::appended);
     log.addFailedJob(1, {"ffmpeg version 5.1.9", "  libavutil      57. 28.100", "",
                          "missing.flac: No such file or directory"});
     QCOMPARE(log.ErrorCount(), 1);
-    QVERIFY(changed.size() >= 1);
-
     const QStringList lines = log.lines();
+    QCOMPARE(appended.size(), 1); // the record's lines, at once
+    QCOMPARE(appended.at(0).at(0).toStringList(), lines);
+
     QCOMPARE(lines.size(), 7);
     QCOMPARE(lines.at(0), QStringLiteral("Error # 1"));
     QCOMPARE(lines.at(1), TenDashes);

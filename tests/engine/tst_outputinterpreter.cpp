@@ -260,6 +260,7 @@ void TestOutputInterpreter::ignoredLines_data()
     QTest::newRow("libswscale") << "  libswscale      6.  7.100" << true;
     QTest::newRow("libpostproc") << "  LIBPOSTPROC    56.  6.100" << true;
     QTest::newRow("built on") << "  built on Jan  1 2014" << true;
+    QTest::newRow("built with") << "  built with gcc 12 (Debian 12.2.0-14)" << true;
     QTest::newRow("libavcore") << "  libavcore 0.9" << true;
     QTest::newRow("libavfilter") << "  libavfilter     8. 44.100" << true;
     QTest::newRow("libswresample") << "  libswresample   4.  7.100" << true;

@@ -185,6 +185,46 @@ private Q_SLOTS:
         QCOMPARE(model.GetCheckedCount(), 0);
     }
 
+    // Neighbouring checked rows go as one removal; rows scattered over the list in one reset.
+    void removeCheckedRuns_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("every"); // every n-th row from the first is checked
+        QTest::addColumn<int>("removals");
+        QTest::addColumn<int>("resets");
+        QTest::newRow("two runs") << 10 << 0 << 2 << 0;
+        QTest::newRow("scattered") << 4 * FileListModel::MaxRemovedRuns << 2 << 0 << 1;
+    }
+    void removeCheckedRuns()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, every);
+        QFETCH(int, removals);
+        QFETCH(int, resets);
+        FileListModel model;
+        QStringList kept;
+        for (int i = 0; i < rows; ++i) {
+            model.AddToList(QStringLiteral("/m/%1.flac").arg(i));
+            // Without `every`: rows 2, 3, 4 and 7 are checked.
+            const bool checked = every ? i % every == 0 : (i >= 2 && i <= 4) || i == 7;
+            model.setChecked(i, checked);
+            if (!checked)
+                kept << QStringLiteral("%1.flac").arg(i);
+        }
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QCOMPARE(model.removeChecked(), rows - int(kept.size()));
+        QCOMPARE(fileNames(model), kept);
+        QCOMPARE(captions(model).last(), QString::number(kept.size()));
+        QCOMPARE(removed.size(), removals);
+        QCOMPARE(reset.size(), resets);
+        if (removals == 2) { // the last run first
+            QCOMPARE(removed.at(0).at(1).toInt(), 7);
+            QCOMPARE(removed.at(1).at(1).toInt(), 2);
+            QCOMPARE(removed.at(1).at(2).toInt(), 4);
+        }
+    }
+
     void replaceKeepsChecks()
     {
         FileListModel model;
@@ -211,12 +251,26 @@ private Q_SLOTS:
             model.AddToList(QString::fromLatin1(n));
         QVERIFY(model.setData(model.index(1, 0), Qt::Unchecked, Qt::CheckStateRole));
         QCOMPARE(model.GetCheckedCount(), 2);
+        // Each command notifies once, over the rows it changed, however many they are.
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy checks(&model, &CheckableRowsModel::checksChanged);
         model.invertChecks();
         QVERIFY(!model.isChecked(0));
         QVERIFY(model.isChecked(1));
         QVERIFY(!model.isChecked(2));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 0);
+        QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 2);
+        QCOMPARE(checks.size(), 1);
         model.checkAll();
         QCOMPARE(model.GetCheckedCount(), 3);
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(changed.at(1).at(0).toModelIndex().row(), 0);
+        QCOMPARE(changed.at(1).at(1).toModelIndex().row(), 2);
+        QCOMPARE(checks.size(), 2);
+        model.checkAll(); // nothing to change, nothing to tell
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(checks.size(), 2);
         QVERIFY(!model.setData(model.index(1, FileListModel::ColFile), Qt::Unchecked,
                                Qt::CheckStateRole));
     }

@@ -5,11 +5,41 @@
 
 #include "ui/FormMain.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <memory>
+
+// Drags the paths onto the window and drops them there, with the events the desktop sends.
+// Returns whether the window took the drag (showing a drop cursor) and the drop.
+struct DropAnswer
+{
+    bool dragTaken = false;
+    bool dropTaken = false;
+};
+inline DropAnswer dropOnWindow(QWidget *window, const QStringList &paths)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString &p : paths)
+        urls << QUrl::fromLocalFile(p);
+    mime.setUrls(urls);
+    DropAnswer answer;
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QApplication::sendEvent(window, &enter);
+    answer.dragTaken = enter.isAccepted();
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QApplication::sendEvent(window, &drop);
+    answer.dropTaken = drop.isAccepted();
+    return answer;
+}
 
 // A program folder of its own (data/ copied from the sources, a settings file when the test
 // writes one), generated FLAC files, and dialogs that answer from a script.

@@ -3,7 +3,8 @@
 // The windows run over generated FLAC files and a generated Cyrillic CUE sheet in a temporary
 // program folder; a real conversion runs while the progress window is taken. Every window is
 // taken in English, the main window and the CUE page in every shipped style, the windows again
-// in the longest translations, and last a start with a saved look and language.
+// in the longest translations, and last a start with a saved look and language. First of all
+// the main window of a first start (no settings file) in English, German and Japanese.
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
@@ -129,6 +130,34 @@ void takeWindows(FormMain &main, const QString &suffix)
     main.pages()->setCurrentIndex(0);
 }
 
+// The options window's style box chooses the look, as the user does.
+void chooseStyle(FormMain &main, const QString &style)
+{
+    main.optionsWindow()->styleBox()->setCurrentText(style);
+}
+
+// A first start: no settings file yet, so the columns have their first widths.
+void takeFirstStart(const QString &appDir, const QStringList &files, const QString &sheet)
+{
+    FormMain first(appDir, {});
+    first.params().ffmpeg = TestSupport::ffmpeg();
+    for (const QString &f : files)
+        first.files().AddToList(f);
+    first.show();
+    first.OpenCue(sheet);
+    for (const char *language : {"English", "German", "Japanese"}) {
+        first.cbLanguageChange(QLatin1String(language));
+        const QString suffix = language == QLatin1String("English")
+                                   ? QString()
+                                   : QStringLiteral("-") + QString::fromLatin1(language).toLower();
+        first.pages()->setCurrentIndex(0);
+        save(&first, QStringLiteral("first-start-files") + suffix);
+        first.pages()->setCurrentWidget(first.cuePage());
+        save(&first, QStringLiteral("first-start-cue") + suffix);
+    }
+    first.hide();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -163,6 +192,10 @@ int main(int argc, char *argv[])
         {"ARTIST=The Old Mill Band", "TITLE=Harbour Lights", "ALBUM=Live at the Old Mill"},
         TestSupport::readAll(cover), "image/png");
     const QString sheet = makeCyrillicAlbum(dir.filePath(QStringLiteral("Music/Кино")));
+    QStringList files;
+    for (const QString &n : names)
+        files << music + QLatin1Char('/') + n;
+    takeFirstStart(appDir, files, sheet);
     QFile ini(appDir + QStringLiteral("/Kelvarn.ini"));
     ini.open(QIODevice::WriteOnly);
     ini.write("[MAIN]\r\nLeft=0\r\nJobs=2\r\nOutIn=0\r\nOutDir=" +
@@ -235,7 +268,7 @@ int main(int argc, char *argv[])
 
     // Every style, on the Files page and the CUE page.
     for (const QString &style : main.visualStyles().StyleNames()) {
-        main.visualStyles().SetStyle(style, &main);
+        chooseStyle(main, style);
         main.pages()->setCurrentIndex(0);
         save(&main, QStringLiteral("style-") + fileName(style) + QStringLiteral("-files"));
         main.pages()->setCurrentWidget(main.cuePage());
@@ -255,7 +288,7 @@ int main(int argc, char *argv[])
             window->hide();
         }
     }
-    main.visualStyles().SetStyle(QStringLiteral("Windows"), &main);
+    chooseStyle(main, QStringLiteral("Windows"));
 
     // The translations, the longest first.
     for (const char *language : {"German", "Russian", "Spanish", "Polish", "Japanese"}) {
@@ -279,6 +312,12 @@ int main(int argc, char *argv[])
         main.action(QStringLiteral("actAbout"))->trigger();
         save(main.aboutWindow(), QStringLiteral("about") + suffix);
         main.aboutWindow()->hide();
+        // The look with the largest texts.
+        chooseStyle(main, QStringLiteral("High Contrast"));
+        main.action(QStringLiteral("actShowOptions"))->trigger();
+        save(main.optionsWindow(), QStringLiteral("style-high-contrast-options") + suffix);
+        main.optionsWindow()->hide();
+        chooseStyle(main, QStringLiteral("Windows"));
     }
 
     // A later start, with the look and the language that the settings file names.

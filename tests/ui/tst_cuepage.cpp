@@ -19,18 +19,36 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
 namespace {
 
-QString id3Title(const QString &mp3)
+QString id3Title(const QString &mp3, bool album = false)
 {
     TagLib::MPEG::File f(QFile::encodeName(mp3).constData());
     if (!f.isValid() || !f.ID3v2Tag())
         return QStringLiteral("<no tag>");
-    return QString::fromStdString(f.ID3v2Tag()->title().to8Bit(true));
+    const TagLib::String text = album ? f.ID3v2Tag()->album() : f.ID3v2Tag()->title();
+    return QString::fromStdString(text.to8Bit(true));
+}
+
+// A sheet in the music folder over an audio file whose content does not matter (it is only
+// probed), two tracks of one minute.
+QString writeSheet(UiFixture &fx, const QString &name, const QByteArray &album,
+                   const QByteArray &first, const QByteArray &second)
+{
+    const QString audio = name + QStringLiteral(".flac");
+    TestSupport::writeAll(fx.music + QLatin1Char('/') + audio, "fLaC");
+    const QString sheet = fx.music + QLatin1Char('/') + name + QStringLiteral(".cue");
+    TestSupport::writeAll(sheet, "TITLE \"" + album + "\"\r\nFILE \"" + audio.toUtf8() +
+                                     "\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"" + first +
+                                     "\"\r\n    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n"
+                                     "    TITLE \"" +
+                                     second + "\"\r\n    INDEX 01 01:00:00\r\n");
+    return sheet;
 }
 
 QStringList titles(const CueModel &model)
@@ -91,6 +109,181 @@ private Q_SLOTS:
         page->discEdit(CueModel::Title)->setText(QString());
         QTest::keyClicks(page->discEdit(CueModel::Title), QStringLiteral("Edited"));
         QCOMPARE(w->cueModel().title(), QStringLiteral("Edited"));
+    }
+
+    // A second sheet dropped while the first one's tracks convert is refused (no drop
+    // cursor), and nothing on the CUE page that the run reads can change meanwhile.
+    void dropDuringARunChangesNothing()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        UiFixture fx;
+        const QString out = fx.dir.filePath(QStringLiteral("tracks"));
+        fx.writeIni(
+            QStringLiteral("[MAIN]\r\nJobs=1\r\nOutIn=0\r\nOutDir=%1\r\n").arg(out).toUtf8());
+        auto w = fx.start();
+        w->show();
+        const QString first = makeAlbum(fx);
+        const QString other =
+            writeSheet(fx, QStringLiteral("other"), "Second Album", "Third", "Fourth");
+        w->OpenCue(first);
+        CuePage *page = w->cuePage();
+        const auto states = [&] {
+            const QModelIndex row = page->list()->model()->index(0, 0);
+            return QStringLiteral("encoding=%1 pregap=%2 hidden=%6 title=%3 mask=%4 check=%5")
+                .arg(page->findChild<QComboBox *>(QStringLiteral("cbCueEncoding"))->isEnabled())
+                .arg(page->findChild<QCheckBox *>(QStringLiteral("chCuePregapAppend"))->isEnabled())
+                .arg(page->discEdit(CueModel::Title)->isEnabled())
+                .arg(page->findChild<QComboBox *>(QStringLiteral("cbCueFileMask"))->isEnabled())
+                .arg(bool(row.flags() & Qt::ItemIsUserCheckable))
+                .arg(page->findChild<QCheckBox *>(QStringLiteral("chCueHiddenTrack"))->isEnabled());
+        };
+        QCOMPARE(states(), QStringLiteral("encoding=1 pregap=1 hidden=1 title=1 mask=1 check=1"));
+        QString during;
+        DropAnswer answer{true, true};
+        connect(&w->driver(), &BatchDriver::itemFinished, w.get(), [&](int no) {
+            if (no != 1)
+                return;
+            during = states();
+            answer = dropOnWindow(w.get(), {other});
+        });
+        w->action(QStringLiteral("actConvert"))->trigger();
+
+        QCOMPARE(during, QStringLiteral("encoding=0 pregap=0 hidden=0 title=0 mask=0 check=0"));
+        QVERIFY(!answer.dragTaken);
+        QVERIFY(!answer.dropTaken);
+        QCOMPARE(states(), QStringLiteral("encoding=1 pregap=1 hidden=1 title=1 mask=1 check=1"));
+        QCOMPARE(w->cueModel().cueFile(), first);
+        QCOMPARE(titles(w->cueModel()), (QStringList{"Opening", "Closing"}));
+        // The outputs, their tags and the playlist are the first album's alone.
+        const QString one = out + QStringLiteral("/01. Opening.mp3");
+        const QString two = out + QStringLiteral("/02. Closing.mp3");
+        QCOMPARE(QDir(out).entryList(QDir::Files),
+                 (QStringList{"01. Opening.mp3", "02. Closing.mp3", "First Album.m3u"}));
+        QCOMPARE(id3Title(one), QStringLiteral("Opening"));
+        QCOMPARE(id3Title(two), QStringLiteral("Closing"));
+        QCOMPARE(id3Title(two, true), QStringLiteral("First Album"));
+        QCOMPARE(TestSupport::readAll(out + QStringLiteral("/First Album.m3u")),
+                 QFile::encodeName(one + QStringLiteral("\r\n") + two + QStringLiteral("\r\n")));
+        // Once the run is over a drop is taken again.
+        QVERIFY(dropOnWindow(w.get(), {other}).dropTaken);
+        QCOMPARE(w->cueModel().cueFile(), other);
+    }
+
+    // Reading a sheet waits for its probe with the events flowing; a drop then is refused
+    // and the sheet being read is the one shown.
+    void dropWhileASheetIsReadIsRefused()
+    {
+        UiFixture fx;
+        const QString slowProbe = fx.dir.filePath(QStringLiteral("ffmpeg"));
+        TestSupport::writeAll(slowProbe, "#!/bin/sh\nsleep 1\nexit 1\n");
+        QFile::setPermissions(slowProbe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        auto w = fx.start({QStringLiteral("-FFMPEG=") + slowProbe});
+        const QString first = writeSheet(fx, QStringLiteral("first"), "First", "One", "Two");
+        const QString second = writeSheet(fx, QStringLiteral("second"), "Second", "Three", "Four");
+        bool dropped = false;
+        DropAnswer answer{true, true};
+        QTimer::singleShot(300, w.get(), [&] {
+            dropped = true;
+            answer = dropOnWindow(w.get(), {second});
+        });
+        w->OpenCue(first);
+        QVERIFY(dropped); // during the reading
+        QVERIFY(!answer.dragTaken);
+        QVERIFY(!answer.dropTaken);
+        QCOMPARE(w->cueModel().cueFile(), first);
+        QCOMPARE(w->cueModel().title(), QStringLiteral("First"));
+        QCOMPARE(titles(w->cueModel()), (QStringList{"One", "Two"}));
+    }
+
+    // Another encoding or the other pregap choice reads the sheet again: what the user edited
+    // stays, the rest is read anew, and the track editor stays on its track and saves.
+    void rereadKeepsEditsAndTheEditor()
+    {
+        UiFixture fx;
+        TestSupport::writeAll(fx.music + QStringLiteral("/image.flac"), "fLaC");
+        const QString sheet = fx.music + QStringLiteral("/ru.cue");
+        TestSupport::writeAll(
+            sheet, TestSupport::toCp1251(QStringLiteral(
+                       "PERFORMER \"Кино\"\r\nTITLE \"Группа крови\"\r\n"
+                       "FILE \"image.flac\" WAVE\r\n"
+                       "  TRACK 01 AUDIO\r\n    TITLE \"Война\"\r\n    INDEX 01 00:00:00\r\n"
+                       "  TRACK 02 AUDIO\r\n    TITLE \"Спокойная ночь\"\r\n"
+                       "    INDEX 01 01:00:00\r\n"
+                       "  TRACK 03 AUDIO\r\n    TITLE \"Звезда\"\r\n    INDEX 01 02:00:00\r\n")));
+        auto w = fx.start();
+        w->show();
+        w->OpenCue(sheet);
+        CuePage *page = w->cuePage();
+        QLineEdit *album = page->discEdit(CueModel::Title);
+        album->clear();
+        QTest::keyClicks(album, QStringLiteral("My album"));
+        page->list()->selectRow(1);
+        w->action(QStringLiteral("actEditCueTrack"))->trigger();
+        FormCueTracks *editor = w->cueTracksWindow();
+        QCOMPARE(editor->field(QStringLiteral("edTitle"))->text(),
+                 QStringLiteral("Спокойная ночь"));
+        editor->field(QStringLiteral("edTitle"))->setText(QStringLiteral("Quiet night"));
+        editor->actSave()->trigger();
+
+        auto *box = page->findChild<QComboBox *>(QStringLiteral("cbCueEncoding"));
+        box->setCurrentIndex(box->findText(QStringLiteral("windows-1252")));
+        Q_EMIT box->activated(box->currentIndex());
+        QCOMPARE(w->cueModel().title(), QStringLiteral("My album"));
+        QCOMPARE(album->text(), QStringLiteral("My album"));
+        QCOMPARE(w->cueModel().item(1).subItem(0), QStringLiteral("Quiet night"));
+        QCOMPARE(w->cueModel().item(0).subItem(0), QStringLiteral("Âîéíà")); // read anew
+        QCOMPARE(page->discEdit(CueModel::Performer)->text(), QStringLiteral("Êèíî"));
+        QCOMPARE(page->list()->selectedRow(), 1);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->field(QStringLiteral("edTitle"))->text(), QStringLiteral("Quiet night"));
+        editor->field(QStringLiteral("edPerformer"))->setText(QStringLiteral("Someone"));
+        editor->actSave()->trigger();
+        QCOMPARE(w->cueModel().item(1).subItem(1), QStringLiteral("Someone"));
+
+        page->findChild<QCheckBox *>(QStringLiteral("chCuePregapAppend"))->click();
+        QCOMPARE(box->currentText(), QStringLiteral("windows-1252")); // read as chosen
+        QCOMPARE(w->cueModel().title(), QStringLiteral("My album"));
+        QCOMPARE(w->cueModel().item(1).subItem(0), QStringLiteral("Quiet night"));
+        QCOMPARE(w->cueModel().item(1).subItem(1), QStringLiteral("Someone"));
+        QCOMPARE(w->cueModel().item(2).subItem(0), QStringLiteral("Çâåçäà"));
+        QCOMPARE(page->list()->selectedRow(), 1);
+        QCOMPARE(editor->field(QStringLiteral("edPerformer"))->text(), QStringLiteral("Someone"));
+    }
+
+    // "Open with" from a file manager: a sheet and a folder as arguments act as their drop.
+    void sheetAndFolderOnTheCommandLine()
+    {
+        UiFixture fx;
+        const QString sheet = writeSheet(fx, QStringLiteral("album"), "Album", "One", "Two");
+        const QString folder = fx.dir.filePath(QStringLiteral("more"));
+        QVERIFY(QDir().mkpath(folder));
+        for (const char *n : {"x.flac", "y.flac"})
+            TestSupport::writeAll(folder + QLatin1Char('/') + QLatin1String(n), "fLaC");
+        auto w = fx.start({folder, sheet});
+        QCOMPARE(w->pages()->currentWidget(), static_cast<QWidget *>(w->cuePage()));
+        QCOMPARE(w->cueModel().cueFile(), sheet);
+        QCOMPARE(titles(w->cueModel()), (QStringList{"One", "Two"}));
+        QCOMPARE(w->files().rowCount(), 2);
+        QCOMPARE(w->files().rec(1).FileName, QStringLiteral("y.flac"));
+    }
+
+    void autoConvertOfASheetOnTheCommandLine()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        UiFixture fx;
+        makeAlbum(fx);
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(fx.music);
+        auto w = fx.start({QStringLiteral("-AUTOCONVERT"), QStringLiteral("-AUTOCLOSE"),
+                           QStringLiteral("album.cue")});
+        QDir::setCurrent(cwd);
+        w->runAutoConvert();
+        QVERIFY(w->hasEnded());
+        QCOMPARE(id3Title(fx.music + QStringLiteral("/01. Opening.mp3")),
+                 QStringLiteral("Opening"));
+        QCOMPARE(id3Title(fx.music + QStringLiteral("/02. Closing.mp3")),
+                 QStringLiteral("Closing"));
+        QVERIFY(QFile::exists(fx.music + QStringLiteral("/First Album.m3u")));
     }
 
     // An image holding its sheet: offered by "Open CUE sheet", opened when dropped alone in
@@ -275,6 +468,34 @@ private Q_SLOTS:
         QCOMPARE(fx.dialogs->asked.last().fileName, flac + QStringLiteral("_info.txt"));
         QCOMPARE(TestSupport::readAll(fx.dir.filePath(QStringLiteral("saved.txt"))),
                  TestSupport::readAll(cliReport));
+    }
+
+    // Without FFmpeg the window says so once when it opens, not again for every row.
+    void missingFFmpegToldOncePerOpening()
+    {
+        UiFixture fx;
+        auto w = fx.start();
+        w->params().ffmpeg = QStringLiteral("/nonexistent/ffmpeg");
+        qputenv("PATH", "/nonexistent");
+        for (const char *n : {"a.flac", "b.flac", "c.flac"}) {
+            TestSupport::writeAll(fx.music + QLatin1Char('/') + QLatin1String(n), "fLaC");
+            w->files().AddToList(fx.music + QLatin1Char('/') + QLatin1String(n));
+        }
+        QCoreApplication::processEvents();
+        QAction *info = w->action(QStringLiteral("actShowHideFileInfo"));
+        info->trigger();
+        QVERIFY(w->fileInfoWindow()->isVisible());
+        const qsizetype once = fx.dialogs->warnings.size();
+        w->filesView()->selectRow(1);
+        w->filesView()->selectRow(2);
+        info->trigger(); // hidden: nothing is probed, nothing said
+        const qsizetype afterHiding = fx.dialogs->warnings.size();
+        info->trigger(); // opened again
+        qputenv("PATH", "/usr/local/bin:/usr/bin:/bin");
+        QCOMPARE(once, 1);
+        QCOMPARE(afterHiding, 1);
+        QCOMPARE(fx.dialogs->warnings.size(), 2);
+        QVERIFY(fx.dialogs->warnings.last().startsWith(QLatin1String("Could not find FFmpeg")));
     }
 
     void playRunsFFplayOneAtATime()

@@ -3,12 +3,14 @@
 
 #include "common/QX_FileSystem.h"
 #include "engine/EncodingParams.h"
+#include "engine/ErrorLog.h"
 #include "profiles/Profiles.h"
 #include "ui/CollapsiblePanel.h"
 #include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
 #include "ui/FormCmdLine.h"
 #include "ui/FormErrors.h"
+#include "ui/FormFileInfo.h"
 #include "ui/FormProgress.h"
 #include "ui/ListView.h"
 #include "ui/ProfilePicker.h"
@@ -19,10 +21,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocument>
 
 namespace {
 
@@ -125,17 +129,9 @@ private Q_SLOTS:
             paths << fx.music + QLatin1Char('/') + n;
 
         // Through the window's own drop handling, as the desktop delivers it.
-        auto *mime = new QMimeData;
-        QList<QUrl> urls;
-        for (const QString &p : paths)
-            urls << QUrl::fromLocalFile(p);
-        mime->setUrls(urls);
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w.get(), &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w.get(), &drop);
-        delete mime;
+        const DropAnswer answer = dropOnWindow(w.get(), paths);
+        QVERIFY(answer.dragTaken);
+        QVERIFY(answer.dropTaken);
 
         QCOMPARE(fileNames(w->files()).join(QLatin1Char('|')), expected);
         QCOMPARE(w->cueModel().rowCount(), tracks);
@@ -425,6 +421,104 @@ private Q_SLOTS:
         QVERIFY(!w->panel()->panel(EncoderPanel::AdditionalPanel)->isCollapsed());
         QVERIFY(!w->panel()->panel(EncoderPanel::AudioPanel)->isCollapsed());
         QCOMPARE(w->filesView()->header()->sectionSize(1), 300);
+    }
+
+    // Without a settings file the columns take their first-start widths, and those are
+    // what the first session saves.
+    void freshColumnWidths()
+    {
+        UiFixture fx;
+        const QList<int> files{42, 242, 120, 61, 77};
+        const QList<int> tracks{50, 180, 130, 80, 80, 80, 300};
+        {
+            auto w = fx.start();
+            w->show();
+            for (int i = 0; i < files.size(); ++i)
+                QCOMPARE(w->filesView()->header()->sectionSize(i), files.at(i));
+            QCOMPARE(w->cuePage()->columnWidths().mid(0, tracks.size()), tracks);
+            w->close();
+        }
+        const QByteArray ini = TestSupport::readAll(fx.iniPath());
+        for (int i = 0; i < files.size(); ++i)
+            QVERIFY(ini.contains(
+                QStringLiteral("lvColumn%1=%2\r\n").arg(i + 1).arg(files.at(i)).toUtf8()));
+        for (int i = 0; i < tracks.size(); ++i)
+            QVERIFY(ini.contains(
+                QStringLiteral("lvCueColumn%1=%2\r\n").arg(i + 1).arg(tracks.at(i)).toUtf8()));
+    }
+
+    // Esc pressed in an active tool window closes it.
+    void escapeClosesToolWindows_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("error log (F11)") << "actShowHideFormErrors";
+        QTest::newRow("file information (F10)") << "actShowHideFileInfo";
+        QTest::newRow("command line (F2)") << "actShowCmdLine";
+    }
+    void escapeClosesToolWindows()
+    {
+        QFETCH(QString, command);
+        UiFixture fx;
+        auto w = fx.start();
+        TestSupport::writeAll(fx.music + QStringLiteral("/a.flac"), "fLaC");
+        QVERIFY(w->files().AddToList(fx.music + QStringLiteral("/a.flac")));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->action(command)->trigger();
+        QWidget *window = nullptr;
+        for (QWidget *candidate : {static_cast<QWidget *>(w->errorsWindow()),
+                                   static_cast<QWidget *>(w->fileInfoWindow()),
+                                   static_cast<QWidget *>(w->cmdLineWindow())})
+            if (candidate->isVisible())
+                window = candidate;
+        QVERIFY(window);
+        // A tool window counts as active with its parent (isActiveWindow): it is the one the
+        // keys go to only once it is the application's active window.
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window,
+                        Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QVERIFY(w->isVisible());
+    }
+
+    // A new record goes in at the end of the shown log, which is not built again.
+    void errorLogAppendsRecords()
+    {
+        UiFixture fx;
+        auto w = fx.start();
+        ErrorLog log;
+        FormErrors window(log, w->strings(), fx.appDir);
+        log.addFailedJob(1, {"first failure"});
+        auto *memo = window.findChild<QPlainTextEdit *>(QStringLiteral("memo"));
+        const int before = memo->document()->characterCount();
+        QSignalSpy changes(memo->document(), &QTextDocument::contentsChange);
+        log.addFailedJob(2, {"second failure"});
+        QVERIFY(!changes.isEmpty());
+        for (const QList<QVariant> &change : std::as_const(changes)) {
+            QVERIFY(change.at(0).toInt() >= before - 1); // at the end
+            QCOMPARE(change.at(1).toInt(), 0);           // nothing removed
+        }
+        QCOMPARE(window.text(), log.lines().join(QLatin1Char('\n')));
+        // The user's edit is the log's text; the next record follows it.
+        memo->appendPlainText(QStringLiteral("my note"));
+        log.addFailedJob(3, {"third failure"});
+        QCOMPARE(window.text(), log.lines().join(QLatin1Char('\n')));
+        QVERIFY(window.text().contains(QLatin1String("my note\nError # 3\n")));
+    }
+
+    // The last session's profile is the program's own file: the save dialog does not list it.
+    void profileSaveDialogLeavesOutTheLastSession()
+    {
+        UiFixture fx;
+        auto w = fx.start();
+        fx.dialogs->saveAnswers << fx.appDir + QStringLiteral("/profiles/Mine.ini");
+        w->action(QStringLiteral("actSaveProfile"))->trigger();
+        QVERIFY(QFile::exists(fx.appDir + QStringLiteral("/profiles/Mine.ini")));
+        const UserDialogs::FileDialog asked = fx.dialogs->asked.last();
+        QVERIFY(!ListedInFileDialog(QStringLiteral("__Last.ini"), asked));
+        QVERIFY(!ListedInFileDialog(QStringLiteral("__last.INI"), asked));
+        QVERIFY(ListedInFileDialog(QStringLiteral("Mine.ini"), asked));
     }
 
     // The CUE page's and the progress window's settings come back after a session that

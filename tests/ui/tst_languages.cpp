@@ -11,6 +11,7 @@
 #include "ui/FormErrors.h"
 #include "ui/FormFileInfo.h"
 #include "ui/FormOptions.h"
+#include "ui/FormProgress.h"
 #include "ui/ListView.h"
 #include "ui/Shortcuts.h"
 #include "ui/VisualStyles.h"
@@ -24,7 +25,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
@@ -153,6 +158,32 @@ private Q_SLOTS:
         QCOMPARE(w->panel()->width(), w->panel()->minimumSizeHint().width());
     }
 
+    // The CUE page's disc fields take the height a language needs (no scroll bar of their
+    // own at the default size); a split the user placed stays where it is.
+    void cueDiscFieldsMakeRoomForTheLanguage()
+    {
+        UiFixture fx;
+        shipFolders(fx);
+        auto w = fx.start();
+        w->resize(918, 615);
+        w->show();
+        w->pages()->setCurrentWidget(w->cuePage());
+        QCoreApplication::processEvents();
+        auto *disc = w->cuePage()->findChild<QScrollArea *>(QStringLiteral("discScroll"));
+        const int english = disc->height();
+        QVERIFY(!disc->verticalScrollBar()->isVisible());
+        w->cbLanguageChange(QStringLiteral("Japanese"));
+        QCoreApplication::processEvents();
+        QVERIFY(disc->height() > english); // else nothing is shown here
+        QVERIFY(!disc->verticalScrollBar()->isVisible());
+        auto *split = w->cuePage()->findChild<QSplitter *>(QStringLiteral("cueSplit"));
+        split->setSizes({100, split->height() - 100});
+        Q_EMIT split->splitterMoved(100, 1);
+        w->cbLanguageChange(QStringLiteral("English"));
+        QCoreApplication::processEvents();
+        QCOMPARE(disc->height(), 100);
+    }
+
     void startUpFollowsTheSystemLanguage()
     {
         UiFixture fx;
@@ -246,6 +277,24 @@ private Q_SLOTS:
         SetDesktopShortcutService(nullptr);
     }
 
+    // The button that closes the window after a run keeps doing so in another language.
+    void progressButtonAfterARunInAnotherLanguage()
+    {
+        UiFixture fx;
+        shipFolders(fx);
+        auto w = fx.start();
+        FormProgress *progress = w->progressWindow();
+        progress->runStarted(1, 1, {});
+        progress->runEnded();
+        w->cbLanguageChange(QStringLiteral("German"));
+        QCOMPARE(progress->abortButton()->text(), w->strings().Main.Close);
+        QVERIFY(w->strings().Main.Close != QLatin1String("Close")); // else this shows nothing
+        progress->runStarted(1, 1, {});
+        QCOMPARE(progress->abortButton()->text(), w->strings().Main.Abort);
+        w->cbLanguageChange(QStringLiteral("Japanese"));
+        QCOMPARE(progress->abortButton()->text(), w->strings().Progress.btnAbort);
+    }
+
     void aboutLinksCarryTheLanguage()
     {
         UiFixture fx;
@@ -262,6 +311,8 @@ private Q_SLOTS:
         QCOMPARE(fx.dialogs->opened.at(1).toString(),
                  QStringLiteral("https://www.ternwick.com/donate?Lang=Polish"));
         QCOMPARE(w->aboutWindow()->donationLabel()->text(), w->strings().About.Donation);
+        QCOMPARE(w->aboutWindow()->donationLabel()->font().pixelSize(), 12);
+        QVERIFY(w->aboutWindow()->donationLabel()->font().bold());
     }
 
     void shippedProfilesAreListed()

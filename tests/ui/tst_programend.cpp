@@ -3,6 +3,7 @@
 #include "UiFixture.h"
 
 #include "engine/ChildRegistry.h"
+#include "preview/Preview.h"
 #include "ui/DesktopProgram.h"
 #include "ui/FormMain.h"
 #include "ui/FormProgress.h"
@@ -164,6 +165,7 @@ private Q_SLOTS:
             prepareInputs(fx);
 
         bool acted = false;
+        bool playerStarted = false;
         WhenShown act([&](FormMain &w) {
             acted = true;
             if (way.startsWith(QLatin1String("run"))) {
@@ -187,7 +189,8 @@ private Q_SLOTS:
                 w.close(); // ends the program a moment after the player
             } else {
                 // The window stays responsive while the probe runs, so it can be closed then;
-                // the program's end stops the probe's wait and the player starts after all.
+                // the program's end stops the probe's wait, and no player starts after it.
+                connect(&w.preview(), &PreviewPlayer::started, &w, [&] { playerStarted = true; });
                 QTimer whenProbing;
                 connect(&whenProbing, &QTimer::timeout, &w, [&] {
                     if (recordedPids(ffmpegPids).isEmpty())
@@ -208,6 +211,10 @@ private Q_SLOTS:
         QVERIFY(LiveChildren().isEmpty());
         QVERIFY(!recordedPids(way == QLatin1String("preview") ? ffplayPids : ffmpegPids).isEmpty());
         QCOMPARE(survivors({ffmpegPids, ffplayPids}), QList<qint64>());
+        if (way == QLatin1String("preview probe")) {
+            QVERIFY(!playerStarted);
+            QVERIFY(recordedPids(ffplayPids).isEmpty());
+        }
     }
 
     // The unattended run of the built program: -AUTOCONVERT -AUTOCLOSE, jobs side by side.
