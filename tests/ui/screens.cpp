@@ -2,8 +2,9 @@
 //   kelvarn-screens <output folder>
 // The windows run over generated FLAC files and a generated Cyrillic CUE sheet in a temporary
 // program folder; a real conversion runs while the progress window is taken. Every window is
-// taken in English, the main window and the CUE page in every shipped style, the windows again
-// in the longest translations, and last a start with a saved look and language.
+// taken in English, the main window and the CUE page in every shipped style, the windows and
+// the side panel in each output format again in the translations, and last a start with a
+// saved look and language.
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
@@ -26,6 +27,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -123,6 +125,25 @@ void takeWindows(FormMain &main, const QString &suffix)
     main.pages()->setCurrentIndex(0);
 }
 
+// The side panel, every panel open, in each output format: each shows its own controls.
+void takeFormats(FormMain &main, const QString &suffix)
+{
+    EncoderPanel *panel = main.panel();
+    CollapsiblePanel *additional = panel->panel(EncoderPanel::AdditionalPanel);
+    const bool collapsed = additional->isCollapsed();
+    additional->setCollapsed(false);
+    auto *formats = panel->findChild<QComboBox *>(QStringLiteral("cbOutputFormat"));
+    const int chosen = formats->currentIndex();
+    for (int i = 0; i < formats->count(); ++i) {
+        formats->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        save(panel->group()->widget(),
+             QStringLiteral("panel-") + fileName(formats->itemText(i)) + suffix);
+    }
+    formats->setCurrentIndex(chosen);
+    additional->setCollapsed(collapsed);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -175,6 +196,7 @@ int main(int argc, char *argv[])
     main.filesView()->selectRow(1);
     main.InitControls();
     takeWindows(main, QString());
+    takeFormats(main, QString());
 
     main.action(QStringLiteral("actShowCmdLine"))->trigger();
     save(main.cmdLineWindow(), QStringLiteral("cmdline"));
@@ -256,6 +278,7 @@ int main(int argc, char *argv[])
         main.cbLanguageChange(QLatin1String(language));
         const QString suffix = QStringLiteral("-") + QString::fromLatin1(language).toLower();
         takeWindows(main, suffix);
+        takeFormats(main, suffix);
         main.progressWindow()->show();
         save(main.progressWindow(), QStringLiteral("progress") + suffix);
         main.progressWindow()->hide();
