@@ -9,6 +9,7 @@
 #include "lang/AppStrings.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -78,13 +79,18 @@ QString GetExt(const EncoderSettings &settings, bool bIncludeDot)
 qint64 CueTimeMicroseconds(const QString &shown)
 {
     const QString t = TrimBlanks(shown);
+    // The converter below reads any text that is no time as 0.
+    static const QRegularExpression timeText(QStringLiteral("^\\d+:\\d+:\\d+(\\.\\d+)?$"));
+    if (!timeText.match(t).hasMatch())
+        return -1;
     const double sec = TextToFloatDef(TimeTextToSecText(t), -1);
-    if (t.isEmpty() || sec < 0 || sec > 1e7)
+    if (sec < 0 || sec > 1e7)
         return -1;
     // A CUE position is a whole number of frames (1/75 s); its text is rounded to a
-    // millisecond. The nearest frame within a millisecond is the position meant.
+    // millisecond, and a length (the difference of two such texts) may be a whole millisecond
+    // off. The nearest frame within a millisecond is the position meant.
     const double frames = std::round(sec * 75.0);
-    if (std::abs(frames / 75.0 - sec) <= 0.001)
+    if (std::abs(frames / 75.0 - sec) <= 0.001 + 1e-9)
         return std::llround(frames * 1000000.0 / 75.0);
     return std::llround(sec * 1000.0) * 1000;
 }
