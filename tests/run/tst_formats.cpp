@@ -15,6 +15,7 @@
 #include <taglib/mp4file.h>
 #include <taglib/oggfile.h>
 #include <taglib/tpropertymap.h>
+#include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
 
 #include <cmath>
@@ -235,7 +236,11 @@ private Q_SLOTS:
                 dir + QStringLiteral("/02. Song.") + OutputFormatAt(OutputFormatIndex(format)).ext;
         } else {
             QVERIFY(fx.files.AddToList(image));
-            output = dir + QStringLiteral("/in.") + OutputFormatAt(OutputFormatIndex(format)).ext;
+            // A FLAC output beside its source takes a name of its own.
+            const QString name =
+                format == QLatin1String("FLAC") ? QStringLiteral("in_001") : QStringLiteral("in");
+            output = dir + QLatin1Char('/') + name + QLatin1Char('.') +
+                     OutputFormatAt(OutputFormatIndex(format)).ext;
         }
         const RunOutcome out = fx.run();
         QCOMPARE(out.reason, RunOutcome::Finished);
@@ -251,7 +256,11 @@ private Q_SLOTS:
 
         const QMap<QString, QString> tags = tagsOf(output);
         if (format == QLatin1String("WAV")) {
-            QVERIFY2(!tags.contains("TITLE"), "WAV output gets no tag");
+            // FFmpeg's own INFO chunk, as ever; no tag of ours, no ReplayGain.
+            const TagLib::RIFF::WAV::File wav(QFile::encodeName(output).constData());
+            QVERIFY(wav.isValid());
+            QVERIFY2(!wav.hasID3v2Tag(), "WAV output gets no tag of ours");
+            QVERIFY(!tags.contains("REPLAYGAIN_TRACK_GAIN"));
             return;
         }
         QCOMPARE(tags.value("TITLE"), QStringLiteral("Song"));
@@ -431,7 +440,7 @@ private Q_SLOTS:
             else
                 QCOMPARE(figures, first);
         }
-        const auto in = [&dir](const char *name) {
+        const auto in = [&dir](const char *name) -> QString {
             return dir + QLatin1Char('/') + name + ".flac";
         };
         // "First" is a and c joined.
