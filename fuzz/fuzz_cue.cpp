@@ -1,12 +1,48 @@
-// CUE sheets: the bytes decoded as a sheet file is, then the pure parse and the track times
-// over audio files of a fixed length. Nothing is written or read per input.
+// CUE sheets: the bytes decoded as a sheet file is, then the pure parse, the track times
+// over audio files of a fixed length, and what the rules that find a sheet's audio read out
+// of names (the FILE names, and every line taken as a file name or a title). Nothing is
+// written or read per input.
 #include "FuzzSupport.h"
 
 #include "common/QX_Strings.h"
 #include "common/TextFile.h"
 #include "cue/CUEFiles.h"
+#include "cue/CueAudioNames.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+namespace {
+
+void checkName(const QString &name, const QString &title)
+{
+    using namespace CueAudioNames;
+    const QString base = baseName(name);
+    if (!name.startsWith(base))
+        std::abort();
+    const QString last = lastPathPart(name);
+    if (last.contains(QLatin1Char('/')) || last.contains(QLatin1Char('\\')) || !name.endsWith(last))
+        std::abort();
+    (void)isWindowsAbsolute(name);
+    (void)isAudioFileName(name);
+    const int disc = discNumber(base);
+    const int first = firstNumber(base);
+    if (disc < -1 || first < -1 || disc > 999999999 || first > 999999999)
+        std::abort();
+    // A number is read from digits only: a name without one carries none.
+    const bool digits = std::any_of(base.cbegin(), base.cend(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    if (!digits && (disc >= 0 || first >= 0))
+        std::abort();
+    const bool wordy =
+        std::any_of(base.cbegin(), base.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+    if (carriesTitle(base, base) != wordy || carriesTitle(base, QString()))
+        std::abort();
+    (void)carriesTitle(base, title);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -38,6 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QStringList paths;
     for (const TCueFileLine &f : parse.Files)
         paths << f.Name;
+    const QString firstTitle = parsed.Tracks.isEmpty() ? QString() : parsed.Tracks.first().Title;
+    for (const QString &path : std::as_const(paths))
+        checkName(path, firstTitle);
+    for (qsizetype i = 0; i < lines.size() && i < 64; ++i)
+        checkName(lines.at(i), lines.at(lines.size() - 1 - i));
 
     TDiscInfo disc = parsed;
     // 2 h and a bit for every named file: beyond most INDEX times.
@@ -52,8 +93,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!t.HasAudio && (!t.DurationTimeStr.isEmpty() || !t.DurationSecStr.isEmpty()))
             std::abort();
     }
+    // The hidden track is the audio before the first track's start, and nothing else.
+    TDiscInfo withHidden = disc;
+    AddCueHiddenTrack(withHidden, QStringLiteral("Hidden track"));
+    if (withHidden.Tracks.size() != disc.Tracks.size()) {
+        const TTrackInfo &hidden = withHidden.Tracks.first();
+        if (withHidden.Tracks.size() != disc.Tracks.size() + 1 || hidden.No != 0 ||
+            hidden.TrackStartMs != 0 || hidden.DurationMsSec <= 0 ||
+            hidden.DurationMsSec != disc.Tracks.first().TrackStartMs)
+            std::abort();
+    }
     TCUE cue;
-    cue.DiscInfo = disc;
+    cue.DiscInfo = withHidden;
     (void)cue.dumpLines();
     return 0;
 }

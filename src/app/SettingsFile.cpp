@@ -82,6 +82,7 @@ const std::vector<Key> &keys()
         {"CueSaveM3u", &S::CueSaveM3u},
         {"CuePregap", &S::CuePregap, Save::Always,
          [](int v, int current, const QSize &, size_t) { return v == 0 || v == 1 ? v : current; }},
+        {"CueHiddenTrack", &S::CueHiddenTrack},
         {"TagAlbumArtist", &S::TagAlbumArtist},
         {"TagDiscNumber", &S::TagDiscNumber},
         {"TagComposer", &S::TagComposer},

@@ -40,6 +40,8 @@ struct MainSettings
     bool CueSaveM3u = true;
     // A CUE track's pregap (INDEX 00 to 01): 0 appended to the previous track, 1 dropped.
     int CuePregap = 0;
+    // The audio before track 1's INDEX 01 becomes a track 0 of its own.
+    bool CueHiddenTrack = false;
     // The fuller frames of the MP3 tags: album artist, disc number, composer, ISRC, cover.
     bool TagAlbumArtist = true;
     bool TagDiscNumber = true;

@@ -9,6 +9,7 @@
 #include "common/QX_FileSystem.h"
 #include "common/QX_Strings.h"
 #include "common/TextFile.h"
+#include "cue/CueAudioFile.h"
 #include "cue/CueNaming.h"
 #include "engine/EncodingParams.h"
 #include "mediainfo/FileInfoReport.h"
@@ -24,6 +25,13 @@ namespace {
 QString forTerminal(QString text)
 {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+void printAudioNotFound(const TAppStrings &strings, const QStringList &missing,
+                        const QStringList &candidates)
+{
+    PrintErr(QStringLiteral("kelvarn-cli: ") +
+             forTerminal(CueAudioNotFoundText(strings, missing, candidates)));
 }
 
 } // namespace
@@ -105,15 +113,9 @@ int CliApp::reportCutShort(const RunOutcome &outcome, const QString &missingDir)
     case RunOutcome::StartFailed:
         PrintErr(QStringLiteral("kelvarn-cli: FFmpeg could not be started: ") + outcome.message);
         return ExitFailed;
-    case RunOutcome::AudioFileMissing: {
-        QStringList files;
-        for (const QString &file : outcome.missingAudio)
-            files << QDir::toNativeSeparators(file);
-        PrintErr(QStringLiteral("kelvarn-cli: ") +
-                 forTerminal(ExpandMessage(m_strings.Main.CueAudioFileNotFound,
-                                           files.join(QStringLiteral("\", \"")))));
+    case RunOutcome::AudioFileMissing:
+        printAudioNotFound(m_strings, outcome.missingAudio, outcome.audioCandidates);
         return ExitFailed;
-    }
     case RunOutcome::Finished:
         break;
     }
@@ -181,6 +183,14 @@ int CliApp::printCommands()
     if (items.isEmpty()) {
         PrintErr(QStringLiteral("kelvarn-cli: nothing to print"));
         return ExitUsage;
+    }
+    // Commands for audio that is not there would only fail: the same stop as a run's.
+    if (m_isCue) {
+        const QStringList missing = CueMissingAudioFiles(m_cueModel);
+        if (!missing.isEmpty()) {
+            printAudioNotFound(m_strings, missing, CueAudioCandidates(m_cueModel, missing));
+            return ExitFailed;
+        }
     }
     // The command never holds the playing time, so no item is probed.
     const TEncodingEnv env = MakeEncodingEnv(m_params, m_isCue, m_strings.Main.Auto, 0);

@@ -51,9 +51,11 @@ private:
     Next handleCliSwitch(const QString &arg, bool *handled);
     void openCueSheet(const QString &path);
 
-    // Encoding, pregaps and tag frames (CliSheetSwitches.cpp); the tag switches set m_main.
+    // The sheet, its encoding, pregaps, hidden track and tag frames (CliSheetSwitches.cpp);
+    // the tag switches set m_main.
     void applySheetSettings();
     Next handleSheetSwitch(const QString &arg, bool *handled);
+    Next openSheetSwitch(const QString &arg, const QString &file);
     void reopenCueSheet();
 
     // The actions (CliActions.cpp).

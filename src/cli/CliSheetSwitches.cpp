@@ -1,9 +1,13 @@
-// The switches about album images: the CUE sheet's encoding, its pregaps and the fuller
-// frames of the MP3 tags.
+// The switches about album images: the sheet (a CUE file or a FLAC file's own), its
+// encoding, its pregaps and hidden track, and the fuller frames of the MP3 tags.
 #include "cli/CliApp.h"
 
 #include "cli/CliConsole.h"
+#include "common/QX_FileSystem.h"
 #include "common/TextFile.h"
+#include "common/VorbisComments.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -21,6 +25,23 @@ QString valueOf(const QString &arg, QLatin1StringView name)
 void CliApp::applySheetSettings()
 {
     m_cue.Pregap = m_main.CuePregap == 1 ? CuePregap::Drop : CuePregap::Append;
+    m_cue.HiddenTrack = m_main.CueHiddenTrack;
+    m_cue.HiddenTrackTitle = m_strings.Main.CueHiddenTrackTitle;
+}
+
+// -SHEET=: a CUE sheet, or a FLAC file whose CUESHEET comment is one.
+CliApp::Next CliApp::openSheetSwitch(const QString &arg, const QString &file)
+{
+    if (file.isEmpty() || !FileExists(file)) {
+        PrintErr(QStringLiteral("kelvarn-cli: no such file: ") + arg);
+        return Next::UsageError;
+    }
+    if (IsFlacFile(file) && EmbeddedCueSheet(file).isNull()) {
+        PrintErr(QStringLiteral("kelvarn-cli: the FLAC file holds no CUE sheet: ") + arg);
+        return Next::UsageError;
+    }
+    openCueSheet(QFileInfo(file).absoluteFilePath());
+    return Next::Continue;
 }
 
 CliApp::Next CliApp::handleSheetSwitch(const QString &arg, bool *handled)
@@ -35,6 +56,17 @@ CliApp::Next CliApp::handleSheetSwitch(const QString &arg, bool *handled)
             return Next::UsageError;
         }
         m_cue.Encoding = automatic ? QString() : v;
+        reopenCueSheet();
+        return Next::Continue;
+    }
+    if (const QString v = valueOf(arg, L("-SHEET=")); !v.isNull())
+        return openSheetSwitch(arg, v);
+    if (const QString v = valueOf(arg, L("-HIDDENTRACK=")); !v.isNull()) {
+        if (v != QLatin1String("0") && v != QLatin1String("1")) {
+            PrintErr(QStringLiteral("kelvarn-cli: -HIDDENTRACK needs 0 or 1: ") + arg);
+            return Next::UsageError;
+        }
+        m_cue.HiddenTrack = v == QLatin1String("1");
         reopenCueSheet();
         return Next::Continue;
     }

@@ -4,8 +4,11 @@
 #include "common/QX_FileSystem.h"
 #include "common/QX_Strings.h"
 #include "common/TextFile.h"
+#include "common/VorbisComments.h"
 #include "cue/CueAudioFile.h"
+#include "lang/AppStrings.h"
 
+#include <QDir>
 #include <QHash>
 
 #include <climits>
@@ -201,9 +204,11 @@ void TCUE::ClearAll()
 {
     Src.clear();
     UsedEncoding.clear();
+    Embedded = false;
     slText.clear();
     DiscInfo = TDiscInfo();
     ClearVideoFileInfo(FileInfo);
+    AudioFiles.clear();
 }
 
 TVideoFileInfo TCUE::probe(const QString &file) const
@@ -354,16 +359,63 @@ TCueParse ParseCueLines(const QStringList &lines)
     return parse;
 }
 
+int CueTrackFile(const TCueParse &parse, int track)
+{
+    const TTrackInfo &t = parse.Disc.Tracks.at(track);
+    // The track plays from the file of its start: its INDEX 01, else its last INDEX (INDEX 02
+    // and later mark places inside the track).
+    return t.Indexes.isEmpty() ? parse.TrackLineFile.at(track)
+                               : parse.IndexFile.at(track).at(startIndexOf(t));
+}
+
+void AddCueHiddenTrack(TDiscInfo &disc, const QString &title)
+{
+    if (disc.Tracks.isEmpty() || !disc.Tracks.first().HasAudio ||
+        disc.Tracks.first().TrackStartMs <= 0)
+        return;
+    const TTrackInfo &first = disc.Tracks.first();
+    TTrackInfo hidden;
+    hidden.No = 0;
+    hidden.Title = title;
+    hidden.Performer = disc.Performer;
+    hidden.Songwriter = disc.Songwriter;
+    hidden.FileName = first.FileName;
+    hidden.FileType = first.FileType;
+    hidden.Indexes = {TIndexInfo{1, TMSF(), 0}};
+    hidden.HasAudio = true;
+    hidden.TrackStartMs = 0;
+    hidden.TrackEndMs = first.TrackStartMs;
+    hidden.DurationMsSec = first.TrackStartMs;
+    setTimes(hidden.TrackStartMs, hidden.TrackStartSecMs, hidden.TrackStartTimeStr);
+    setTimes(hidden.TrackEndMs, hidden.TrackEndSecMs, hidden.TrackEndTimeStr);
+    setTimes(hidden.DurationMsSec, hidden.DurationSecStr, hidden.DurationTimeStr);
+    disc.Tracks.prepend(hidden);
+}
+
+QByteArray EmbeddedCueSheet(const QString &flacFile)
+{
+    const QList<VorbisComment> comments = ReadVorbisComments(flacFile);
+    const VorbisComment *sheet = FindComment(comments, QStringLiteral("CUESHEET"));
+    return sheet && !sheet->Bytes.trimmed().isEmpty() ? sheet->Bytes : QByteArray();
+}
+
+bool OpensAsEmbeddedSheet(const QString &path)
+{
+    if (!FileExists(path) || EmbeddedCueSheet(path).isNull())
+        return false;
+    const QStringList sheets =
+        QDir(ExtractFileDir(path)).entryList({QStringLiteral("*.cue")}, QDir::Files | QDir::Hidden);
+    // The name filter ignores letter case on every system.
+    return sheets.isEmpty();
+}
+
 void SetCueTrackTimes(TDiscInfo &disc, const TCueParse &parse, const QStringList &paths,
                       CuePregap pregap, const std::function<int(const QString &)> &durationMs)
 {
     for (int n = 0; n < disc.Tracks.size(); ++n) {
         TTrackInfo &t = disc.Tracks[n];
         t.HasAudio = !t.Indexes.isEmpty();
-        // The track plays from the file of its start: its INDEX 01, else its last INDEX
-        // (INDEX 02 and later mark places inside the track).
-        const int ownFile =
-            t.HasAudio ? parse.IndexFile[n][startIndexOf(t)] : parse.TrackLineFile[n];
+        const int ownFile = CueTrackFile(parse, n);
         if (t.HasAudio)
             setTrackTimes(disc, n, parse, paths, pregap, durationMs);
         if (ownFile >= 0) {
@@ -385,12 +437,22 @@ bool TCUE::readSheet()
 {
     if (!FileExists(CueFileName))
         return false;
-    bool ok = false;
     QByteArray used;
-    const QStringList lines =
-        TextFile::splitLines(TextFile::readTextAs(CueFileName, Encoding.toLatin1(), &used, &ok));
-    if (!ok)
-        return false;
+    QString text;
+    Embedded = IsFlacFile(CueFileName);
+    if (Embedded) {
+        const QByteArray sheet = EmbeddedCueSheet(CueFileName);
+        if (sheet.isNull())
+            return false;
+        // Read like a sheet file: some tools store the sheet's legacy bytes as they were.
+        text = TextFile::decodeAs(sheet, Encoding.toLatin1(), &used);
+    } else {
+        bool ok = false;
+        text = TextFile::readTextAs(CueFileName, Encoding.toLatin1(), &used, &ok);
+        if (!ok)
+            return false;
+    }
+    const QStringList lines = TextFile::splitLines(text);
     UsedEncoding = QString::fromLatin1(used);
     for (const QString &line : lines) {
         Src += line;
@@ -425,7 +487,15 @@ void TCUE::GetInfo()
     if (!readSheet())
         return;
     const TCueParse parse = ParseCueLines(slText);
-    const QStringList paths = ResolveCueAudioFiles(parse, CueFileName);
+    if (Embedded) {
+        for (qsizetype i = 0; i < parse.Files.size(); ++i)
+            AudioFiles.append({CueFileName, true, {}});
+    } else {
+        AudioFiles = ResolveCueAudioFiles(parse, CueFileName);
+    }
+    QStringList paths;
+    for (const TCueAudioFile &file : std::as_const(AudioFiles))
+        paths << file.Path;
     DiscInfo = parse.Disc;
     if (parse.HeaderFile >= 0) {
         DiscInfo.FileName = paths[parse.HeaderFile];
@@ -437,6 +507,11 @@ void TCUE::GetInfo()
     const auto durationMs = [&](const QString &path) { return probedDurationMs(path, durations); };
     DiscInfo.DurationMs = durationMs(DiscInfo.FileName);
     SetCueTrackTimes(DiscInfo, parse, paths, Pregap, durationMs);
+    if (HiddenTrack) {
+        static const TAppStrings english;
+        AddCueHiddenTrack(DiscInfo, HiddenTrackTitle.isEmpty() ? english.Main.CueHiddenTrackTitle
+                                                               : HiddenTrackTitle);
+    }
 }
 
 QStringList TCUE::dumpLines() const

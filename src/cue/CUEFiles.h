@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cue/CueAudioFile.h"
 #include "mediainfo/Probe.h"
 
 #include <QHash>
@@ -127,12 +128,28 @@ struct TCueParse
 // Parses the sheet's lines (each trimmed of characters <= 32); pure, for any text.
 TCueParse ParseCueLines(const QStringList &lines);
 
+// The entry of parse.Files that track `track` plays from: the file of its INDEX 01, else of
+// its last INDEX, else the one current at its TRACK line; -1 when there is none.
+int CueTrackFile(const TCueParse &parse, int track);
+
 // Gives every track of `disc` its start, end and duration from its INDEX lines and the
 // files' playing times (`durationMs` of a path, 0 when unknown); `paths` holds the audio
 // file of every entry of parse.Files. Also sets each track's file and its performer and
 // songwriter defaults from the disc.
 void SetCueTrackTimes(TDiscInfo &disc, const TCueParse &parse, const QStringList &paths,
                       CuePregap pregap, const std::function<int(const QString &)> &durationMs);
+
+// Puts the audio before the first track's start, when there is any, into a track of its own
+// at the front: No 0, `title`, the disc's performer and songwriter, from 0 to that start in
+// the first track's file. TrackCount still counts the sheet's tracks.
+void AddCueHiddenTrack(TDiscInfo &disc, const QString &title);
+
+// Sheets inside a FLAC file: the bytes of its CUESHEET comment; a null array when the file
+// is no FLAC or holds no such comment.
+QByteArray EmbeddedCueSheet(const QString &flacFile);
+// A FLAC file that holds a sheet and has no CUE sheet in its folder: opened by itself it
+// means its sheet.
+bool OpensAsEmbeddedSheet(const QString &path);
 
 class TCUE
 {
@@ -150,15 +167,24 @@ public:
     // in (empty: detected) and what becomes of pregaps.
     QString Encoding;
     CuePregap Pregap = CuePregap::Append;
+    // Likewise: the audio before the first track becomes track 0 (AddCueHiddenTrack) titled
+    // HiddenTrackTitle (empty: the English text of the string table).
+    bool HiddenTrack = false;
+    QString HiddenTrackTitle;
     QString UsedEncoding; // the encoding the sheet was read in ("windows-1251", "UTF-8" ...)
-    QStringList slText;   // the sheet's lines, each trimmed of characters <= 32
+    // CueFileName is a FLAC file and the sheet was its CUESHEET comment: every FILE line
+    // means that file.
+    bool Embedded = false;
+    QStringList slText; // the sheet's lines, each trimmed of characters <= 32
     TDiscInfo DiscInfo;
-    TVideoFileInfo FileInfo; // probe result of the disc's audio file
+    TVideoFileInfo FileInfo;         // probe result of the disc's audio file
+    QList<TCueAudioFile> AudioFiles; // the audio of every FILE line, in sheet order
 
     // Parses the sheet named by CueFileName; never reports an error (a sheet that cannot
     // be read leaves TrackCount at 0).
     void GetInfo();
-    // Empties Src, slText, UsedEncoding, DiscInfo (tracks included) and FileInfo.
+    // Empties Src, slText, UsedEncoding, Embedded, DiscInfo (tracks included), FileInfo and
+    // AudioFiles.
     void ClearAll();
 
     // Readable dump of the disc and all tracks, one entry per line.
@@ -174,7 +200,8 @@ public:
     void setProbe(ProbeFunction probe) { m_probe = std::move(probe); }
 
 private:
-    // Reads CueFileName into Src, slText and UsedEncoding; false when it cannot be read.
+    // Reads CueFileName (a sheet, or a FLAC file's sheet) into Src, slText, UsedEncoding and
+    // Embedded; false when it cannot be read.
     bool readSheet();
     TVideoFileInfo probe(const QString &file) const;
     // The playing time of an audio file in ms, probed once per run of GetInfo; the probe of

@@ -154,6 +154,7 @@ void CueModel::ClearCueInfo()
         setDiscField(DiscField(f), QString());
     m_usedEncoding.clear();
     m_chosenEncoding.clear();
+    m_audioCandidates.clear();
     if (!m_rows.isEmpty()) {
         beginResetModel();
         m_rows.clear();
@@ -184,13 +185,17 @@ void CueModel::fillFromCue(const TCUE &cue)
     m_chosenEncoding = cue.Encoding;
     if (!d.FileName.isEmpty() && FileExists(d.FileName))
         setDiscField(AudioInfo, CueAudioFileInfoText(cue.FileInfo));
+    for (const TCueAudioFile &file : cue.AudioFiles)
+        if (!file.Found && !file.Candidates.isEmpty())
+            m_audioCandidates.insert(file.Path, file.Candidates);
 
     if (d.Tracks.isEmpty())
         return;
     beginInsertRows(QModelIndex(), 0, int(d.Tracks.size()) - 1);
     for (const TTrackInfo &t : d.Tracks) {
         TListItem item;
-        item.Caption = QString::number(m_rows.size() + 1);
+        // The sheet's position; the hidden track before track 1 is 0.
+        item.Caption = QString::number(t.No);
         item.SubItems = {t.Title,           t.Performer,       t.TrackStartTimeStr,
                          t.TrackEndTimeStr, t.DurationTimeStr, t.FileName};
         // A track without any INDEX has no audio of its own to convert.
@@ -214,9 +219,10 @@ void CueModel::openCue(TCUE &cue, const QString &fName, const QString &appDir)
 
 void CueModel::reopenCue(TCUE &cue, const QString &encoding)
 {
-    QList<bool> checks;
-    for (const TListItem &row : std::as_const(m_rows))
-        checks << row.Checked;
+    // By track number: a hidden track that comes or goes shifts the rows.
+    QHash<int, bool> checks;
+    for (int row = 0; row < cue.DiscInfo.Tracks.size() && row < m_rows.size(); ++row)
+        checks.insert(cue.DiscInfo.Tracks.at(row).No, m_rows.at(row).Checked);
     const QString sheet = cueFile();
     ClearCueInfo();
     cue.ClearAll();
@@ -224,8 +230,8 @@ void CueModel::reopenCue(TCUE &cue, const QString &encoding)
     cue.Encoding = encoding;
     cue.GetInfo();
     fillFromCue(cue);
-    for (int row = 0; row < m_rows.size() && row < checks.size(); ++row)
-        m_rows[row].Checked = checks.at(row);
+    for (int row = 0; row < m_rows.size() && row < cue.DiscInfo.Tracks.size(); ++row)
+        m_rows[row].Checked = checks.value(cue.DiscInfo.Tracks.at(row).No, m_rows.at(row).Checked);
     if (!m_rows.isEmpty()) {
         Q_EMIT dataChanged(index(0, ColNo), index(int(m_rows.size()) - 1, ColNo),
                            {Qt::CheckStateRole});
@@ -244,6 +250,11 @@ bool CueModel::audioFileMissing(int row) const
 bool CueModel::discAudioFileMissing() const
 {
     return audioFile().isEmpty() || !FileExists(audioFile());
+}
+
+QStringList CueModel::audioCandidates(const QString &audioFile) const
+{
+    return m_audioCandidates.value(audioFile);
 }
 
 QString CueModel::isrc(int row) const

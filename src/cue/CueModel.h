@@ -3,8 +3,10 @@
 #include "common/CheckableRowsModel.h"
 #include "common/ListItem.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TAppStrings;
 class TCUE;
@@ -95,7 +97,7 @@ public:
     // in cue.Encoding (empty: detected) with cue.Pregap.
     void openCue(TCUE &cue, const QString &fName, const QString &appDir);
     // Reads the open sheet again in another encoding (empty: detected), keeping the check
-    // marks of the rows; the disc fields and rows show the new reading.
+    // marks of the rows by their track numbers; the disc fields and rows show the new reading.
     void reopenCue(TCUE &cue, const QString &encoding);
     // The encoding the sheet was read in ("windows-1251", "UTF-8", "GB18030" ...) and the
     // one chosen for it (empty: detected).
@@ -105,6 +107,8 @@ public:
     // The row's audio file (or, for the disc, the sheet's audio file) does not exist now.
     bool audioFileMissing(int row) const;
     bool discAudioFileMissing() const;
+    // The files that could have been meant for an audio file of the sheet that was not found.
+    QStringList audioCandidates(const QString &audioFile) const;
     // The ISRC of the row's track ("" when the sheet gives none).
     QString isrc(int row) const;
     // Some row names a performer other than the disc's (its album artist then differs).
@@ -125,6 +129,7 @@ private:
     QString m_disc[DiscFieldCount];
     QList<TListItem> m_rows;
     QStringList m_isrc; // per row
+    QHash<QString, QStringList> m_audioCandidates;
     QString m_usedEncoding;
     QString m_chosenEncoding;
     const TAppStrings *m_strings = nullptr;

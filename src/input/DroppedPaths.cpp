@@ -7,7 +7,8 @@
 #include <algorithm>
 
 QList<TDropAction> PlanDroppedPaths(const QStringList &paths, bool acceptDirectories,
-                                    const std::function<bool(const QString &)> &isDirectory)
+                                    const std::function<bool(const QString &)> &isDirectory,
+                                    const std::function<bool(const QString &)> &isSheetImage)
 {
     QStringList sorted;
     for (const QString &p : paths) {
@@ -25,7 +26,8 @@ QList<TDropAction> PlanDroppedPaths(const QStringList &paths, bool acceptDirecto
         const QString ext = ExtractFileExt(p);
         if (ext.compare(QLatin1String(".lst"), Qt::CaseInsensitive) == 0) {
             actions.append({TDropAction::LoadFileList, p});
-        } else if (ext.compare(QLatin1String(".cue"), Qt::CaseInsensitive) == 0) {
+        } else if (ext.compare(QLatin1String(".cue"), Qt::CaseInsensitive) == 0 ||
+                   (isSheetImage && isSheetImage(p))) {
             actions.append({TDropAction::OpenCue, p});
             break;
         } else if (acceptDirectories && (isDirectory ? isDirectory(p) : DirExists(p))) {

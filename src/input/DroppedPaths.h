@@ -11,7 +11,7 @@ struct TDropAction
 {
     enum Kind {
         LoadFileList, // a ".lst" file: its files are appended
-        OpenCue,      // a ".cue" sheet: opened; no later path is handled
+        OpenCue,      // a ".cue" sheet or an image holding one: opened; no later path is handled
         AddFolder,    // a directory, when dropped directories are accepted
         AddFile       // anything else, left to AddToList's extension test
     };
@@ -21,6 +21,7 @@ struct TDropAction
 
 // The actions for the dropped paths: empty paths left out, the rest sorted case-insensitively
 // in the user's locale, and nothing after the first CUE sheet. `isDirectory` defaults to
-// DirExists.
+// DirExists; `isSheetImage` (none by default) tells an audio file that opens as a sheet.
 QList<TDropAction> PlanDroppedPaths(const QStringList &paths, bool acceptDirectories,
-                                    const std::function<bool(const QString &)> &isDirectory = {});
+                                    const std::function<bool(const QString &)> &isDirectory = {},
+                                    const std::function<bool(const QString &)> &isSheetImage = {});

@@ -8,7 +8,7 @@ namespace {
 
 // Every text field is a QString, so the record sizes tell whether a field was added to a
 // record without a row in the table below (UAuto and ExtractAudioStream are the extra two).
-static_assert(sizeof(TMainModuleStrings) == (157 + 2) * sizeof(QString));
+static_assert(sizeof(TMainModuleStrings) == (160 + 2) * sizeof(QString));
 static_assert(sizeof(TErrorsModuleStrings) == 5 * sizeof(QString));
 static_assert(sizeof(TFileInfoModuleStrings) == 36 * sizeof(QString));
 static_assert(sizeof(TOptionsModuleStrings) == 8 * sizeof(QString));
@@ -132,6 +132,7 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
         MAIN_(Close, "Close"),
         MAIN_(CantCreateDirectory, "Couldn't create directory \"%s\" !"),
         MAIN_(CueAudioFileNotFound, "The audio file of the CUE sheet was not found: \"%s\""),
+        MAIN_(CueAudioFileCandidates, "Files that could be meant: \"%s\""),
         MAIN_(Converting, "Converting"),
         MAIN_(Done, "Done"),
         MAIN_(OK_Renamed, "OK - Renamed"),
@@ -189,6 +190,8 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
         MAIN_(CueTrackAudioMissing, "Audio file missing"),
         MAIN_(chCueSaveM3u, "Save M3U list"),
         MAIN_(chCuePregapAppend, "Keep pregaps (end of previous track)"),
+        MAIN_(chCueHiddenTrack, "Hidden first track"),
+        MAIN_(CueHiddenTrackTitle, "Hidden track"),
         MAIN_(lblCueFileMask, "File mask:"),
         MAIN_(btnCueFileNamesPreview, "Preview..."),
         MAIN_(winFileNames, "File names"),

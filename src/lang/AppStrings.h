@@ -91,6 +91,7 @@ struct TMainModuleStrings
     QString Close;
     QString CantCreateDirectory;
     QString CueAudioFileNotFound;
+    QString CueAudioFileCandidates; // the files that could have been meant, after the above
     QString Converting;
     QString Done;
     QString OK_Renamed;
@@ -146,7 +147,9 @@ struct TMainModuleStrings
     QString lvCueColumn_Status;   // the CUE list's status column
     QString CueTrackAudioMissing; // its text for a track whose audio file does not exist
     QString chCueSaveM3u;
-    QString chCuePregapAppend; // the audio between INDEX 00 and 01 ends the previous track
+    QString chCuePregapAppend;   // the audio between INDEX 00 and 01 ends the previous track
+    QString chCueHiddenTrack;    // the audio before track 1 becomes track 0
+    QString CueHiddenTrackTitle; // that track's title
     QString lblCueFileMask;
     QString btnCueFileNamesPreview;
     QString winFileNames;

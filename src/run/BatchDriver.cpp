@@ -184,7 +184,8 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
         outcome.missingAudio = CueMissingAudioFiles(*m_cue);
         if (!outcome.missingAudio.isEmpty()) {
             outcome.reason = RunOutcome::AudioFileMissing;
-            Q_EMIT audioFilesMissing(outcome.missingAudio);
+            outcome.audioCandidates = CueAudioCandidates(*m_cue, outcome.missingAudio);
+            Q_EMIT audioFilesMissing(outcome.missingAudio, outcome.audioCandidates);
             return false;
         }
     }

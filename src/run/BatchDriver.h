@@ -52,10 +52,11 @@ struct RunOutcome
     bool forced = false;
     int filesToConvert = 0;
     int errorCount = 0;
-    QString message;          // the system's text when a job could not start
-    QStringList missingAudio; // the audio files looked for in vain (AudioFileMissing)
-    QString scriptFile;       // the script written in batch-script mode
-    QString playlist;         // the M3U written after a CUE run
+    QString message;             // the system's text when a job could not start
+    QStringList missingAudio;    // the audio files looked for in vain (AudioFileMissing)
+    QStringList audioCandidates; // the files that could have been meant for them
+    QString scriptFile;          // the script written in batch-script mode
+    QString playlist;            // the M3U written after a CUE run
 };
 
 // The conversion run over the checked items of the Files page or the CUE page. It decides
@@ -97,8 +98,9 @@ Q_SIGNALS:
     // The item's FFmpeg job ended with this exit code (just before itemFinished).
     void jobExited(int no, int exitCode);
     void cantCreateDirectory(const QString &dir);
-    // A CUE run cannot start: these audio files of checked tracks do not exist.
-    void audioFilesMissing(const QStringList &files);
+    // A CUE run cannot start: these audio files of checked tracks do not exist; the
+    // candidates could have been meant (CueAudioNotFoundText makes the message).
+    void audioFilesMissing(const QStringList &files, const QStringList &candidates);
     void runEnded(const RunOutcome &outcome); // the host enables its commands again
     void errorsToShow(const QString &caption, bool modal);
     void closeRequested();    // close the main window / end the program

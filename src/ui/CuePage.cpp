@@ -154,14 +154,25 @@ void CuePage::buildSheetFacts(QGridLayout *grid)
         if (!IsUpdatingControls())
             Q_EMIT pregapChosen(on);
     });
-    auto *reading = new QHBoxLayout;
-    reading->setSpacing(6);
-    reading->addWidget(m_lblEncoding);
-    reading->addWidget(m_cbEncoding);
-    reading->addSpacing(12);
-    reading->addWidget(m_chCuePregapAppend);
-    reading->addStretch(1);
-    grid->addLayout(reading, 7, 0, 1, 4);
+    m_chCueHiddenTrack = new QCheckBox;
+    m_chCueHiddenTrack->setObjectName(QStringLiteral("chCueHiddenTrack"));
+    connect(m_chCueHiddenTrack, &QCheckBox::toggled, this, [this](bool on) {
+        if (!IsUpdatingControls())
+            Q_EMIT hiddenTrackChosen(on);
+    });
+    auto *encoding = new QHBoxLayout;
+    encoding->setSpacing(6);
+    encoding->addWidget(m_lblEncoding);
+    encoding->addWidget(m_cbEncoding);
+    encoding->addStretch(1);
+    grid->addLayout(encoding, 7, 0, 1, 4);
+    // What becomes of the audio between and before the tracks.
+    auto *gaps = new QHBoxLayout;
+    gaps->setSpacing(18);
+    gaps->addWidget(m_chCuePregapAppend);
+    gaps->addWidget(m_chCueHiddenTrack);
+    gaps->addStretch(1);
+    grid->addLayout(gaps, 8, 0, 1, 4);
 
     m_lblAudioInfo = new QLabel;
     m_lblAudioInfo->setObjectName(QStringLiteral("lblCueAudioFileInfo"));
@@ -169,7 +180,7 @@ void CuePage::buildSheetFacts(QGridLayout *grid)
     QPalette grey = m_lblAudioInfo->palette();
     grey.setColor(QPalette::WindowText, QColor(110, 110, 110));
     m_lblAudioInfo->setPalette(grey);
-    grid->addWidget(m_lblAudioInfo, 8, 0, 1, 4);
+    grid->addWidget(m_lblAudioInfo, 9, 0, 1, 4);
 }
 
 void CuePage::buildTrackList()
@@ -319,6 +330,7 @@ void CuePage::SetLang()
     m_btnPreview->setText(m.btnCueFileNamesPreview);
     m_chCueSaveM3u->setText(m.chCueSaveM3u);
     m_chCuePregapAppend->setText(m.chCuePregapAppend);
+    m_chCueHiddenTrack->setText(m.chCueHiddenTrack);
     m_lblEncoding->setText(m.lblCueEncoding);
     setDetectedEncoding(m_detectedEncoding);
 }
@@ -360,6 +372,17 @@ void CuePage::setPregapAppended(bool on)
 {
     UpdatingControlsGuard guard;
     m_chCuePregapAppend->setChecked(on);
+}
+
+bool CuePage::hiddenTrack() const
+{
+    return m_chCueHiddenTrack->isChecked();
+}
+
+void CuePage::setHiddenTrack(bool on)
+{
+    UpdatingControlsGuard guard;
+    m_chCueHiddenTrack->setChecked(on);
 }
 
 void CuePage::setDetectedEncoding(const QString &name)

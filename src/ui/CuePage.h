@@ -34,6 +34,8 @@ public:
     void setSaveM3u(bool on);
     bool pregapAppended() const;
     void setPregapAppended(bool on);
+    bool hiddenTrack() const;
+    void setHiddenTrack(bool on);
     // The encoding drop-down: "Auto (<detected>)" and the common encodings.
     void setDetectedEncoding(const QString &name);
     QList<int> columnWidths() const;
@@ -51,6 +53,8 @@ Q_SIGNALS:
     void encodingChosen(const QString &encoding);
     // The user chose whether pregaps end the previous track (true) or are dropped.
     void pregapChosen(bool append);
+    // The user chose whether the audio before track 1 becomes a track 0.
+    void hiddenTrackChosen(bool on);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -89,6 +93,7 @@ private:
     QToolButton *m_btnPreview = nullptr;
     QCheckBox *m_chCueSaveM3u = nullptr;
     QCheckBox *m_chCuePregapAppend = nullptr;
+    QCheckBox *m_chCueHiddenTrack = nullptr;
     QString m_detectedEncoding;
     QSplitter *m_discTracksSplit = nullptr;
     bool m_splitPlaced = false; // the disc fields got their height at the first show

@@ -117,6 +117,7 @@ void FormMain::FormCreate(const QStringList &arguments)
 
     restoreSession();
     ParseRunParams(arguments, m_params, *this);
+    openSheetImages();
     m_panel->group()->scrollToTop();
     InitControls();
 }
@@ -157,7 +158,8 @@ void FormMain::setUpTimers()
 {
     m_scrollToTopTimer.setInterval(50);
     m_scrollToTopTimer.setSingleShot(true);
-    connect(&m_scrollToTopTimer, &QTimer::timeout, this, [this] { m_panel->group()->scrollToTop(); });
+    connect(&m_scrollToTopTimer, &QTimer::timeout, this,
+            [this] { m_panel->group()->scrollToTop(); });
     m_closeAfterPreviewTimer.setInterval(200);
     m_closeAfterPreviewTimer.setSingleShot(true);
     connect(&m_closeAfterPreviewTimer, &QTimer::timeout, this, [this] {
@@ -315,6 +317,7 @@ void FormMain::applyMainSettings(const MainSettings &s)
     m_cuePage->setMask(s.CueFileMask);
     m_cuePage->setSaveM3u(s.CueSaveM3u);
     m_cuePage->setPregapAppended(s.CuePregap != 1);
+    m_cuePage->setHiddenTrack(s.CueHiddenTrack);
     setGridLines(s.GridLines);
     m_dlgOpenDir = s.LastDir;
     if (s.Maximized)

@@ -124,6 +124,8 @@ private:
     void createTrayIcon();
     void setUpTimers();
     void restoreSession();
+    // The images holding their sheet that the command line named (addFile keeps them).
+    void openSheetImages();
     void LoadSettings();
     void applyMainSettings(const MainSettings &s);
     void SetLang();
@@ -247,6 +249,7 @@ private:
     QString m_dlgListDir;            // list files
     QString m_dlgCueDir;             // CUE sheets
     QString m_addFolderDir;          // Add folder, for this run of the program only
+    QStringList m_sheetImages;       // command-line images holding their sheet, in order
     bool m_closeDuringRun = false;
     bool m_shutDown = false;
     bool m_ended = false;

@@ -36,10 +36,12 @@ void FormMain::connectCuePage()
     connect(m_cuePage, &CuePage::pregapChosen, this, [this](bool append) {
         m_main.CuePregap = append ? 0 : 1;
         m_cue.Pregap = append ? CuePregap::Append : CuePregap::Drop;
-        if (!m_cueModel.cueFile().isEmpty()) {
-            m_cueModel.reopenCue(m_cue, m_cueModel.chosenEncoding());
-            InitControls();
-        }
+        reopenCueInEncoding(m_cueModel.chosenEncoding());
+    });
+    connect(m_cuePage, &CuePage::hiddenTrackChosen, this, [this](bool on) {
+        m_main.CueHiddenTrack = on;
+        m_cue.HiddenTrack = on;
+        reopenCueInEncoding(m_cueModel.chosenEncoding());
     });
     ListView *lvCue = m_cuePage->list();
     connect(lvCue->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -81,6 +83,8 @@ void FormMain::OpenCue(const QString &fileName)
         m_cue.setFfmpegPath(GetFFmpegPath(m_params));
         m_cue.setMediaInfoLibrary(m_params.MediaInfoDll);
         m_cue.Pregap = m_main.CuePregap == 1 ? CuePregap::Drop : CuePregap::Append;
+        m_cue.HiddenTrack = m_main.CueHiddenTrack;
+        m_cue.HiddenTrackTitle = m_strings.Main.CueHiddenTrackTitle;
         m_cueModel.openCue(m_cue, fileName, m_appDir);
     }
     m_cuePage->setDetectedEncoding(m_cueModel.usedEncoding());
@@ -103,9 +107,11 @@ void FormMain::reopenCueInEncoding(const QString &encoding)
 
 void FormMain::actOpenCueExecute()
 {
-    const QString file =
-        Dialogs().openFile(this, UserDialogs::ofType(m_dlgCueDir, m_strings.Main.dlgOpenCue_Filter,
-                                                     QStringLiteral("cue")));
+    // A FLAC image may hold its sheet itself.
+    UserDialogs::FileDialog d =
+        UserDialogs::ofType(m_dlgCueDir, m_strings.Main.dlgOpenCue_Filter, QStringLiteral("cue"));
+    d.filter += QStringLiteral(";*.flac");
+    const QString file = Dialogs().openFile(this, d);
     if (!file.isEmpty())
         OpenCue(file);
 }

@@ -2,6 +2,7 @@
 #include "ui/FormMain.h"
 
 #include "common/QX_FileSystem.h"
+#include "cue/CUEFiles.h"
 #include "engine/EncodingParams.h"
 #include "input/DroppedPaths.h"
 #include "input/ListFiles.h"
@@ -25,6 +26,7 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <utility>
 
 void FormMain::connectFilesPage()
 {
@@ -65,7 +67,23 @@ bool FormMain::isCue() const
 
 void FormMain::addFile(const QString &path)
 {
-    m_files.AddToList(path);
+    // An image that holds its sheet opens on the CUE page once the command line is read.
+    if (OpensAsEmbeddedSheet(path))
+        m_sheetImages << path;
+    else
+        m_files.AddToList(path);
+}
+
+void FormMain::openSheetImages()
+{
+    // The unattended run converts the Files page: there the images stay files, as before.
+    const QStringList images = std::exchange(m_sheetImages, {});
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        if (m_params.RunParams.bAutoConvert || i + 1 < images.size())
+            m_files.AddToList(images.at(i));
+        else
+            OpenCue(images.at(i));
+    }
 }
 
 void FormMain::loadFileList(const QString &path)
@@ -109,7 +127,8 @@ void FormMain::actAddFolderExecute()
 void FormMain::dropPaths(const QStringList &paths)
 {
     m_pcMain->setCurrentWidget(m_tsFiles);
-    const QList<TDropAction> plan = PlanDroppedPaths(paths, m_params.DragAcceptDirectories);
+    const QList<TDropAction> plan =
+        PlanDroppedPaths(paths, m_params.DragAcceptDirectories, {}, OpensAsEmbeddedSheet);
     // Files dropped together go into the list together; the order of the plan is kept.
     QStringList pending;
     const auto flush = [&] {

@@ -5,6 +5,7 @@
 #include "common/QX_FileSystem.h"
 #include "common/QX_Strings.h"
 #include "common/QX_System.h"
+#include "cue/CueAudioFile.h"
 #include "run/RunProgress.h"
 #include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
@@ -12,7 +13,6 @@
 #include "ui/FormProgress.h"
 #include "ui/UserDialogs.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 FormProgress *FormMain::progressWindow()
@@ -59,12 +59,11 @@ void FormMain::connectDriver()
         progressWindow()->show();
         progressWindow()->raise();
     });
-    connect(d, &BatchDriver::audioFilesMissing, this, [this](const QStringList &files) {
-        // One message for the sheet, not one FFmpeg error per track.
-        Dialogs().warning(this,
-                          ExpandMessage(m_strings.Main.CueAudioFileNotFound,
-                                        QDir::toNativeSeparators(files.join(QLatin1Char('\n')))));
-    });
+    connect(d, &BatchDriver::audioFilesMissing, this,
+            [this](const QStringList &files, const QStringList &candidates) {
+                // One message for the sheet, not one FFmpeg error per track.
+                Dialogs().warning(this, CueAudioNotFoundText(m_strings, files, candidates));
+            });
     connect(d, &BatchDriver::cantCreateDirectory, this, [this](const QString &dir) {
         Dialogs().warning(this, ExpandMessage(m_strings.Main.CantCreateDirectory, dir));
     });

@@ -42,6 +42,8 @@ QString valueOf(const MainSettings &s, const QString &name)
         return b(s.CueSaveM3u);
     if (name == QLatin1String("CuePregap"))
         return QString::number(s.CuePregap);
+    if (name == QLatin1String("CueHiddenTrack"))
+        return b(s.CueHiddenTrack);
     if (name == QLatin1String("TagAlbumArtist"))
         return b(s.TagAlbumArtist);
     if (name == QLatin1String("TagCover"))
@@ -228,6 +230,12 @@ private Q_SLOTS:
         QTest::newRow("CuePregap absent") << ""
                                           << "CuePregap"
                                           << "0";
+        QTest::newRow("CueHiddenTrack on") << "CueHiddenTrack=1"
+                                           << "CueHiddenTrack"
+                                           << "1";
+        QTest::newRow("CueHiddenTrack absent: off") << ""
+                                                    << "CueHiddenTrack"
+                                                    << "0";
         QTest::newRow("TagAlbumArtist off") << "TagAlbumArtist=0"
                                             << "TagAlbumArtist"
                                             << "0";
@@ -407,10 +415,10 @@ private Q_SLOTS:
         expected << QStringLiteral("cbOutputExists") << QStringLiteral("cbAfterConversion")
                  << QStringLiteral("OutIn") << QStringLiteral("OutDir")
                  << QStringLiteral("CueFileMask") << QStringLiteral("CueSaveM3u")
-                 << QStringLiteral("CuePregap") << QStringLiteral("TagAlbumArtist")
-                 << QStringLiteral("TagDiscNumber") << QStringLiteral("TagComposer")
-                 << QStringLiteral("TagIsrc") << QStringLiteral("TagCover")
-                 << QStringLiteral("ReplayGain");
+                 << QStringLiteral("CuePregap") << QStringLiteral("CueHiddenTrack")
+                 << QStringLiteral("TagAlbumArtist") << QStringLiteral("TagDiscNumber")
+                 << QStringLiteral("TagComposer") << QStringLiteral("TagIsrc")
+                 << QStringLiteral("TagCover") << QStringLiteral("ReplayGain");
         for (int i = 1; i <= 5; ++i)
             expected << QStringLiteral("lvColumn%1").arg(i);
         for (int i = 1; i <= 8; ++i)

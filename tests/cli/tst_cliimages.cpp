@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +33,36 @@ QByteArray threeTracks(const QByteArray &fileLine)
            "    INDEX 01 00:02:00\r\n"
            "  TRACK 03 AUDIO\r\n    TITLE \"Three\"\r\n    INDEX 00 00:03:50\r\n"
            "    INDEX 01 00:04:00\r\n";
+}
+
+// A sheet of `files.size()` FILE lines with `perFile` tracks each, half a second apart,
+// titled "Title One", "Title Two" ...
+QByteArray sheetOf(const QStringList &files, int perFile)
+{
+    static const char *const numbers[] = {"One", "Two", "Three", "Four", "Five", "Six"};
+    QByteArray sheet = "PERFORMER \"Band\"\r\nTITLE \"Album\"\r\n";
+    int no = 0;
+    for (const QString &file : files) {
+        sheet += "FILE \"" + file.toUtf8() + "\" WAVE\r\n";
+        for (int k = 0; k < perFile; ++k, ++no)
+            sheet += QStringLiteral("  TRACK %1 AUDIO\r\n    TITLE \"Title %2\"\r\n"
+                                    "    INDEX 01 00:%3:00\r\n")
+                         .arg(no + 1, 2, 10, QLatin1Char('0'))
+                         .arg(QLatin1String(numbers[no]))
+                         .arg(k, 2, 10, QLatin1Char('0'))
+                         .toUtf8();
+    }
+    return sheet;
+}
+
+// The input of every command -PRINT wrote, in order.
+QStringList printedInputs(const QString &out)
+{
+    QStringList inputs;
+    static const QRegularExpression input(QStringLiteral("-i \"([^\"]*)\""));
+    for (auto it = input.globalMatch(out); it.hasNext();)
+        inputs << it.next().captured(1);
+    return inputs;
 }
 
 QStringList frameIds(const QList<TestSupport::Id3Frame> &frames)
@@ -82,18 +113,36 @@ private:
     // Playing time of an output, by decoding it (LAME's gapless header honoured).
     static double decodedSeconds(const QString &file)
     {
+        const qint64 samples = decodedSamples(file);
+        return samples < 0 ? -1 : samples / 44100.0;
+    }
+
+    QStringList outputs(const QString &dir = QStringLiteral("out")) const
+    {
+        return QDir(path(dir)).entryList(QDir::Files, QDir::Name);
+    }
+
+    // A generated audio file of any format ffmpeg writes by its extension (FLAC, WAV ...).
+    bool audioAt(const QString &name, double seconds)
+    {
+        if (name.endsWith(QLatin1String(".flac")))
+            return flacAt(name, seconds);
+        return QDir().mkpath(QFileInfo(path(name)).path()) &&
+               TestSupport::run(TestSupport::ffmpeg(),
+                                {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                 QStringLiteral("sine=duration=%1").arg(seconds), path(name)}) == 0;
+    }
+
+    // Samples of an output, by decoding it to mono 44.1 kHz.
+    static qint64 decodedSamples(const QString &file)
+    {
         QByteArray pcm;
         if (TestSupport::run(
                 TestSupport::ffmpeg(),
                 {"-v", "error", "-i", file, "-f", "s16le", "-ac", "1", "-ar", "44100", "-"},
                 &pcm) != 0)
             return -1;
-        return pcm.size() / 2 / 44100.0;
-    }
-
-    QStringList outputs() const
-    {
-        return QDir(path(QStringLiteral("out"))).entryList(QDir::Files, QDir::Name);
+        return pcm.size() / 2;
     }
 
 private Q_SLOTS:
@@ -159,6 +208,253 @@ private Q_SLOTS:
         QVERIFY2(!r.err.contains(QStringLiteral("ExitCode")), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
         QVERIFY(outputs().isEmpty());
+    }
+
+    // Album folders as people keep them: the files each track is cut from, read from the
+    // commands -PRINT writes; where no single file fits, the one message names the files
+    // not found and the candidates, and nothing is printed.
+    void audioOfTheSheet_data()
+    {
+        QTest::addColumn<QStringList>("files"); // generated beside the sheet (and elsewhere)
+        QTest::addColumn<QString>("sheetName");
+        QTest::addColumn<QStringList>("fileLines");
+        QTest::addColumn<int>("perFile");         // tracks a FILE line
+        QTest::addColumn<QStringList>("chosen");  // per track; empty: refused
+        QTest::addColumn<QStringList>("missing"); // the FILE lines the refusal names
+        QTest::addColumn<QStringList>("candidates");
+        const QStringList none;
+        QTest::newRow("another extension")
+            << QStringList{"album.flac", "other.flac"} << "album.cue" << QStringList{"album.wav"}
+            << 2 << QStringList{"album.flac", "album.flac"} << none << none;
+        QTest::newRow("drive letter") << QStringList{"Album.flac", "other.flac"} << "x.cue"
+                                      << QStringList{"D:\\Rips\\Band\\Album.wav"} << 2
+                                      << QStringList{"Album.flac", "Album.flac"} << none << none;
+        QTest::newRow("UNC path") << QStringList{"Album.flac", "other.flac"} << "x.cue"
+                                  << QStringList{"\\\\server\\share\\Album.flac"} << 1
+                                  << QStringList{"Album.flac"} << none << none;
+        QTest::newRow("the sheet's own name")
+            << QStringList{"source.flac", "other.flac"} << "source.cue" << QStringList{"CD.wav"}
+            << 2 << QStringList{"source.flac", "source.flac"} << none << none;
+        QTest::newRow("starts with the sheet's name")
+            << QStringList{"source.ape.flac", "other.flac"} << "source.cue" << QStringList{"CD.wav"}
+            << 1 << QStringList{"source.ape.flac"} << none << none;
+        QTest::newRow("two start with the sheet's name")
+            << QStringList{"source.ape.flac", "source_remaster.flac"} << "source.cue"
+            << QStringList{"CD.wav"} << 1 << none << QStringList{"CD.wav"}
+            << QStringList{"source.ape.flac", "source_remaster.flac"};
+        QTest::newRow("sides") << QStringList{"Album_Side2.flac", "Album_Side1.flac",
+                                              "cover.flac.txt"}
+                               << "x.cue" << QStringList{"Side A.wav", "Side B.wav"} << 2
+                               << QStringList{"Album_Side1.flac", "Album_Side1.flac",
+                                              "Album_Side2.flac", "Album_Side2.flac"}
+                               << none << none;
+        QTest::newRow("[Disk 1] WAV")
+            << QStringList{"Album [Disk 1].wav", "Album [Disk 2].wav"} << "x.cue"
+            << QStringList{"a.wav", "b.wav"} << 1
+            << QStringList{"Album [Disk 1].wav", "Album [Disk 2].wav"} << none << none;
+        QTest::newRow("Disk 001 to 003")
+            << QStringList{"Disk 003.flac", "Disk 001.flac", "Disk 002.flac"} << "x.cue"
+            << QStringList{"1.wav", "2.wav", "3.wav"} << 1
+            << QStringList{"Disk 001.flac", "Disk 002.flac", "Disk 003.flac"} << none << none;
+        QTest::newRow("CD1 and CD2")
+            << QStringList{"Band - Album CD2.flac", "Band - Album CD1.flac"} << "x.cue"
+            << QStringList{"a.wav", "b.wav"} << 2
+            << QStringList{"Band - Album CD1.flac", "Band - Album CD1.flac",
+                           "Band - Album CD2.flac", "Band - Album CD2.flac"}
+            << none << none;
+        QTest::newRow("_11 and _2 are not 1 and 2")
+            << QStringList{"Album_11.flac", "Album_2.flac"} << "x.cue"
+            << QStringList{"a.wav", "b.wav"} << 2 << none << QStringList{"a.wav", "b.wav"}
+            << QStringList{"Album_11.flac", "Album_2.flac"};
+        QTest::newRow("a number gap")
+            << QStringList{"Album_1.flac", "Album_3.flac"} << "x.cue"
+            << QStringList{"a.wav", "b.wav"} << 2 << none << QStringList{"a.wav", "b.wav"}
+            << QStringList{"Album_1.flac", "Album_3.flac"};
+        QTest::newRow("one track a file")
+            << QStringList{"01 - Band - Title One.flac", "02 - Band - Title Two.flac",
+                           "02 - Band - Bonus.flac", "03 - Band - Title Three.flac"}
+            << "x.cue" << QStringList{"file-01.wav", "file-02.wav", "file-03.wav"} << 1
+            << QStringList{"01 - Band - Title One.flac", "02 - Band - Title Two.flac",
+                           "03 - Band - Title Three.flac"}
+            << none << none;
+        QTest::newRow("one track a file, two fit")
+            << QStringList{"01 - Title One.flac", "01 - Title One (Live).flac",
+                           "02 - Title Two.flac"}
+            << "x.cue" << QStringList{"file-01.wav", "file-02.wav"} << 1 << none
+            << QStringList{"file-01.wav"}
+            << QStringList{"01 - Title One (Live).flac", "01 - Title One.flac"};
+        QTest::newRow("one file, two unrelated")
+            << QStringList{"a.flac", "b.flac"} << "x.cue" << QStringList{"CD.wav"} << 1 << none
+            << QStringList{"CD.wav"} << QStringList{"a.flac", "b.flac"};
+        QTest::newRow("nothing at all")
+            << QStringList{"notes.txt"} << "x.cue" << QStringList{"CD.wav"} << 1 << none
+            << QStringList{"CD.wav"} << none;
+    }
+    void audioOfTheSheet()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, sheetName);
+        QFETCH(QStringList, fileLines);
+        QFETCH(int, perFile);
+        QFETCH(QStringList, chosen);
+        QFETCH(QStringList, missing);
+        QFETCH(QStringList, candidates);
+        const QString dir = QStringLiteral("album/");
+        for (const QString &file : std::as_const(files)) {
+            if (file.endsWith(QLatin1String(".txt")))
+                QVERIFY(write(dir + file, "not audio").size() > 0);
+            else
+                QVERIFY2(audioAt(dir + file, 1), qPrintable(file));
+        }
+        const QString sheet = write(dir + sheetName, sheetOf(fileLines, perFile));
+        const CliResult r = runCli({QStringLiteral("-PRINT"), sheet});
+        if (!chosen.isEmpty()) {
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            QStringList expected;
+            for (const QString &file : std::as_const(chosen))
+                expected << path(dir + file);
+            QCOMPARE(printedInputs(r.out), expected);
+            return;
+        }
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.out.isEmpty());
+        for (QString &line : missing)
+            line = path(dir + line);
+        QString message = QStringLiteral("kelvarn-cli: The audio file of the CUE sheet was not "
+                                         "found: \"") +
+                          missing.join(QStringLiteral("\", \"")) + QLatin1Char('"');
+        if (!candidates.isEmpty())
+            message += QStringLiteral("\nFiles that could be meant: \"") +
+                       candidates.join(QStringLiteral("\", \"")) + QLatin1Char('"');
+        QCOMPARE(r.err.trimmed(), message);
+    }
+
+    // One of the cases converted for real: each track cut from the file it was matched with.
+    void resolvedAudioConverts()
+    {
+        const QStringList names{"01 - Band - Title One.flac", "02 - Band - Title Two.flac",
+                                "03 - Band - Title Three.flac"};
+        const QList<double> seconds{1, 1.5, 2};
+        for (int i = 0; i < names.size(); ++i)
+            QVERIFY(flacAt(QStringLiteral("album/") + names[i], seconds[i]));
+        const QString sheet = write(QStringLiteral("album/x.cue"),
+                                    sheetOf({"file-01.wav", "file-02.wav", "file-03.wav"}, 1));
+        const CliResult r = runCli({QStringLiteral("-OUTDIR=out"), sheet});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QStringList mp3{"01. Title One.mp3", "02. Title Two.mp3", "03. Title Three.mp3"};
+        QCOMPARE(outputs(), mp3 + QStringList{"Album.m3u"});
+        for (int i = 0; i < mp3.size(); ++i) {
+            const double s = decodedSeconds(path(QStringLiteral("out/") + mp3[i]));
+            QVERIFY2(qAbs(s - seconds[i]) <= MP3Frame, qPrintable(QString::number(s)));
+        }
+    }
+
+    // A sheet in the image's CUESHEET comment converts as the same sheet beside the image
+    // does: the same files, bytes for bytes (tags and the folder's cover included), and the
+    // same playlist. A text file named cover.jpg is passed over for folder.png.
+    void embeddedSheetAsTheSheetFile()
+    {
+        const QByteArray sheet = "PERFORMER \"Band\"\r\nTITLE \"Inside\"\r\nREM DATE 1999\r\n"
+                                 "FILE \"C:\\rip\\image.wav\" WAVE\r\n"
+                                 "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n"
+                                 "    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n"
+                                 "    TITLE \"Two\"\r\n    PERFORMER \"Guest\"\r\n"
+                                 "    INDEX 00 00:01:50\r\n    INDEX 01 00:02:00\r\n";
+        for (const QString &dir : {QStringLiteral("file/"), QStringLiteral("inside/")}) {
+            QVERIFY(flacAt(dir + QStringLiteral("image.flac"), 3));
+            QVERIFY(write(dir + QStringLiteral("cover.jpg"), "not a picture").size() > 0);
+            QVERIFY(TestSupport::makePicture(path(dir + QStringLiteral("folder.png"))));
+        }
+        const QString asFile = write(QStringLiteral("file/image.cue"), sheet);
+        const QString image = path(QStringLiteral("inside/image.flac"));
+        QVERIFY(TestSupport::setRawFlacMetadata(image, {"CUESHEET=" + sheet}));
+
+        const CliResult a = runCli({QStringLiteral("-OUTDIR=outA"), asFile});
+        QVERIFY2(a.code == 0, qPrintable(a.err));
+        const CliResult b =
+            runCli({QStringLiteral("-OUTDIR=outB"), QStringLiteral("-SHEET=") + image});
+        QVERIFY2(b.code == 0, qPrintable(b.err));
+        const QStringList names{"01. One.mp3", "02. Two.mp3", "Inside.m3u"};
+        QCOMPARE(outputs(QStringLiteral("outA")), names);
+        QCOMPARE(outputs(QStringLiteral("outB")), names);
+        for (const QString &name : names.first(2)) {
+            const QByteArray mp3 = TestSupport::readAll(path(QStringLiteral("outB/") + name));
+            QCOMPARE(mp3, TestSupport::readAll(path(QStringLiteral("outA/") + name)));
+            const auto frames = TestSupport::id3v2Frames(mp3);
+            QCOMPARE(TestSupport::id3PictureProblem(
+                         frames.last(), "image/png",
+                         TestSupport::readAll(path(QStringLiteral("inside/folder.png")))),
+                     QString());
+        }
+        QCOMPARE(frameText(TestSupport::id3v2Frames(
+                               TestSupport::readAll(path(QStringLiteral("outB/02. Two.mp3")))),
+                           "TPE1"),
+                 QStringLiteral("Guest"));
+        const QString listA = QString::fromUtf8(TestSupport::readAll(path("outA/Inside.m3u")));
+        const QString listB = QString::fromUtf8(TestSupport::readAll(path("outB/Inside.m3u")));
+        QCOMPARE(listB.count(QStringLiteral("\r\n")), 2);
+        QCOMPARE(QString(listA).replace(QStringLiteral("/outA/"), QStringLiteral("/outB/")), listB);
+
+        // A FLAC file without a sheet, or no file at all, is a usage error.
+        const CliResult plain =
+            runCli({QStringLiteral("-SHEET=") + path(QStringLiteral("file/image.flac")), "-PRINT"});
+        QCOMPARE(plain.code, 2);
+        QVERIFY2(plain.err.contains(QStringLiteral("holds no CUE sheet")), qPrintable(plain.err));
+        QCOMPARE(runCli({QStringLiteral("-SHEET=nowhere.flac")}).code, 2);
+    }
+
+    // The audio before track 1's INDEX 01 as track 0: its exact length, its tags, first in
+    // the playlist; by the switch or the settings file, off by default.
+    void hiddenTrack()
+    {
+        QVERIFY(flacAt(QStringLiteral("htoa/image.flac"), 4));
+        QVERIFY(!write(QStringLiteral("htoa/cover.jpg"), QByteArray()).isEmpty());
+        QVERIFY(TestSupport::makePicture(path(QStringLiteral("htoa/Front.jpeg"))));
+        const QString sheet =
+            write(QStringLiteral("htoa/image.cue"),
+                  "PERFORMER \"Band\"\r\nTITLE \"Secret\"\r\nFILE \"image.flac\" WAVE\r\n"
+                  "TRACK 01 AUDIO\r\n  TITLE \"One\"\r\n  INDEX 00 00:00:00\r\n"
+                  "  INDEX 01 00:01:00\r\nTRACK 02 AUDIO\r\n  TITLE \"Two\"\r\n"
+                  "  INDEX 01 00:02:00\r\n");
+        QVERIFY(write(QStringLiteral("wav.ini"), "[AUDIO]\r\nOutputFormat=wav\r\n").size() > 0);
+        const CliResult wav =
+            runCli({QStringLiteral("-PROFILE=") + path(QStringLiteral("wav.ini")),
+                    QStringLiteral("-HIDDENTRACK=1"), QStringLiteral("-OUTDIR=wav"), sheet});
+        QVERIFY2(wav.code == 0, qPrintable(wav.err));
+        QCOMPARE(outputs(QStringLiteral("wav")),
+                 (QStringList{"00. Hidden track.wav", "01. One.wav", "02. Two.wav", "Secret.m3u"}));
+        QCOMPARE(decodedSamples(path(QStringLiteral("wav/00. Hidden track.wav"))), 44100);
+        QCOMPARE(decodedSamples(path(QStringLiteral("wav/01. One.wav"))), 44100);
+        QCOMPARE(decodedSamples(path(QStringLiteral("wav/02. Two.wav"))), 88200);
+
+        const CliResult mp3 =
+            runCli({sheet, QStringLiteral("-HIDDENTRACK=1"), QStringLiteral("-OUTDIR=out")});
+        QVERIFY2(mp3.code == 0, qPrintable(mp3.err));
+        const auto frames = TestSupport::id3v2Frames(
+            TestSupport::readAll(path(QStringLiteral("out/00. Hidden track.mp3"))));
+        QCOMPARE(frameText(frames, "TRCK"), QStringLiteral("0/2"));
+        QCOMPARE(frameText(frames, "TIT2"), QStringLiteral("Hidden track"));
+        QCOMPARE(frameText(frames, "TPE1"), QStringLiteral("Band"));
+        QCOMPARE(frameText(frames, "TALB"), QStringLiteral("Secret"));
+        QCOMPARE(TestSupport::id3PictureProblem(
+                     frames.last(), "image/jpeg",
+                     TestSupport::readAll(path(QStringLiteral("htoa/Front.jpeg")))),
+                 QString());
+        const QStringList playlist =
+            QString::fromUtf8(TestSupport::readAll(path(QStringLiteral("out/Secret.m3u"))))
+                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(playlist.size(), 3);
+        QCOMPARE(playlist.first(), path(QStringLiteral("out/00. Hidden track.mp3")));
+
+        QCOMPARE(printedInputs(runCli({QStringLiteral("-PRINT"), sheet}).out).size(), 2);
+        QVERIFY(write(QStringLiteral("bin/Kelvarn.ini"), "[MAIN]\r\nCueHiddenTrack=1\r\n").size() >
+                0);
+        QCOMPARE(printedInputs(runCli({QStringLiteral("-PRINT"), sheet}).out).size(), 3);
+        QCOMPARE(
+            printedInputs(
+                runCli({QStringLiteral("-PRINT"), sheet, QStringLiteral("-HIDDENTRACK=0")}).out)
+                .size(),
+            2);
     }
 
     void sheetEncoding()
@@ -248,6 +544,7 @@ private Q_SLOTS:
         QTest::newRow("pregap") << "-PREGAP=KEEP";
         QTest::newRow("tag switch") << "-TAGCOVER=yes";
         QTest::newRow("empty encoding") << "-CUECHARSET=";
+        QTest::newRow("hidden track") << "-HIDDENTRACK=yes";
     }
     void usageErrors()
     {

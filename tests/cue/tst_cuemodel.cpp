@@ -4,6 +4,7 @@
 #include "cue/CueModel.h"
 #include "cue/CueNaming.h"
 #include "cue/M3U.h"
+#include "lang/AppStrings.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -37,6 +38,17 @@ TVideoFileInfo fakeProbe(const QString &file)
     a.EncodedLibrary = QStringLiteral("libFLAC 1.4.2");
     info.NumberOfAudioStreams = 1;
     return info;
+}
+
+// Writes `text` as the sheet `name` in `dir` and opens it with the fake probe.
+bool openSheet(CueModel &model, TCUE &cue, const QTemporaryDir &dir, const QString &name,
+               const QByteArray &text)
+{
+    if (!TestSupport::writeAll(dir.filePath(name), text))
+        return false;
+    cue.setProbe(fakeProbe);
+    model.openCue(cue, dir.filePath(name), QStringLiteral("/app"));
+    return true;
 }
 
 const char sheet[] = "REM GENRE Rock\r\n"
@@ -475,20 +487,17 @@ private Q_SLOTS:
     void missingAudioAndTagFacts()
     {
         QTemporaryDir tmp;
-        QVERIFY(
-            TestSupport::writeAll(tmp.filePath(QStringLiteral("m.cue")),
-                                  "REM DISCNUMBER 1\r\nREM TOTALDISCS 2\r\nPERFORMER \"Disc\"\r\n"
-                                  "FILE \"one.flac\" WAVE\r\nTRACK 01 AUDIO\r\n"
-                                  "ISRC GBAYE0000351\r\nINDEX 01 00:00:00\r\n"
-                                  "FILE \"two.flac\" WAVE\r\nTRACK 02 AUDIO\r\n"
-                                  "PERFORMER \"Guest\"\r\nINDEX 01 00:00:00\r\n"
-                                  "FILE \"three.flac\" WAVE\r\nTRACK 03 AUDIO\r\n"
-                                  "INDEX 01 00:00:00\r\n"));
         QVERIFY(TestSupport::writeAll(tmp.filePath(QStringLiteral("one.flac")), "fLaC"));
         TCUE cue;
-        cue.setProbe(fakeProbe);
         CueModel model;
-        model.openCue(cue, tmp.filePath(QStringLiteral("m.cue")), QStringLiteral("/app"));
+        QVERIFY(openSheet(model, cue, tmp, QStringLiteral("m.cue"),
+                          "REM DISCNUMBER 1\r\nREM TOTALDISCS 2\r\nPERFORMER \"Disc\"\r\n"
+                          "FILE \"one.flac\" WAVE\r\nTRACK 01 AUDIO\r\n"
+                          "ISRC GBAYE0000351\r\nINDEX 01 00:00:00\r\n"
+                          "FILE \"two.flac\" WAVE\r\nTRACK 02 AUDIO\r\n"
+                          "PERFORMER \"Guest\"\r\nINDEX 01 00:00:00\r\n"
+                          "FILE \"three.flac\" WAVE\r\nTRACK 03 AUDIO\r\n"
+                          "INDEX 01 00:00:00\r\n"));
         QCOMPARE(model.rowCount(), 3);
         QVERIFY(!model.discAudioFileMissing());
         QVERIFY(!model.audioFileMissing(0));
@@ -512,6 +521,67 @@ private Q_SLOTS:
         row.SubItems[1] = QStringLiteral("Disc");
         model.setRow(1, row);
         QVERIFY(!model.tracksHaveOwnPerformers());
+    }
+
+    // Files that could be meant reach the one message, by name, after every file not found.
+    // (Tracks without titles: "Album_2" is no match for track 2 by its number alone.)
+    void candidatesInTheMessage()
+    {
+        QTemporaryDir tmp;
+        for (const char *name : {"Album_2.flac", "Album_11.flac", "notes.txt"})
+            QVERIFY(TestSupport::writeAll(tmp.filePath(QLatin1String(name)), "fLaC"));
+        TCUE cue;
+        CueModel model;
+        QVERIFY(openSheet(model, cue, tmp, QStringLiteral("c.cue"),
+                          "FILE \"Side A.wav\" WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n"
+                          "FILE \"Side B.wav\" WAVE\r\nTRACK 02 AUDIO\r\nINDEX 01 00:00:00\r\n"));
+        const QString a = tmp.filePath(QStringLiteral("Side A.wav"));
+        const QString b = tmp.filePath(QStringLiteral("Side B.wav"));
+        const QStringList missing = CueMissingAudioFiles(model);
+        QCOMPARE(missing, (QStringList{a, b}));
+        const QStringList candidates = CueAudioCandidates(model, missing);
+        QCOMPARE(candidates, (QStringList{tmp.filePath(QStringLiteral("Album_11.flac")),
+                                          tmp.filePath(QStringLiteral("Album_2.flac"))}));
+        QCOMPARE(CueAudioNotFoundText(TAppStrings(), missing, candidates),
+                 QStringLiteral("The audio file of the CUE sheet was not found: \"%1\", \"%2\"\r\n"
+                                "Files that could be meant: \"Album_11.flac\", \"Album_2.flac\"")
+                     .arg(QDir::toNativeSeparators(a), QDir::toNativeSeparators(b)));
+        model.setChecked(0, false);
+        QCOMPARE(CueAudioNotFoundText(TAppStrings(), CueMissingAudioFiles(model), {}),
+                 QStringLiteral("The audio file of the CUE sheet was not found: \"%1\"")
+                     .arg(QDir::toNativeSeparators(b)));
+    }
+
+    // The hidden track is row "0"; switching it on or off keeps the marks of the other rows.
+    void hiddenTrackRow()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(TestSupport::writeAll(tmp.filePath(QStringLiteral("image.flac")), "fLaC"));
+        TCUE cue;
+        CueModel model;
+        QVERIFY(openSheet(model, cue, tmp, QStringLiteral("h.cue"),
+                          "FILE \"image.flac\" WAVE\r\nTRACK 01 AUDIO\r\nINDEX 01 00:10:00\r\n"
+                          "TRACK 02 AUDIO\r\nINDEX 01 01:00:00\r\n"));
+        QCOMPARE(model.rowCount(), 2);
+        model.setChecked(0, false);
+        cue.HiddenTrack = true;
+        model.reopenCue(cue, QString());
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.item(0).Caption, QStringLiteral("0"));
+        QCOMPARE(model.item(0).subItem(0), QStringLiteral("Hidden track"));
+        QCOMPARE(model.item(0).subItem(4), QStringLiteral("00:00:10.000"));
+        QCOMPARE(model.tracksText(), QStringLiteral("2"));
+        QVERIFY(model.isChecked(0));
+        QVERIFY(!model.isChecked(1));
+        QVERIFY(model.isChecked(2));
+        QCOMPARE(GetCueOutFileName(model, 0, QStringLiteral(".mp3"), QStringLiteral("/o"),
+                                   QStringLiteral("<NO>. <TITLE>")),
+                 QStringLiteral("/o/00. Hidden track.mp3"));
+        cue.HiddenTrack = false;
+        model.reopenCue(cue, QString());
+        QCOMPARE(model.rowCount(), 2);
+        QVERIFY(!model.isChecked(0));
+        QVERIFY(model.isChecked(1));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "common/TextFile.h"
 #include "cue/CUEFiles.h"
+#include "cue/CueAudioNames.h"
 
 #include "TestSupport.h"
 
@@ -114,6 +115,12 @@ private Q_SLOTS:
     void discAndTrackExtras();
     void findAudio_data();
     void findAudio();
+    void audioNames_data();
+    void audioNames();
+    void titlesAndForeignPaths();
+    void hiddenTrack_data();
+    void hiddenTrack();
+    void embeddedSheet();
     void chosenEncoding();
 };
 
@@ -550,6 +557,19 @@ void TestCueParser::findAudio_data()
     QTest::newRow("two audio files: none chosen")
         << "\"Some Name.wav\" WAVE" << QStringList{"a.flac", "b.flac"} << "";
     QTest::newRow("nothing there") << "\"album.wav\" WAVE" << QStringList{"readme.txt"} << "";
+    QTest::newRow("drive letter") << "\"D:\\Rips\\Band\\Album.wav\" WAVE"
+                                  << QStringList{"Album.flac", "other.flac"} << "Album.flac";
+    QTest::newRow("UNC path") << "\"\\\\nas\\music\\album.flac\" WAVE"
+                              << QStringList{"ALBUM.flac", "other.flac"} << "ALBUM.flac";
+    QTest::newRow("absolute path of another machine")
+        << "\"/home/ripper/CD/album.wav\" WAVE" << QStringList{"album.ape", "b.flac"}
+        << "album.ape";
+    QTest::newRow("the sheet's own name")
+        << "\"CD.wav\" WAVE" << QStringList{"S.flac", "other.flac"} << "S.flac";
+    QTest::newRow("starts with the sheet's name")
+        << "\"CD.wav\" WAVE" << QStringList{"s_remaster.flac", "other.flac"} << "s_remaster.flac";
+    QTest::newRow("two start with the sheet's name")
+        << "\"CD.wav\" WAVE" << QStringList{"s.ape.flac", "s_remaster.flac", "other.flac"} << "";
 }
 
 void TestCueParser::findAudio()
@@ -586,6 +606,160 @@ void TestCueParser::findAudio()
     QCOMPARE(cue.DiscInfo.Tracks.value(0).FileName, expected);
     QCOMPARE(probed, QStringList{expected});
     QVERIFY(cue.dumpLines().contains(QStringLiteral("FILE: ") + expected));
+}
+
+void TestCueParser::audioNames_data()
+{
+    QTest::addColumn<QString>("name"); // a base name
+    QTest::addColumn<int>("disc");
+    QTest::addColumn<int>("first");
+    QTest::newRow("_1") << "Album_1" << 1 << 1;
+    QTest::newRow("blank 1") << "Album 2" << 2 << 2;
+    QTest::newRow("Side1") << "Album_Side1" << 1 << 1;
+    QTest::newRow("Side 2") << "Album Side 2" << 2 << 2;
+    QTest::newRow("Disk 001") << "Album Disk 001" << 1 << 1;
+    QTest::newRow("[Disk #2]") << "Album [Disk #2]" << 2 << 2;
+    QTest::newRow("[Disk №3]") << QString::fromUtf8("Album [Disk №3]") << 3 << 3;
+    QTest::newRow("CD1") << "Album CD1" << 1 << 1;
+    QTest::newRow("cd in any case, before a year") << "cd02 (1999)" << 2 << 2;
+    QTest::newRow("Disc 1") << "2001 - Album (Disc 1)" << 1 << 2001;
+    QTest::newRow("11 is not 1") << "Album_11" << 11 << 11;
+    QTest::newRow("two markers that disagree") << "Disc 1 Side 2" << -1 << 1;
+    QTest::newRow("marker glued to a word") << "Abcd1" << -1 << 1;
+    QTest::newRow("number glued to a word") << "Album1" << -1 << 1;
+    QTest::newRow("Side A") << "Album Side A" << -1 << -1;
+    QTest::newRow("track file") << "01 - Band - Title One" << -1 << 1;
+    QTest::newRow("ten digits") << "Album_1234567890" << -1 << -1;
+}
+
+void TestCueParser::audioNames()
+{
+    QFETCH(QString, name);
+    QFETCH(int, disc);
+    QFETCH(int, first);
+    QCOMPARE(CueAudioNames::discNumber(name), disc);
+    QCOMPARE(CueAudioNames::firstNumber(name), first);
+}
+
+void TestCueParser::titlesAndForeignPaths()
+{
+    using namespace CueAudioNames;
+    QVERIFY(carriesTitle(QStringLiteral("03 - Band - Whats Up"), QStringLiteral("What's Up?")));
+    QVERIFY(carriesTitle(QString::fromUtf8("02 - Ёлка"), QString::fromUtf8("ёлка")));
+    QVERIFY(!carriesTitle(QStringLiteral("03 - Band - Title One"), QStringLiteral("Title Two")));
+    // A track without a title matches no file by its number alone.
+    QVERIFY(!carriesTitle(QStringLiteral("Album_2"), QString()));
+    QVERIFY(!carriesTitle(QStringLiteral("Album_2"), QStringLiteral("?")));
+    QVERIFY(isWindowsAbsolute(QStringLiteral("D:\\Rips\\a.wav")));
+    QVERIFY(isWindowsAbsolute(QStringLiteral("d:/a.wav")));
+    QVERIFY(isWindowsAbsolute(QStringLiteral("\\\\nas\\share\\a.wav")));
+    QVERIFY(!isWindowsAbsolute(QStringLiteral("CD1\\a.wav")));
+    QVERIFY(!isWindowsAbsolute(QStringLiteral("/home/a.wav")));
+    QCOMPARE(lastPathPart(QStringLiteral("D:\\Rips/Band\\Album.wav")), QStringLiteral("Album.wav"));
+    QVERIFY(isAudioFileName(QStringLiteral("x.AIFF")));
+    QVERIFY(isAudioFileName(QStringLiteral("x.tta")));
+    QVERIFY(!isAudioFileName(QStringLiteral("x.cue")));
+}
+
+void TestCueParser::hiddenTrack_data()
+{
+    QTest::addColumn<QByteArray>("firstTrack"); // its INDEX lines
+    QTest::addColumn<QStringList>("times");     // "No:start-end" of every track
+    QTest::newRow("INDEX 01 after the start")
+        << QByteArray("INDEX 01 00:02:00\r\n") << QStringList{"0:0-2000", "1:2000-29000"};
+    // The pregap of track 1 is all of the hidden track, whatever becomes of other pregaps.
+    QTest::newRow("INDEX 00 at the start")
+        << QByteArray("INDEX 00 00:00:00\r\nINDEX 01 00:01:30\r\n")
+        << QStringList{"0:0-1400", "1:1400-29000"};
+    QTest::newRow("no audio before track 1")
+        << QByteArray("INDEX 01 00:00:00\r\n") << QStringList{"1:0-29000"};
+}
+
+void TestCueParser::hiddenTrack()
+{
+    QFETCH(QByteArray, firstTrack);
+    QFETCH(QStringList, times);
+    QTemporaryDir dir;
+    QVERIFY(TestSupport::writeAll(dir.filePath("image.flac"), QByteArray()));
+    QVERIFY(TestSupport::writeAll(dir.filePath("s.cue"),
+                                  "PERFORMER \"Band\"\r\nFILE \"image.flac\" WAVE\r\n"
+                                  "TRACK 01 AUDIO\r\nTITLE \"One\"\r\n" +
+                                      firstTrack +
+                                      "TRACK 02 AUDIO\r\nINDEX 00 00:29:00\r\n"
+                                      "INDEX 01 00:30:00\r\n"));
+    TCUE cue;
+    cue.setProbe([](const QString &) {
+        TVideoFileInfo info;
+        info.Duration = 60000;
+        return info;
+    });
+    cue.CueFileName = dir.filePath("s.cue");
+    cue.Pregap = CuePregap::Drop;
+    cue.HiddenTrack = true;
+    cue.GetInfo();
+    QStringList got;
+    for (const TTrackInfo &t : std::as_const(cue.DiscInfo.Tracks).first(times.size() == 1 ? 1 : 2))
+        got << QStringLiteral("%1:%2-%3").arg(t.No).arg(t.TrackStartMs).arg(t.TrackEndMs);
+    QCOMPARE(got, times);
+    QCOMPARE(cue.DiscInfo.TrackCount, 2);
+    if (times.size() == 1)
+        return;
+    const TTrackInfo &hidden = cue.DiscInfo.Tracks.first();
+    QCOMPARE(hidden.Title, QStringLiteral("Hidden track"));
+    QCOMPARE(hidden.Performer, QStringLiteral("Band"));
+    QCOMPARE(hidden.FileName, cue.DiscInfo.Tracks.at(1).FileName);
+    QCOMPARE(hidden.DurationTimeStr, MsToTimeText(hidden.TrackEndMs));
+    QVERIFY(cue.dumpLines().contains(QStringLiteral("TRACK 00")));
+
+    // Off (the default), or titled by the caller's string table.
+    cue.HiddenTrack = false;
+    cue.GetInfo();
+    QCOMPARE(cue.DiscInfo.Tracks.size(), 2);
+    QCOMPARE(cue.DiscInfo.Tracks.first().No, 1);
+    cue.HiddenTrack = true;
+    cue.HiddenTrackTitle = QStringLiteral("Verborgen");
+    cue.GetInfo();
+    QCOMPARE(cue.DiscInfo.Tracks.first().Title, QStringLiteral("Verborgen"));
+}
+
+// A sheet in a FLAC file's CUESHEET comment: read like a sheet file (legacy bytes too),
+// every FILE line meaning the FLAC file itself, and opened by itself only without a sheet
+// beside it.
+void TestCueParser::embeddedSheet()
+{
+    KELVARN_REQUIRE_FFMPEG();
+    QTemporaryDir dir;
+    const QString flac = dir.filePath("image.flac");
+    QVERIFY(TestSupport::makeFlac(flac, 1));
+    const QByteArray sheet = TestSupport::toCp1251(
+        QString::fromUtf8("TITLE \"Альбом\"\r\nFILE \"Альбом.wav\" WAVE\r\nTRACK 01 AUDIO\r\n"
+                          "TITLE \"Ёлка\"\r\nINDEX 01 00:00:00\r\nFILE \"D:\\two.wav\" WAVE\r\n"
+                          "TRACK 02 AUDIO\r\nINDEX 01 00:00:00\r\n"));
+    QVERIFY(TestSupport::setRawFlacMetadata(flac, {"TITLE=x", "cuesheet=" + sheet}));
+    QVERIFY(OpensAsEmbeddedSheet(flac));
+    TCUE cue;
+    cue.setProbe([](const QString &) { return TVideoFileInfo(); });
+    cue.CueFileName = flac;
+    cue.Encoding = QStringLiteral("windows-1251");
+    cue.GetInfo();
+    QVERIFY(cue.Embedded);
+    QCOMPARE(cue.DiscInfo.Title, QString::fromUtf8("Альбом"));
+    QCOMPARE(cue.DiscInfo.FileName, flac);
+    QCOMPARE(cue.DiscInfo.Tracks.size(), 2);
+    for (const TTrackInfo &t : std::as_const(cue.DiscInfo.Tracks))
+        QCOMPARE(t.FileName, flac);
+
+    // A sheet file beside the image wins when the image is dropped; a FLAC without a sheet
+    // is no sheet.
+    QVERIFY(TestSupport::writeAll(dir.filePath("Other.CUE"), "REM\r\n"));
+    QVERIFY(!OpensAsEmbeddedSheet(flac));
+    const QString plain = dir.filePath("plain.flac");
+    QVERIFY(TestSupport::makeFlac(plain, 1));
+    QVERIFY(EmbeddedCueSheet(plain).isNull());
+    cue.CueFileName = plain;
+    cue.GetInfo();
+    QCOMPARE(cue.DiscInfo.TrackCount, 0);
+    QVERIFY(cue.slText.isEmpty());
 }
 
 void TestCueParser::chosenEncoding()

@@ -320,6 +320,9 @@ private Q_SLOTS:
                                             << QStringList{"folder:/m/dir", "cue:/m/x.CUE"};
         QTest::newRow("directory refused")
             << QStringList{"/m/dir"} << false << QStringList{"file:/m/dir"};
+        QTest::newRow("an image holding its sheet opens as one")
+            << QStringList{"/m/c.flac", "/m/image.flac", "/m/a.flac"} << false
+            << QStringList{"file:/m/a.flac", "file:/m/c.flac", "cue:/m/image.flac"};
     }
     void droppedPaths()
     {
@@ -327,8 +330,9 @@ private Q_SLOTS:
         QFETCH(bool, acceptDirs);
         QFETCH(QStringList, expected);
         const auto isDir = [](const QString &p) { return p == QLatin1String("/m/dir"); };
+        const auto isImage = [](const QString &p) { return p == QLatin1String("/m/image.flac"); };
         QStringList got;
-        for (const TDropAction &a : PlanDroppedPaths(paths, acceptDirs, isDir)) {
+        for (const TDropAction &a : PlanDroppedPaths(paths, acceptDirs, isDir, isImage)) {
             static const char *const kinds[] = {"list", "cue", "folder", "file"};
             got << QString::fromLatin1(kinds[a.kind]) + QLatin1Char(':') + a.path;
         }

@@ -206,8 +206,9 @@ private Q_SLOTS:
         verifyLayout(tagged);
     }
 
-    // The FLAC file's own front cover, else a picture file beside it (letter case ignored),
-    // never one over 16 MiB or that is not JPEG or PNG.
+    // The FLAC file's own front cover, else a picture file beside it (cover, folder, front,
+    // albumart as .jpg, .jpeg, .png; letter case ignored), never one over 16 MiB or that is
+    // not JPEG or PNG by its bytes.
     void coverChoice_data()
     {
         QTest::addColumn<bool>("embedded");
@@ -220,7 +221,13 @@ private Q_SLOTS:
         QTest::newRow("too large")
             << false << QStringList{"<large>cover.jpg", "front.jpg"} << "front.jpg";
         QTest::newRow("not a picture") << false << QStringList{"<text>cover.jpg"} << "";
-        QTest::newRow("none") << false << QStringList{"back.jpg"} << "";
+        QTest::newRow("text and empty covers passed over")
+            << false << QStringList{"<text>cover.jpg", "<empty>folder.jpg", "front.png"}
+            << "front.png";
+        QTest::newRow("jpg, jpeg, png within a name")
+            << false << QStringList{"cover.png", "COVER.JPEG", "folder.jpg"} << "COVER.JPEG";
+        QTest::newRow("albumart last") << false << QStringList{"AlbumArt.png"} << "AlbumArt.png";
+        QTest::newRow("none") << false << QStringList{"back.jpg", "<empty>cover.jpg"} << "";
     }
     void coverChoice()
     {
@@ -243,6 +250,8 @@ private Q_SLOTS:
                 QVERIFY(TestSupport::writeAll(path, "\xFF\xD8\xFF" + QByteArray(16 << 20, 'x')));
             else if (beside.contains(QStringLiteral("<text>") + name))
                 QVERIFY(TestSupport::writeAll(path, "not a picture"));
+            else if (beside.contains(QStringLiteral("<empty>") + name))
+                QVERIFY(TestSupport::writeAll(path, QByteArray()));
             else
                 QVERIFY(TestSupport::makePicture(path));
         }

@@ -12,6 +12,7 @@
 #include "ui/ListView.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -90,6 +91,59 @@ private Q_SLOTS:
         page->discEdit(CueModel::Title)->setText(QString());
         QTest::keyClicks(page->discEdit(CueModel::Title), QStringLiteral("Edited"));
         QCOMPARE(w->cueModel().title(), QStringLiteral("Edited"));
+    }
+
+    // An image holding its sheet: offered by "Open CUE sheet", opened when dropped alone in
+    // its folder or named on the command line, a file of the list when a sheet lies beside it.
+    // The hidden-track check box reads it again with track 0 and is kept in the settings.
+    void imageWithItsSheet()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        UiFixture fx;
+        const QString image = fx.flac(QStringLiteral("inside/image.flac"), 3);
+        QVERIFY(TestSupport::setRawFlacMetadata(
+            image, {"CUESHEET=TITLE \"Inside\"\r\nFILE \"CD.wav\" WAVE\r\nTRACK 01 AUDIO\r\n"
+                    "TITLE \"One\"\r\nINDEX 01 00:01:00\r\nTRACK 02 AUDIO\r\nTITLE \"Two\"\r\n"
+                    "INDEX 01 00:02:00\r\n"}));
+        auto w = fx.start();
+        fx.dialogs->openAnswers << QStringList{image};
+        w->action(QStringLiteral("actOpenCue"))->trigger();
+        QCOMPARE(QtFileFilters(fx.dialogs->asked.last().filter),
+                 QStringList{QStringLiteral("CUE sheets (*.cue *.flac)")});
+        QCOMPARE(titles(w->cueModel()), (QStringList{"One", "Two"}));
+        QCOMPARE(w->cueModel().item(0).subItem(5), image);
+
+        QCheckBox *hidden =
+            w->cuePage()->findChild<QCheckBox *>(QStringLiteral("chCueHiddenTrack"));
+        QCOMPARE(hidden->text(), QStringLiteral("Hidden first track"));
+        hidden->click();
+        QCOMPARE(titles(w->cueModel()), (QStringList{"Hidden track", "One", "Two"}));
+        QCOMPARE(w->cueModel().item(0).Caption, QStringLiteral("0"));
+        QCOMPARE(w->cueModel().item(0).subItem(4), QStringLiteral("00:00:01.000"));
+
+        w->pages()->setCurrentIndex(0);
+        w->cueModel().ClearCueInfo();
+        w->dropPaths({image});
+        QCOMPARE(w->pages()->currentWidget(), static_cast<QWidget *>(w->cuePage()));
+        QCOMPARE(w->cueModel().rowCount(), 3);
+        QCOMPARE(w->files().rowCount(), 0);
+        w->close();
+
+        auto again = fx.start({image});
+        QCOMPARE(again->pages()->currentWidget(), static_cast<QWidget *>(again->cuePage()));
+        QCOMPARE(titles(again->cueModel()), (QStringList{"Hidden track", "One", "Two"}));
+        QCOMPARE(again->files().rowCount(), 0);
+        again->close();
+        // An unattended run converts the Files page: there the image stays a file.
+        auto unattended = fx.start({image, QStringLiteral("-AUTOCONVERT")});
+        QCOMPARE(unattended->files().rowCount(), 1);
+        QCOMPARE(unattended->cueModel().rowCount(), 0);
+        unattended->close();
+
+        TestSupport::writeAll(fx.music + QStringLiteral("/inside/image.cue"), "REM\r\n");
+        auto beside = fx.start({image});
+        QCOMPARE(beside->files().rowCount(), 1);
+        QCOMPARE(beside->cueModel().rowCount(), 0);
     }
 
     void encodingChoiceRereadsTheSheet()

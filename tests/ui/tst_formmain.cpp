@@ -397,8 +397,9 @@ private Q_SLOTS:
     {
         UiFixture fx;
         fx.writeIni(
-            "[MAIN]\r\nCueFileMask=%N - %T\r\nCueSaveM3u=0\r\nCuePregap=1\r\nReplayGain=2\r\n"
-            "lvCueColumn1=77\r\n[PROGRESS]\r\nWidth=800\r\nCloseAfterConversion=0\r\n");
+            "[MAIN]\r\nCueFileMask=%N - %T\r\nCueSaveM3u=0\r\nCuePregap=1\r\n"
+            "CueHiddenTrack=1\r\nReplayGain=2\r\nlvCueColumn1=77\r\n[PROGRESS]\r\nWidth=800\r\n"
+            "CloseAfterConversion=0\r\n");
         {
             auto w = fx.start();
             w->show();
@@ -410,6 +411,7 @@ private Q_SLOTS:
         QCOMPARE(page->mask(), QStringLiteral("%N - %T"));
         QVERIFY(!page->saveM3u());
         QVERIFY(!page->pregapAppended());
+        QVERIFY(page->hiddenTrack());
         QCOMPARE(page->list()->header()->sectionSize(0), 77);
         QVERIFY(!w->progressWindow()->closeAfterConversion());
         QCOMPARE(w->progressWindow()->width(), 800);

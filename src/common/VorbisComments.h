@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The Vorbis comments of a FLAC file read straight from its metadata blocks. TagLib's field
+// map drops comments with an empty value and empties a value that is not valid UTF-8; here
+// every comment stays, in file order, and a stray legacy byte is read as Windows-1252.
+struct VorbisComment
+{
+    QString Name; // as written
+    QString Value;
+    QByteArray Bytes; // the value as stored (a CUESHEET written by a legacy tool may not be UTF-8)
+};
+
+// Whether the file holds a FLAC stream (a leading ID3v2 tag is passed over).
+bool IsFlacFile(const QString &path);
+
+// The comments of the file's VORBIS_COMMENT block (a leading ID3v2 tag is passed over);
+// empty when the file is not FLAC, has no such block or the block is damaged.
+QList<VorbisComment> ReadVorbisComments(const QString &flacFile);
+// The same from the bytes of the block's body.
+QList<VorbisComment> ParseVorbisCommentBlock(const QByteArray &block);
+
+// The value of the first comment whose name equals `name` without regard to letter case,
+// also when that value is empty; "" when there is none.
+QString FirstComment(const QList<VorbisComment> &comments, const QString &name);
+// The same comment itself; nullptr when there is none.
+const VorbisComment *FindComment(const QList<VorbisComment> &comments, const QString &name);
