@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the normal build first, then the
+# Installs what is missing, builds, and runs every test: the normal build first, then a job
+# list through GNU parallel over ssh on loopback with the normal build's kelvarn-cli, then the
 # whole suite again under AddressSanitizer + UBSan (build-asan/), then a short run of every
 # fuzz target (build-fuzz/). Any failing stage fails the script. Long fuzz campaigns are
 # bench/fuzz-campaign.sh, never part of this.
@@ -16,9 +17,25 @@ stage_done() {
 }
 
 bash "$root/scripts/build.sh"
-cd "${KELVARN_BUILD_DIR:-$root/build}"
+build=${KELVARN_BUILD_DIR:-$root/build}
+cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 900
 stage_done normal
+
+# The loopback script starts an sshd of its own and removes it with its keys in every case;
+# whatever it leaves in its folder, or any process still naming that folder, fails the stage.
+bash "$root/scripts/deps.sh" loopback
+loopback_tmp=$(mktemp -d)
+trap 'rm -rf "$loopback_tmp"' EXIT
+TMPDIR=$loopback_tmp timeout 900 bash "$root/tests/jobs/loopback.sh" "$build/src/cli/kelvarn-cli"
+[ -z "$(ls -A "$loopback_tmp")" ] || { echo "the loopback stage left files behind" >&2; exit 1; }
+for f in /proc/[0-9]*/cmdline; do
+  if [[ $(tr '\0' ' ' 2>/dev/null <"$f") == *"$loopback_tmp"* ]]; then
+    echo "the loopback stage left a process behind: ${f%/cmdline}" >&2
+    exit 1
+  fi
+done
+stage_done loopback
 
 # A sanitizer report must fail the test that caused it. Leaks count too (Qt itself reports
 # none here, so nothing is suppressed).

@@ -13,11 +13,15 @@ bool isBlank(QChar c)
 }
 
 // The value of a prefix switch, or nullopt when `arg` does not start with `name`.
-std::optional<QString> prefixValue(const QString &arg, QLatin1StringView name)
+std::optional<QString> prefixValue(const QString &arg, QLatin1StringView name,
+                                   ArgumentQuotes quotes)
 {
     if (!arg.startsWith(name, Qt::CaseInsensitive))
         return std::nullopt;
-    return arg.mid(name.size()).remove(QLatin1Char('"'));
+    QString value = arg.mid(name.size());
+    if (quotes == ArgumentQuotes::Drop)
+        value.remove(QLatin1Char('"'));
+    return value;
 }
 
 bool isOneOf(const QString &arg, std::initializer_list<QLatin1StringView> names)
@@ -67,23 +71,25 @@ void setOverwrite(TRunParams &run, TOverwriteParams policy)
 }
 
 // Applies one trimmed argument; false when it is neither a switch nor an existing file.
-bool applyArgument(const QString &arg, TAppParams &params, TRunParamsHost &host)
+bool applyArgument(const QString &arg, TAppParams &params, TRunParamsHost &host,
+                   ArgumentQuotes quotes)
 {
     using L = QLatin1StringView;
     TRunParams &run = params.RunParams;
-    if (const auto v = prefixValue(arg, L("-FFMPEG=")))
+    const auto valueOf = [&](QLatin1StringView name) { return prefixValue(arg, name, quotes); };
+    if (const auto v = valueOf(L("-FFMPEG=")))
         setExistingFile(params.ffmpeg, *v);
-    else if (const auto v = prefixValue(arg, L("-FFPLAY=")))
+    else if (const auto v = valueOf(L("-FFPLAY=")))
         setExistingFile(params.ffplay, *v);
-    else if (const auto v = prefixValue(arg, L("-MEDIAINFO=")))
+    else if (const auto v = valueOf(L("-MEDIAINFO=")))
         setExistingFile(params.MediaInfoDll, *v);
-    else if (const auto v = prefixValue(arg, L("-TOOLS=")))
+    else if (const auto v = valueOf(L("-TOOLS=")))
         applyToolsDir(*v, params);
     else if (isOneOf(arg, {L("-AUTOCONVERT")}))
         run.bAutoConvert = true;
     else if (isOneOf(arg, {L("-AUTOCLOSE")}))
         run.bAutoClose = true;
-    else if (const auto v = prefixValue(arg, L("-PROFILE=")))
+    else if (const auto v = valueOf(L("-PROFILE=")))
         applyProfile(*v, params, host);
     else if (isOneOf(arg, {L("-OVERWRITE=0"), L("-OVERWRITE=FALSE"), L("-OVERWRITE=RENAME")}))
         setOverwrite(run, opRename);
@@ -97,9 +103,9 @@ bool applyArgument(const QString &arg, TAppParams &params, TRunParamsHost &host)
         run.Silent = 1;
     else if (isOneOf(arg, {L("-SILENT=2"), L("-SILENT=NOERRORS")}))
         run.Silent = 2;
-    else if (const auto v = prefixValue(arg, L("-OUTDIR=")))
+    else if (const auto v = valueOf(L("-OUTDIR=")))
         run.OutDir = NormalizeDir(*v);
-    else if (const auto v = prefixValue(arg, L("-OUTFILE=")))
+    else if (const auto v = valueOf(L("-OUTFILE=")))
         run.OutFile = *v;
     else if (!arg.isEmpty() && FileExists(arg)) {
         if (ExtractFileExt(arg).compare(L(".lst"), Qt::CaseInsensitive) == 0)
@@ -136,12 +142,13 @@ QStringList SplitCommandLine(const QString &commandLine)
     return result;
 }
 
-QStringList ParseRunParams(const QStringList &arguments, TAppParams &params, TRunParamsHost &host)
+QStringList ParseRunParams(const QStringList &arguments, TAppParams &params, TRunParamsHost &host,
+                           ArgumentQuotes quotes)
 {
     QStringList unrecognised;
     for (const QString &raw : arguments) {
         const QString arg = TrimBlanks(raw);
-        if (!applyArgument(arg, params, host) && !arg.isEmpty())
+        if (!applyArgument(arg, params, host, quotes) && !arg.isEmpty())
             unrecognised << arg;
     }
     return unrecognised;

@@ -27,7 +27,13 @@ public:
 // The first element is the program path when the string is the whole process command line.
 QStringList SplitCommandLine(const QString &commandLine);
 
+// How the arguments were split. A command string split by SplitCommandLine keeps no quote
+// of its own, so one left in a switch's value is dropped. Arguments that the system hands
+// over one by one (a POSIX argv) are exact: a quote there is part of a file's name.
+enum class ArgumentQuotes { Drop, Keep };
+
 // Applies the arguments (without the program path) from left to right to params and the
 // host. Returns the arguments that are neither a known switch nor an existing file, for a
 // usage message; nothing is ever shown here.
-QStringList ParseRunParams(const QStringList &arguments, TAppParams &params, TRunParamsHost &host);
+QStringList ParseRunParams(const QStringList &arguments, TAppParams &params, TRunParamsHost &host,
+                           ArgumentQuotes quotes = ArgumentQuotes::Drop);

@@ -122,7 +122,7 @@ int CliApp::reportCutShort(const RunOutcome &outcome, const QString &missingDir)
     return ExitOk;
 }
 
-int CliApp::runConversion(bool batMode)
+int CliApp::runConversion(RunKind kind)
 {
     if (SignalAbort::requested())
         return ExitFailed;
@@ -133,8 +133,14 @@ int CliApp::runConversion(bool batMode)
     }
     const int silent = m_params.RunParams.Silent;
 
-    const ConversionRequest request = MakeConversionRequest(m_settings, m_main, m_isCue, m_jobLimit,
-                                                            batMode ? m_saveBat : QString());
+    ConversionRequest request =
+        kind == RunKind::JobList
+            ? MakeJobListRequest(m_settings, m_main, m_isCue, m_saveJobs)
+            : MakeConversionRequest(m_settings, m_main, m_isCue, m_jobLimit,
+                                    kind == RunKind::Script ? m_saveBat : QString());
+    request.jobsJsonProgress = m_jsonProgress;
+    request.outFileNamesTrack = m_isCue && m_tracks.size() == 1;
+    const bool batMode = request.batMode;
 
     BatchDriver driver(m_params, m_strings, &m_files, &m_cueModel, &m_errors);
     TerminalProgress progress(stdout, StdoutIsTerminal(), silent < 1 && !m_jsonProgress);
@@ -169,8 +175,12 @@ int CliApp::runConversion(bool batMode)
         PrintErr(forTerminal(m_errors.text()));
     if (outcome.aborted)
         PrintErr(m_strings.Main.Aborted);
-    if (batMode && outcome.scriptFile.isEmpty()) {
+    if (kind == RunKind::Script && outcome.scriptFile.isEmpty()) {
         PrintErr(QStringLiteral("kelvarn-cli: the script could not be written: ") + m_saveBat);
+        return ExitFailed;
+    }
+    if (kind == RunKind::JobList && outcome.jobListFile.isEmpty()) {
+        PrintErr(QStringLiteral("kelvarn-cli: the job list could not be written: ") + m_saveJobs);
         return ExitFailed;
     }
     const bool failed = outcome.aborted || outcome.errorCount > 0 || failedItems > 0;

@@ -86,6 +86,10 @@ QString CliApp::helpText()
                "                          else the number of CPUs)\n"
                "  -SAVEBAT=file           write the job as a script instead of converting\n"
                "                          (\".bat\" gives a Windows batch file, anything else sh)\n"
+               "  -SAVEJOBS=file          write a job list instead of converting: one line per\n"
+               "                          item, a kelvarn-cli run of that item with every choice\n"
+               "                          of this run as switches (for GNU parallel or sh); a\n"
+               "                          sheet's playlist is written now\n"
                "  -PRINT                  print the FFmpeg command of every item, convert nothing\n"
                "  -CUEDUMP=file           write a dump of the CUE sheet given, convert nothing\n"
                "  -INFO=file              write the media report of the first input, convert "
@@ -95,6 +99,12 @@ QString CliApp::helpText()
                "                          GB18030, Shift_JIS ...) instead of detecting it\n"
                "  -PREGAP=APPEND|DROP     a track's pregap (INDEX 00 to 01) ends the track\n"
                "                          before it (default), or belongs to no track\n"
+               "  -TRACKS=list            convert only these tracks of the sheet (3, 1,4-6; 0 is\n"
+               "                          the hidden track), named and tagged as in a whole\n"
+               "                          run; with one track, -OUTFILE= is that track's file\n"
+               "  -M3U=0|1                write the sheet's playlist after its tracks, or not\n"
+               "  -ACCEPTALLMEDIA=0|1     take every media file, not only FLAC (for the files\n"
+               "                          after it)\n"
                "  -HIDDENTRACK=0|1        1: the audio before track 1's INDEX 01 becomes track 0\n"
                "                          (\"Hidden track\"); 0: it is left out (default)\n"
                "  -TAGALBUMARTIST=0|1  -TAGDISCNUMBER=0|1  -TAGCOMPOSER=0|1  -TAGISRC=0|1\n"
@@ -184,6 +194,8 @@ int CliApp::exec(const QStringList &arguments)
         }
     }
 
+    if (!m_tracks.isEmpty() && selectTracks() == Next::UsageError)
+        return ExitUsage;
     QString refusal;
     if (!m_encoderSwitches.applyTo(m_settings, m_strings.Main.Auto, &refusal)) {
         PrintErr(refusal);
@@ -202,9 +214,11 @@ int CliApp::exec(const QStringList &arguments)
     if (m_print)
         code = std::max(code, printCommands());
     if (!m_saveBat.isEmpty())
-        code = std::max(code, runConversion(true));
-    else if (!query)
-        code = runConversion(false);
+        code = std::max(code, runConversion(RunKind::Script));
+    if (!m_saveJobs.isEmpty())
+        code = std::max(code, runConversion(RunKind::JobList));
+    if (m_saveBat.isEmpty() && m_saveJobs.isEmpty() && !query)
+        code = runConversion(RunKind::Convert);
     return saveErrorLog(code);
 }
 
@@ -256,6 +270,7 @@ CliApp::Next CliApp::handleCliSwitch(const QString &arg, bool *handled)
         L name;
         QString *target;
     } fileSwitches[] = {{L("-SAVEBAT="), &m_saveBat},
+                        {L("-SAVEJOBS="), &m_saveJobs},
                         {L("-CUEDUMP="), &m_cueDump},
                         {L("-INFO="), &m_info},
                         {L("-ERRORLOG="), &m_errorLog}};
@@ -296,7 +311,8 @@ CliApp::Next CliApp::handleArgument(const QString &raw)
         openCueSheet(absolutePath(arg));
         return Next::Continue;
     }
-    if (ParseRunParams({arg}, m_params, *this).isEmpty())
+    // The system hands the arguments over one by one: a quote in one belongs to a name.
+    if (ParseRunParams({arg}, m_params, *this, ArgumentQuotes::Keep).isEmpty())
         return Next::Continue;
     if (arg.startsWith(QLatin1Char('-'))) {
         PrintErr(QStringLiteral("kelvarn-cli: unknown switch: ") + arg);

@@ -51,12 +51,15 @@ private:
     Next handleCliSwitch(const QString &arg, bool *handled);
     void openCueSheet(const QString &path);
 
-    // The sheet, its encoding, pregaps, hidden track and tag frames (CliSheetSwitches.cpp);
-    // the tag switches set m_main.
+    // The sheet, its encoding, pregaps, hidden track, tag frames, the playlist, the tracks
+    // and the media types (CliSheetSwitches.cpp); the tag switches set m_main.
     void applySheetSettings();
     Next handleSheetSwitch(const QString &arg, bool *handled);
+    Next handleFlagSwitch(const QString &arg, bool *handled);
     Next openSheetSwitch(const QString &arg, const QString &file);
     void reopenCueSheet();
+    // -TRACKS=: only those rows of the sheet stay checked.
+    Next selectTracks();
 
     // The actions (CliActions.cpp).
     struct CheckedItem
@@ -65,7 +68,8 @@ private:
         QString input;
     };
     QList<CheckedItem> checkedItems() const;
-    int runConversion(bool batMode);
+    enum class RunKind { Convert, Script, JobList };
+    int runConversion(RunKind kind);
     int reportCutShort(const RunOutcome &outcome, const QString &missingDir);
     void connectTerminalProgress(BatchDriver &driver, TerminalProgress &progress,
                                  const QList<CheckedItem> &items);
@@ -90,6 +94,9 @@ private:
     EncoderSwitches m_encoderSwitches;
     bool m_jsonProgress = false; // -PROGRESS=JSON
     QString m_saveBat;
+    QString m_saveJobs;
+    QString m_tracksSwitch; // the -TRACKS= argument as given
+    QList<int> m_tracks;    // its track numbers, ascending
     QString m_cueDump;
     QString m_info;
     QString m_errorLog;

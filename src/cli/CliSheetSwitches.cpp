@@ -1,5 +1,6 @@
-// The switches about album images: the sheet (a CUE file or a FLAC file's own), its
-// encoding, its pregaps and hidden track, and the fuller frames of the MP3 tags.
+// The switches about album images and what a run takes: the sheet (a CUE file or a FLAC
+// file's own), its encoding, pregaps, hidden track, tracks and playlist, the fuller frames of
+// the MP3 tags, the media types.
 #include "cli/CliApp.h"
 
 #include "cli/CliConsole.h"
@@ -8,6 +9,10 @@
 #include "common/VorbisComments.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <optional>
+#include <set>
 
 namespace {
 
@@ -18,6 +23,29 @@ QString valueOf(const QString &arg, QLatin1StringView name)
         return QString();
     const QString value = arg.mid(name.size());
     return value.isNull() ? QStringLiteral("") : value;
+}
+
+const QString TracksRule = QStringLiteral(
+    "allowed: track numbers (0 is the hidden track) and ranges of them, separated by commas, "
+    "such as 3 or 1,4-6");
+
+// "3", "1,4-6": the track numbers in ascending order, each once; nullopt for another form.
+std::optional<QList<int>> parseTrackList(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]{1,4}(-[0-9]{1,4})?$"));
+    std::set<int> tracks;
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        if (!form.match(part).hasMatch())
+            return std::nullopt;
+        const int first = part.section(QLatin1Char('-'), 0, 0).toInt();
+        const int last =
+            part.contains(QLatin1Char('-')) ? part.section(QLatin1Char('-'), 1).toInt() : first;
+        if (last < first)
+            return std::nullopt;
+        for (int t = first; t <= last; ++t)
+            tracks.insert(t);
+    }
+    return QList<int>(tracks.begin(), tracks.end());
 }
 
 } // namespace
@@ -66,32 +94,55 @@ CliApp::Next CliApp::handleSheetSwitch(const QString &arg, bool *handled)
             PrintErr(QStringLiteral("kelvarn-cli: -HIDDENTRACK needs 0 or 1: ") + arg);
             return Next::UsageError;
         }
-        m_cue.HiddenTrack = v == QLatin1String("1");
+        m_main.CueHiddenTrack = v == QLatin1String("1");
+        applySheetSettings();
         reopenCueSheet();
         return Next::Continue;
     }
     if (const QString v = valueOf(arg, L("-PREGAP=")); !v.isNull()) {
         if (v.compare(L("APPEND"), Qt::CaseInsensitive) == 0) {
-            m_cue.Pregap = CuePregap::Append;
+            m_main.CuePregap = 0;
         } else if (v.compare(L("DROP"), Qt::CaseInsensitive) == 0) {
-            m_cue.Pregap = CuePregap::Drop;
+            m_main.CuePregap = 1;
         } else {
             PrintErr(QStringLiteral("kelvarn-cli: -PREGAP needs APPEND or DROP: ") + arg);
             return Next::UsageError;
         }
+        applySheetSettings();
         reopenCueSheet();
         return Next::Continue;
     }
+    if (const QString v = valueOf(arg, L("-TRACKS=")); !v.isNull()) {
+        const auto tracks = parseTrackList(v);
+        if (!tracks) {
+            PrintErr(QStringLiteral("kelvarn-cli: %1: %2").arg(arg, TracksRule));
+            return Next::UsageError;
+        }
+        m_tracksSwitch = arg;
+        m_tracks = *tracks;
+        return Next::Continue;
+    }
+    return handleFlagSwitch(arg, handled);
+}
+
+// The switches of one choice that is on or off.
+CliApp::Next CliApp::handleFlagSwitch(const QString &arg, bool *handled)
+{
+    using L = QLatin1StringView;
+    *handled = true;
+    bool acceptAll = m_params.AcceptAllMediaFiles;
     const struct
     {
         L name;
         bool *target;
-    } tagSwitches[] = {{L("-TAGALBUMARTIST="), &m_main.TagAlbumArtist},
-                       {L("-TAGDISCNUMBER="), &m_main.TagDiscNumber},
-                       {L("-TAGCOMPOSER="), &m_main.TagComposer},
-                       {L("-TAGISRC="), &m_main.TagIsrc},
-                       {L("-TAGCOVER="), &m_main.TagCover}};
-    for (const auto &s : tagSwitches) {
+    } flagSwitches[] = {{L("-TAGALBUMARTIST="), &m_main.TagAlbumArtist},
+                        {L("-TAGDISCNUMBER="), &m_main.TagDiscNumber},
+                        {L("-TAGCOMPOSER="), &m_main.TagComposer},
+                        {L("-TAGISRC="), &m_main.TagIsrc},
+                        {L("-TAGCOVER="), &m_main.TagCover},
+                        {L("-M3U="), &m_main.CueSaveM3u},
+                        {L("-ACCEPTALLMEDIA="), &acceptAll}};
+    for (const auto &s : flagSwitches) {
         const QString v = valueOf(arg, s.name);
         if (v.isNull())
             continue;
@@ -101,9 +152,42 @@ CliApp::Next CliApp::handleSheetSwitch(const QString &arg, bool *handled)
             return Next::UsageError;
         }
         *s.target = v == QLatin1String("1");
+        // Files given after this switch are judged by it.
+        m_params.AcceptAllMediaFiles = acceptAll;
+        m_files.setAcceptAllMediaFiles(acceptAll);
         return Next::Continue;
     }
     *handled = false;
+    return Next::Continue;
+}
+
+CliApp::Next CliApp::selectTracks()
+{
+    if (!m_isCue) {
+        PrintErr(QStringLiteral("kelvarn-cli: -TRACKS needs a CUE sheet (a .cue argument)"));
+        return Next::UsageError;
+    }
+    // The numbers are the sheet's, as names and tags carry them: the hidden track is 0.
+    const int rows = m_cueModel.rowCount();
+    QList<int> numbers;
+    for (int row = 0; row < rows; ++row)
+        numbers << m_cueModel.item(row).Caption.toInt();
+    for (const int track : std::as_const(m_tracks)) {
+        if (numbers.contains(track))
+            continue;
+        PrintErr(rows == 0 ? QStringLiteral("kelvarn-cli: %1: the sheet has no tracks")
+                                 .arg(m_tracksSwitch)
+                           : QStringLiteral("kelvarn-cli: %1: the sheet has tracks %2 to %3")
+                                 .arg(m_tracksSwitch)
+                                 .arg(numbers.first())
+                                 .arg(numbers.last()));
+        return Next::UsageError;
+    }
+    // A track that cannot be converted (no audio) stays unchecked.
+    for (int row = 0; row < rows; ++row) {
+        if (!m_tracks.contains(numbers.at(row)))
+            m_cueModel.setChecked(row, false);
+    }
     return Next::Continue;
 }
 

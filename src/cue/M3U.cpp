@@ -24,6 +24,13 @@ void TM3UList::trackConverted(const QString &outputPath, bool listed)
         m_lines << ExpandFileName(outputPath);
 }
 
+void TM3UList::trackToBeConverted(const QString &outputPath, bool listed)
+{
+    trackHandled(outputPath);
+    if (listed)
+        m_lines << ExpandFileName(outputPath);
+}
+
 void TM3UList::clear()
 {
     m_lines.clear();

@@ -15,6 +15,8 @@ public:
     // A track was converted: handled as above, and listed when its format goes into
     // playlists (not WAV) and the file exists.
     void trackConverted(const QString &outputPath, bool listed);
+    // A track that a job will convert later: listed as above, without looking for it.
+    void trackToBeConverted(const QString &outputPath, bool listed);
 
     const QStringList &lines() const { return m_lines; }
     const QString &lastOutputPath() const { return m_lastOutputPath; }

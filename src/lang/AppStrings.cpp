@@ -8,7 +8,7 @@ namespace {
 
 // Every text field is a QString, so the record sizes tell whether a field was added to a
 // record without a row in the table below (UAuto and ExtractAudioStream are the extra two).
-static_assert(sizeof(TMainModuleStrings) == (160 + 2) * sizeof(QString));
+static_assert(sizeof(TMainModuleStrings) == (162 + 2) * sizeof(QString));
 static_assert(sizeof(TErrorsModuleStrings) == 5 * sizeof(QString));
 static_assert(sizeof(TFileInfoModuleStrings) == 36 * sizeof(QString));
 static_assert(sizeof(TOptionsModuleStrings) == 8 * sizeof(QString));
@@ -217,6 +217,8 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
                                    "gain and peak into the tags"),
         MAIN_(hintReplayGainAlbum, "Also the gain of the whole album: the tracks of a CUE sheet, "
                                    "or the files of one folder that share an album tag"),
+        MAIN_(actSaveJobs, "Save job list..."),
+        MAIN_(dlgSaveJobs_Filter, "Job lists (*.TXT)"),
         // [Errors]
         ERRORS_(Caption, "Errors"),
         ERRORS_(actClose, "Close"),

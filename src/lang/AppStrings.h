@@ -172,6 +172,8 @@ struct TMainModuleStrings
     QString chReplayGainAlbum;
     QString hintReplayGainTrack;
     QString hintReplayGainAlbum;
+    QString actSaveJobs;        // the job list for GNU parallel, beside the script export
+    QString dlgSaveJobs_Filter; // its save dialog's filter
     QString ExtractAudioStream; // never set, always empty
 };
 

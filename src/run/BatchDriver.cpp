@@ -165,6 +165,7 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
 
     m_script = BatchScript(request.batDialect);
     m_script.begin();
+    m_jobList.begin();
     if (m_ffmpeg.isEmpty() || !FileExists(m_ffmpeg)) {
         Q_EMIT ffmpegNotFound();
         outcome.reason = RunOutcome::NoFFmpeg;
@@ -190,8 +191,10 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
         }
     }
     // A script writes no tags, so it measures nothing either.
-    if (!request.batMode && AlbumLoudnessMeasured(request.settings))
+    if (!request.batMode && !request.writesJobList() && AlbumLoudnessMeasured(request.settings))
         planAlbums();
+    if (request.writesJobList())
+        m_jobSwitches = jobSwitches();
     const TRunParams &rp = m_params.RunParams;
     m_showsProgress = !request.batMode && !(rp.bAutoConvert && rp.Silent >= 1);
     if (m_showsProgress)
@@ -261,13 +264,11 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
     }
     m_state.DurationSec = plan.durationSec;
 
-    if (m_req.batMode)
-        m_script.addComment(item.no);
     if (ep.ParamsAudio == QLatin1String("ERROR") || ep.ParamsAdditional == QLatin1String("ERROR")) {
         outcome.reason = RunOutcome::ParamsError;
         return ItemStep::Stop;
     }
-    m_script.addCommand(ep.Params_OnePass, FFmpegArguments(ep));
+    addLines(item, ep);
     item.paramsAudio = ep.ParamsAudio;
     plan.itemIndex = m_items.size();
     m_items << item;
@@ -286,6 +287,48 @@ void BatchDriver::skipItem(const Item &item)
         albumMemberEnded(item.album);
 }
 
+int BatchDriver::existingOutputPolicy() const
+{
+    const TRunParams &rp = m_params.RunParams;
+    return rp.bOverwriteParams ? int(rp.Overwrite) : m_req.settings.OutputExists;
+}
+
+QStringList BatchDriver::jobSwitches() const
+{
+    JobChoices c;
+    c.settings = m_req.settings;
+    c.isCue = m_req.isCue;
+    c.overwrite = existingOutputPolicy();
+    c.tags = m_req.tags;
+    c.cuePregap = m_req.cuePregap;
+    // The encoding it was read in, so that another machine reads the same texts.
+    c.cueEncoding = m_req.isCue ? m_cue->usedEncoding() : QString();
+    // The hidden track is the sheet's track 0, there only when it was asked for.
+    c.cueHiddenTrack =
+        m_req.isCue && m_cue->rowCount() > 0 && m_cue->item(0).Caption == QLatin1String("0");
+    c.acceptAllMediaFiles = m_params.AcceptAllMediaFiles;
+    c.jsonProgress = m_req.jobsJsonProgress;
+    return JobSwitches(c);
+}
+
+void BatchDriver::addLines(Item &item, const TEncodingParams &ep)
+{
+    if (!m_req.writesJobList()) {
+        // A conversion collects the script's command lines too, unused.
+        if (m_req.writesScript())
+            m_script.addComment(item.no);
+        m_script.addCommand(ep.Params_OnePass, FFmpegArguments(ep));
+        return;
+    }
+    // The track's number as a whole run's names and tags carry it.
+    if (m_req.isCue)
+        m_jobList.addTrack(m_jobSwitches, m_cue->item(item.row).Caption.toInt(), item.output,
+                           ExpandFileName(m_cue->cueFile()));
+    else
+        m_jobList.addFile(m_jobSwitches, item.output, item.input);
+    item.queued = true;
+}
+
 bool BatchDriver::applyExistingOutputPolicy(Item &item)
 {
     // A name held by a running job counts once that job has ended.
@@ -294,8 +337,7 @@ bool BatchDriver::applyExistingOutputPolicy(Item &item)
     // A name that an item waiting for its album's figures will write counts as taken.
     if (!FileExists(item.output) && !heldByWaitingItem(item.output))
         return true;
-    const TRunParams &rp = m_params.RunParams;
-    const int policy = rp.bOverwriteParams ? int(rp.Overwrite) : m_req.settings.OutputExists;
+    const int policy = existingOutputPolicy();
     const auto taken = [this](const QString &name) {
         waitForJobsHolding(name);
         return FileExists(name) || heldByWaitingItem(name);
@@ -323,9 +365,9 @@ bool BatchDriver::runItem(const ItemPlan &plan, RunOutcome &outcome)
     Item &item = m_items[plan.itemIndex];
     if (m_req.batMode) {
         // Nothing has been written since the output was decided, so only a name that was
-        // taken then can hold an empty file now.
+        // taken then can hold an empty file now. A job list leaves that to its jobs.
         bool ok = true;
-        if (item.outputFound && FileSizeOf(item.output, &ok) == 0 && ok)
+        if (m_req.writesScript() && item.outputFound && FileSizeOf(item.output, &ok) == 0 && ok)
             ForceDeleteFile(item.output);
         return true;
     }
@@ -371,19 +413,25 @@ RunOutcome BatchDriver::endRun(RunOutcome &outcome)
     waitForAllJobs();
     completeAllAlbums();
     // The playlist of a CUE run: the converted tracks in list order (of the formats that
-    // playlists list), beside the last track handled.
+    // playlists list), beside the last track handled; for a job list the tracks its jobs will
+    // convert.
     if (m_req.isCue && m_req.cueSaveM3u && m_state.FilesToConvert > 0) {
         const bool listed = OutputFormatAt(m_req.settings.OutputFormat).inPlaylist;
         TM3UList m3u;
         for (const Item &item : std::as_const(m_items)) {
             if (item.converted)
                 m3u.trackConverted(item.output, listed);
+            else if (item.queued)
+                m3u.trackToBeConverted(item.output, listed);
             else
                 m3u.trackHandled(item.output);
         }
         outcome.playlist = m3u.save(m_cue->title());
     }
-    if (m_req.batMode) {
+    if (m_req.writesJobList()) {
+        if (m_jobList.save(m_req.jobListFile))
+            outcome.jobListFile = m_req.jobListFile;
+    } else if (m_req.batMode) {
         m_script.finish();
         if (m_script.save(m_req.batFileName))
             outcome.scriptFile = m_req.batFileName;

@@ -8,6 +8,7 @@
 #include "run/BatchScript.h"
 #include "run/ConversionRequest.h"
 #include "run/ConversionState.h"
+#include "run/JobList.h"
 #include "tags/TagTransfer.h"
 
 #include <QHash>
@@ -56,6 +57,7 @@ struct RunOutcome
     QStringList missingAudio;    // the audio files looked for in vain (AudioFileMissing)
     QStringList audioCandidates; // the files that could have been meant for them
     QString scriptFile;          // the script written in batch-script mode
+    QString jobListFile;         // the job list written instead of converting
     QString playlist;            // the M3U written after a CUE run
 };
 
@@ -131,6 +133,7 @@ private:
         bool converted = false;
         // The output name was taken by a file when it was decided.
         bool outputFound = false;
+        bool queued = false; // its line is in the job list
         // ReplayGain: the album the item belongs to (-1: none), the loudness its job measured,
         // and the finished job's file while it waits for its album's figures.
         int album = -1;
@@ -171,10 +174,16 @@ private:
     RunOutcome endRun(RunOutcome &outcome);
     RunOutcome endEarly(RunOutcome &outcome);
 
+    // The "If output file exists:" choice of this run, the command line's when it gave one.
+    int existingOutputPolicy() const;
     // False when the item is skipped; otherwise its output may have a new unique name.
     bool applyExistingOutputPolicy(Item &item);
     // The item ends here, skipped by the policy.
     void skipItem(const Item &item);
+    // The switches every line of a job list carries.
+    QStringList jobSwitches() const;
+    // The item's lines of the script or the job list.
+    void addLines(Item &item, const TEncodingParams &ep);
     // The output path of an item; false when its directory cannot be created (the run ends).
     bool decideOutput(Item &item, const QString &ext);
     bool makeOutputDir(const QString &dir);
@@ -224,6 +233,8 @@ private:
     QString m_ffplay;
     bool m_showsProgress = false; // the progress window is shown during this run
     BatchScript m_script{BatchScript::platformDefault()};
+    JobList m_jobList;
+    QStringList m_jobSwitches;
     bool m_closeAfterEarlyEnd = false;
     QList<Item> m_items;
     QList<Job *> m_jobs;

@@ -75,7 +75,7 @@ bool BatchDriver::decideOutput(Item &item, const QString &ext)
     };
 
     if (rp.bAutoConvert && !rp.OutFile.isEmpty()) {
-        if (isCue) {
+        if (isCue && !m_req.outFileNamesTrack) {
             item.output = cueName(inputDir);
         } else if (HasDirectoryPart(rp.OutFile)) {
             item.output = rp.OutFile;

@@ -15,11 +15,21 @@ ConversionRequest MakeConversionRequest(const EncoderSettings &settings, const M
     request.tags.Composer = main.TagComposer;
     request.tags.Isrc = main.TagIsrc;
     request.tags.Cover = main.TagCover;
+    request.cuePregap = main.CuePregap;
     request.batMode = !scriptFile.isEmpty();
     request.batFileName = scriptFile;
     request.batDialect = request.batMode ? BatchScript::dialectForFileName(scriptFile)
                                          : BatchScript::platformDefault();
     // A script export runs no job.
     request.jobLimit = request.batMode ? 1 : qMax(1, jobLimit);
+    return request;
+}
+
+ConversionRequest MakeJobListRequest(const EncoderSettings &settings, const MainSettings &main,
+                                     bool isCue, const QString &jobListFile)
+{
+    ConversionRequest request = MakeConversionRequest(settings, main, isCue, 1);
+    request.batMode = true;
+    request.jobListFile = jobListFile;
     return request;
 }

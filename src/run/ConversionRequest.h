@@ -15,11 +15,20 @@ struct ConversionRequest
     bool isCue = false; // convert the checked tracks of the CUE page
     QString cueMask;    // the CUE file-name mask box's text
     bool cueSaveM3u = true;
-    bool batMode = false; // write a script instead of converting
+    bool batMode = false; // write a script or a job list instead of converting
     QString batFileName;
     BatchScript::Dialect batDialect = BatchScript::platformDefault();
-    int jobLimit = 1; // FFmpeg jobs side by side; 1 is the serial walk
-    TagOptions tags;  // the fuller frames of the MP3 tags
+    int jobLimit = 1;  // FFmpeg jobs side by side; 1 is the serial walk
+    TagOptions tags;   // the fuller frames of the MP3 tags
+    int cuePregap = 0; // how the sheet was read: 0 pregaps appended, 1 dropped
+    // A job list instead of a conversion: its file, and whether its jobs print JSON lines.
+    QString jobListFile;
+    bool jobsJsonProgress = false;
+    // -OUTFILE= is the file of the one track that is converted, not only a choice of folder.
+    bool outFileNamesTrack = false;
+
+    bool writesScript() const { return batMode && jobListFile.isEmpty(); }
+    bool writesJobList() const { return !jobListFile.isEmpty(); }
 };
 
 // The run a front end asks for: the encoder settings, the CUE page's mask and playlist choice
@@ -28,3 +37,7 @@ struct ConversionRequest
 ConversionRequest MakeConversionRequest(const EncoderSettings &settings, const MainSettings &main,
                                         bool isCue, int jobLimit,
                                         const QString &scriptFile = QString());
+
+// The same run written as a job list into `jobListFile` instead of being converted.
+ConversionRequest MakeJobListRequest(const EncoderSettings &settings, const MainSettings &main,
+                                     bool isCue, const QString &jobListFile);

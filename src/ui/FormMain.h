@@ -196,7 +196,8 @@ private:
     ProgressSettings progressSettings() const; // the window's, or what it will be made with
     void actConvertExecute();
     void actSaveBATExecute();
-    void runConversion(bool batMode, const QString &batFile);
+    void actSaveJobsExecute();
+    void runConversion(const ConversionRequest &request);
 
     QString m_appDir;
     TAppParams m_params;

@@ -52,6 +52,7 @@ void FormMain::createActions()
                QStringLiteral("add-folder"));
     makeAction("actOpenCue", {}, QStringLiteral("media-optical"), QStringLiteral("cue-sheet"));
     makeAction("actSaveBAT", {}, QStringLiteral("document-save-as"), QStringLiteral("save"));
+    makeAction("actSaveJobs", {}, QStringLiteral("document-save-as"), QStringLiteral("save"));
     makeAction("actShowOptions", key(Qt::Key_F12), QStringLiteral("preferences-system"),
                QStringLiteral("options"));
     makeAction("actMinimizeToTray", key(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
@@ -109,8 +110,8 @@ void FormMain::createMenus()
     QMenuBar *bar = menuBar();
     QMenu *file = bar->addMenu(QString());
     file->setObjectName(QStringLiteral("mnuFile"));
-    add(file, {"actConvert", "", "actAddFiles", "actAddFolder", "actOpenCue", "", "actSaveBAT", "",
-               "actShowOptions", "", "actMinimizeToTray", "actExit"});
+    add(file, {"actConvert", "", "actAddFiles", "actAddFolder", "actOpenCue", "", "actSaveBAT",
+               "actSaveJobs", "", "actShowOptions", "", "actMinimizeToTray", "actExit"});
     QMenu *list = bar->addMenu(QString());
     list->setObjectName(QStringLiteral("mnuFileList"));
     add(list,
@@ -269,6 +270,7 @@ void FormMain::SetLang()
         {"actBrowseOutDir", m.actBrowseOutDir},
         {"actExploreOutDir", m.actExploreOutDir},
         {"actSaveBAT", m.actSaveBAT},
+        {"actSaveJobs", m.actSaveJobs},
         {"actSetDefaultEncoderSettings", m.actSetDefaultEncoderSettings},
         {"actShowHideFormErrors", m.actShowHideFormErrors},
         {"actShowHideFileInfo", m.actShowHideFileInfo},
@@ -350,6 +352,7 @@ void FormMain::applyCommandStates(const CommandStates &s)
     m_toolButtons.value(QStringLiteral("actConvert"))->setToolTip(s.convertCaption);
     enable("actShowHideFileInfo", s.showHideFileInfo);
     enable("actSaveBAT", s.saveBat);
+    enable("actSaveJobs", s.saveBat); // the same run, written as a job list
     enable("actConvert", s.convert);
     enable("actRemoveChecked", s.removeChecked);
     enable("actEditCueTrack", s.editCueTrack);
@@ -432,6 +435,7 @@ void FormMain::connectActions()
     on("actAddFiles", [this] { actAddFilesExecute(); });
     on("actAddFolder", [this] { actAddFolderExecute(); });
     on("actSaveBAT", [this] { actSaveBATExecute(); });
+    on("actSaveJobs", [this] { actSaveJobsExecute(); });
     on("actMinimizeToTray", [this] { actMinimizeToTrayExecute(); });
     on("actShowHideMainWindow", [this] { actShowHideMainWindowExecute(); });
     on("actExit", [this] { close(); });

@@ -90,18 +90,16 @@ void FormMain::connectDriver()
     connect(d, &BatchDriver::powerOffRequested, this, [] { PowerOffComputer(); });
 }
 
-void FormMain::runConversion(bool batMode, const QString &batFile)
+void FormMain::runConversion(const ConversionRequest &request)
 {
     if (converting())
         return;
-    const ConversionRequest request =
-        MakeConversionRequest(m_panel->settings(), currentSettings(), isCue(),
-                              JobLimitFor(m_main.Jobs), batMode ? batFile : QString());
     ClosePreview();
     const int checked = request.isCue ? m_cueModel.GetCheckedCount() : m_files.GetCheckedCount();
     progressWindow()->runStarted(checked, request.jobLimit,
-                                 batMode ? QList<double>()
-                                         : ExpectedItemSeconds(m_files, m_cueModel, request.isCue));
+                                 request.batMode
+                                     ? QList<double>()
+                                     : ExpectedItemSeconds(m_files, m_cueModel, request.isCue));
     m_driver.run(request);
     if (m_closeDuringRun && !m_shutDown) {
         // The window was closed during the run: the program ends now, saving nothing.
@@ -111,7 +109,8 @@ void FormMain::runConversion(bool batMode, const QString &batFile)
 
 void FormMain::actConvertExecute()
 {
-    runConversion(false, QString());
+    runConversion(MakeConversionRequest(m_panel->settings(), currentSettings(), isCue(),
+                                        JobLimitFor(m_main.Jobs)));
 }
 
 void FormMain::actSaveBATExecute()
@@ -132,7 +131,22 @@ void FormMain::actSaveBATExecute()
         const bool batChosen = chosenFilter.contains(QLatin1String("*.bat"));
         file = WithDefaultSuffix(file, batChosen ? QStringLiteral("bat") : QStringLiteral("sh"));
     }
-    runConversion(true, file);
+    runConversion(MakeConversionRequest(m_panel->settings(), currentSettings(), isCue(),
+                                        JobLimitFor(m_main.Jobs), file));
+}
+
+void FormMain::actSaveJobsExecute()
+{
+    UserDialogs::FileDialog d;
+    d.directory = m_dlgSaveBatDir;
+    d.filter = m_strings.Main.dlgSaveJobs_Filter + QStringLiteral("|*.txt");
+    d.defaultSuffix = QStringLiteral("txt");
+    QString file = Dialogs().saveFile(this, d);
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file = WithDefaultSuffix(file, d.defaultSuffix);
+    runConversion(MakeJobListRequest(m_panel->settings(), currentSettings(), isCue(), file));
 }
 
 void FormMain::runAutoConvert()

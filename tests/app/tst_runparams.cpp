@@ -167,6 +167,32 @@ private Q_SLOTS:
         QVERIFY(host.log.isEmpty());
     }
 
+    // A quote left in a value is dropped after splitting a command string, where it can only
+    // have been a quoting mistake; in arguments handed over one by one it is part of a name.
+    void quotesInValues_data()
+    {
+        QTest::addColumn<bool>("keep");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("dropped") << false
+                                 << "convert=0 close=0 overwrite=-1 silent=0 "
+                                    "outdir=[/out/say hi] outfile=[/out/its a.mp3]";
+        QTest::newRow("kept") << true
+                              << "convert=0 close=0 overwrite=-1 silent=0 "
+                                 "outdir=[/out/say \"hi\"] outfile=[/out/it\"s \"a\".mp3]";
+    }
+    void quotesInValues()
+    {
+        QFETCH(bool, keep);
+        QFETCH(QString, expected);
+        TAppParams params;
+        RecordingHost host;
+        const QStringList args{"-OUTDIR=/out/say \"hi\"/", "-OUTFILE=/out/it\"s \"a\".mp3"};
+        QVERIFY(
+            ParseRunParams(args, params, host, keep ? ArgumentQuotes::Keep : ArgumentQuotes::Drop)
+                .isEmpty());
+        QCOMPARE(describe(params.RunParams), expected);
+    }
+
     void hostCalls_data()
     {
         QTest::addColumn<QStringList>("args");

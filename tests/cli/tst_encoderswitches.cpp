@@ -2,8 +2,12 @@
 // refuses and what a taken value makes of the FFmpeg parameters.
 #include "cli/EncoderSwitches.h"
 #include "engine/EncodingParams.h"
+#include "profiles/Profiles.h"
+#include "run/JobList.h"
 
 #include <QtTest>
+
+Q_DECLARE_METATYPE(EncoderSettings)
 
 namespace {
 
@@ -26,6 +30,39 @@ TEncodingParams paramsAfter(const QStringList &args, bool *allTaken)
     ep.fOut = QStringLiteral("/out/a.mp3");
     GetEncodingParams(ep, s, TEncodingEnv{false, Auto, QString(), QString(), 600});
     return ep;
+}
+
+// The arguments FFmpeg gets for a file, or a CUE track, with these settings.
+QStringList ffmpegArguments(const EncoderSettings &s, bool isCue, const QString &autoText)
+{
+    TEncodingParams ep;
+    ep.fIn = QStringLiteral("/in/a.flac");
+    ep.fOut = QStringLiteral("/out/a.mp3");
+    if (isCue)
+        ep.li = TListItem{QStringLiteral("02"),
+                          {QStringLiteral("Two"), QString(), QStringLiteral("00:00:02.000"),
+                           QStringLiteral("00:00:04.000"), QStringLiteral("00:00:02.000"), ep.fIn}};
+    GetEncodingParams(ep, s, TEncodingEnv{isCue, autoText, QString(), QString(), 600});
+    return FFmpegArguments(ep);
+}
+
+// Settings that differ from the defaults in every encoder choice.
+EncoderSettings otherMachinesSettings()
+{
+    EncoderSettings s = DefaultEncoderSettings(Auto);
+    s.OutputFormat = 1;
+    s.BitrateMode = 1;
+    s.AudioBitrate = QStringLiteral("64");
+    s.Preset = 9;
+    s.AudioSampling = QStringLiteral("8000");
+    s.AudioChannelsIndex = 1;
+    s.AudioChannels = QStringLiteral("1 - Mono");
+    s.Volume = 20;
+    s.TimeStart = true;
+    s.TimeStartS = 7;
+    s.TimeEnd = true;
+    s.TimeEndM = 2;
+    return s;
 }
 
 } // namespace
@@ -236,6 +273,83 @@ private Q_SLOTS:
         QVERIFY(switches.take(QStringLiteral("-BITRATE=AUTO"), &error) && error.isEmpty());
         QVERIFY(switches.applyTo(s, QStringLiteral("Automatisch")));
         QCOMPARE(s.AudioBitrate, QStringLiteral("Automatisch"));
+    }
+
+    // A job list freezes a run's encoder choices into switches; on a machine whose own
+    // settings differ in every choice they give the same FFmpeg arguments, without notes.
+    void frozenChoicesComeBack_data()
+    {
+        QTest::addColumn<EncoderSettings>("settings");
+        QTest::addColumn<bool>("isCue");
+        QTest::addColumn<QString>("autoHere"); // the "Auto" of the language the list is made in
+
+        const auto row = [](const char *name, const EncoderSettings &s, bool isCue = false,
+                            const QString &autoText = Auto) {
+            QTest::newRow(name) << s << isCue << autoText;
+        };
+        const EncoderSettings d = DefaultEncoderSettings(Auto);
+        row("defaults", d);
+        row("defaults, a track", d, true);
+        EncoderSettings s = d;
+        s.BitrateMode = 0;
+        s.AudioBitrate = QStringLiteral("8");
+        s.AudioChannelsIndex = 2;
+        s.AudioChannels = QStringLiteral("2 - Stereo");
+        s.AudioSampling = QStringLiteral("44100");
+        s.Volume = 0;
+        row("CBR 8, stereo, 44100, silent", s);
+        s = DefaultEncoderSettings(QStringLiteral("Automatisch"));
+        s.BitrateMode = 1;
+        row("ABR with the German Auto", s, false, QStringLiteral("Automatisch"));
+        s = d;
+        s.Preset = 0;
+        row("preset 0", s);
+        s.Preset = 10;
+        s.Volume = 300;
+        row("preset 10, loudest", s);
+        s = d;
+        s.OutputFormat = 1;
+        s.AudioSampling = QStringLiteral("22050");
+        s.AudioChannelsIndex = 1;
+        s.AudioChannels = QStringLiteral("1 - Mono");
+        row("WAV, 22050, mono", s);
+        s = d;
+        s.TimeStart = true;
+        s.TimeStartS = 12;
+        row("start only", s);
+        s.TimeEnd = true;
+        s.TimeEndH = 10, s.TimeEndM = 60, s.TimeEndS = 60, s.TimeEndMs = 999;
+        row("start and the latest end", s);
+        s.TimeStart = false;
+        s.TimeEndH = 0, s.TimeEndM = 0, s.TimeEndS = 1, s.TimeEndMs = 5;
+        row("end only", s);
+        s.TimeStart = true;
+        row("a track ignores the range", s, true);
+    }
+
+    void frozenChoicesComeBack()
+    {
+        QFETCH(EncoderSettings, settings);
+        QFETCH(bool, isCue);
+        QFETCH(QString, autoHere);
+        JobChoices choices;
+        choices.settings = settings;
+        choices.isCue = isCue;
+        const QStringList args = JobSwitches(choices);
+        QCOMPARE(args.first(), QStringLiteral("-PROFILE=DEFAULT"));
+
+        EncoderSettings there = otherMachinesSettings();
+        EncoderSwitches switches;
+        for (const QString &arg : args.mid(1)) {
+            QString error;
+            if (!switches.take(arg, &error))
+                continue; // not an encoder switch
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        }
+        SetDefaultParams(there, Auto); // what -PROFILE=DEFAULT does there
+        switches.applyTo(there, Auto);
+        QCOMPARE(switches.unusedChoices(there, isCue), QStringList());
+        QCOMPARE(ffmpegArguments(there, isCue, Auto), ffmpegArguments(settings, isCue, autoHere));
     }
 
     void unusedChoicesAreNamed()

@@ -4,16 +4,17 @@
 
 #include "app/AppParams.h"
 #include "cue/CueModel.h"
-#include "run/BatchDriver.h"
 #include "engine/ErrorLog.h"
 #include "input/FileListModel.h"
 #include "lang/AppStrings.h"
 #include "profiles/Profiles.h"
+#include "run/BatchDriver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
@@ -90,4 +91,18 @@ inline QString writeFailingFFmpeg(const QString &dir, int code, const QString &e
     f.close();
     f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     return path;
+}
+
+// Compares what a run wrote with the committed file golden/<name>;
+// KELVARN_UPDATE_GOLDEN=1 writes the committed file anew instead.
+inline void compareWithGolden(const QByteArray &written, const QString &name)
+{
+    const QString golden = TestSupport::testSourceDir() + QStringLiteral("/golden/") + name;
+    if (qEnvironmentVariableIntValue("KELVARN_UPDATE_GOLDEN") == 1) {
+        QVERIFY(TestSupport::writeAll(golden, written));
+        return;
+    }
+    const QByteArray expected = TestSupport::readAll(golden);
+    QVERIFY2(!expected.isEmpty(), qPrintable(golden));
+    QCOMPARE(written, expected);
 }

@@ -11,11 +11,6 @@ Q_DECLARE_METATYPE(EncoderSettings)
 
 namespace {
 
-QString goldenDir()
-{
-    return TestSupport::testSourceDir() + QStringLiteral("/golden");
-}
-
 // The inputs of every Files job; the second one has an output already.
 const QStringList Stems{QStringLiteral("a"), QStringLiteral("b b"), QStringLiteral("100% c!"),
                         QStringLiteral("it's $x"), QStringLiteral("unchecked")};
@@ -46,18 +41,6 @@ private:
         bytes.replace(dir.toUtf8(), "@DIR@");
         bytes.replace(TestSupport::ffmpeg().toUtf8(), "@FFMPEG@");
         return bytes;
-    }
-
-    static void compareWithGolden(const QByteArray &script, const QString &name)
-    {
-        const QString golden = goldenDir() + QLatin1Char('/') + name;
-        if (qEnvironmentVariableIntValue("KELVARN_UPDATE_GOLDEN") == 1) {
-            QVERIFY(TestSupport::writeAll(golden, script));
-            return;
-        }
-        const QByteArray expected = TestSupport::readAll(golden);
-        QVERIFY2(!expected.isEmpty(), qPrintable(golden));
-        QCOMPARE(script, expected);
     }
 
 private Q_SLOTS:

@@ -30,6 +30,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -111,6 +113,10 @@ void takeWindows(FormMain &main, const QString &suffix)
     picker->showPopup();
     save(picker->view()->window(), QStringLiteral("profile-list") + suffix);
     picker->hidePopup();
+    QMenu *file = main.menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
+    file->popup(main.mapToGlobal(QPoint(0, 0)));
+    save(file, QStringLiteral("file-menu") + suffix);
+    file->hide();
     main.resize(600, 400);
     save(&main, QStringLiteral("main-minimum") + suffix);
     main.resize(918, 615);

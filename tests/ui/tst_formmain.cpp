@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -341,6 +342,42 @@ private Q_SLOTS:
         // No job ran, no status was written, the progress window stayed hidden.
         QCOMPARE(w->files().rec(0).Status, QStringLiteral("Ready"));
         QVERIFY(!QFile::exists(fx.music + QStringLiteral("/a.mp3")));
+    }
+
+    // "Save job list..." stands beside the script export and writes the run as job lines.
+    void saveJobListFromTheFileMenu()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        UiFixture fx;
+        auto w = fx.start();
+        const QMenu *file = w->menuBar()->findChild<QMenu *>(QStringLiteral("mnuFile"));
+        QVERIFY(file);
+        const QList<QAction *> entries = file->actions();
+        const qsizetype script = entries.indexOf(w->action(QStringLiteral("actSaveBAT")));
+        QVERIFY(script >= 0);
+        QCOMPARE(entries.value(script + 1), w->action(QStringLiteral("actSaveJobs")));
+        QCOMPARE(w->action(QStringLiteral("actSaveJobs"))->text(),
+                 QStringLiteral("Save job list..."));
+        QVERIFY(!w->action(QStringLiteral("actSaveJobs"))->isEnabled()); // nothing checked
+
+        const QString a = fx.flac(QStringLiteral("it's a.flac"));
+        w->files().AddToList(a);
+        QCoreApplication::processEvents();
+        QVERIFY(w->action(QStringLiteral("actSaveJobs"))->isEnabled());
+        fx.dialogs->saveAnswers << fx.dir.filePath(QStringLiteral("jobs"));
+        w->action(QStringLiteral("actSaveJobs"))->trigger();
+        QCOMPARE(fx.dialogs->asked.size(), 1);
+        QCOMPARE(fx.dialogs->asked.first().filter, QStringLiteral("Job lists (*.TXT)|*.txt"));
+        const QList<QByteArray> lines =
+            TestSupport::readAll(fx.dir.filePath(QStringLiteral("jobs.txt"))).split('\n');
+        QCOMPARE(lines.size(), 3); // the comment, one job, the end of the last line
+        QVERIFY(lines.at(0).startsWith("# Ternwick FLAC to MP3 Converter 1.1 "));
+        QVERIFY2(lines.at(1).startsWith("kelvarn-cli '-PROFILE=DEFAULT' '-FORMAT=MP3' "),
+                 lines.at(1).constData());
+        const QByteArray quoted = " '" + QFile::encodeName(a).replace("'", "'\\''") + "'";
+        QVERIFY2(lines.at(1).endsWith(quoted), lines.at(1).constData());
+        QCOMPARE(w->files().rec(0).Status, QStringLiteral("Ready"));
+        QVERIFY(!QFile::exists(fx.music + QStringLiteral("/it's a.mp3")));
     }
 
     void trayHidesAndShowsDuringARun()

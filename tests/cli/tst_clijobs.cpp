@@ -1,0 +1,334 @@
+// The job list of the headless program and the track selection its lines use. A list is
+// written by one copy of the program and its lines are run by another whose settings file
+// and last-session profile differ in every choice; the outputs must be those of the first
+// copy converting the same inputs itself.
+#include "CliRun.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The machine that writes the list: CBR 128, mono, 80 %, a start without an end, no
+// composer frame, pregaps dropped, existing outputs overwritten.
+const QByteArray HereIni = "[MAIN]\r\nTagComposer=0\r\nCuePregap=1\r\ncbOutputExists=1\r\n";
+const QByteArray HereProfile =
+    "[AUDIO]\r\nAudioBitrateMode=0\r\nAudioBitrate=128\r\nVolume=80\r\n"
+    "AudioChannels=1\r\n[ADDITIONAL]\r\nTimeStart=1\r\nTimeStartMs=500\r\n";
+// The machine that runs the lines: every one of those choices otherwise, and an end.
+const QByteArray ThereIni = "[MAIN]\r\nTagComposer=1\r\nCuePregap=0\r\ncbOutputExists=2\r\n"
+                            "CueSaveM3u=1\r\nCueFileMask=<TITLE>\r\nAcceptAllMediaFiles=0\r\n";
+const QByteArray ThereProfile =
+    "[AUDIO]\r\nOutputFormat=WAV\r\nVolume=300\r\nAudioSampling=8000\r\n"
+    "[ADDITIONAL]\r\nTimeStart=1\r\nTimeStartS=1\r\nTimeEnd=1\r\n"
+    "TimeEndS=1\r\nTimeEndMs=700\r\n";
+
+// Three tracks of two seconds, the third with a pregap of one second.
+const QByteArray Sheet = "PERFORMER \"Band\"\r\nTITLE \"It's $5\"\r\nSONGWRITER \"Writer\"\r\n"
+                         "FILE \"album.flac\" WAVE\r\n"
+                         "  TRACK 01 AUDIO\r\n    TITLE \"One 'a'\"\r\n    INDEX 01 00:00:00\r\n"
+                         "  TRACK 02 AUDIO\r\n    TITLE \"Two `b`\"\r\n    INDEX 01 00:02:00\r\n"
+                         "  TRACK 03 AUDIO\r\n    TITLE \"Three $c\"\r\n"
+                         "    INDEX 00 00:03:00\r\n    INDEX 01 00:04:00\r\n";
+
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class TestCliJobs : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_work;
+    QString m_here;  // the copy that writes the list and converts for reference
+    QString m_there; // the copy that runs the lines
+
+    QString path(const QString &name) const { return m_work->filePath(name); }
+
+    CliResult here(const QStringList &args) { return RunCli(m_here, m_work->path(), args); }
+
+    QString installCopy(const QString &dir, const QByteArray &ini, const QByteArray &profile)
+    {
+        const QString bin = InstallCliCopy(path(dir));
+        if (bin.isEmpty() || !QDir().mkpath(path(dir + QStringLiteral("/profiles"))) ||
+            !TestSupport::writeAll(path(dir + QStringLiteral("/Kelvarn.ini")), ini) ||
+            !TestSupport::writeAll(path(dir + QStringLiteral("/profiles/__Last.ini")), profile))
+            return {};
+        return bin;
+    }
+
+    // Runs every line of the list with a POSIX shell that finds the other copy first; returns
+    // the standard output of each.
+    QStringList runJobLines(const QString &list)
+    {
+        QStringList outputs;
+        const QList<QByteArray> lines = TestSupport::readAll(list).split('\n');
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"),
+                   ExtractDir(m_there) + QStringLiteral(":") + env.value(QStringLiteral("PATH")));
+        for (const QByteArray &line : lines.mid(1)) {
+            if (line.isEmpty())
+                continue;
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.setWorkingDirectory(QDir::rootPath());
+            p.start(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromUtf8(line)});
+            if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+                qWarning() << line << p.readAllStandardError();
+                return {};
+            }
+            outputs << QString::fromUtf8(p.readAllStandardOutput());
+        }
+        return outputs;
+    }
+
+    static QString ExtractDir(const QString &file) { return QFileInfo(file).absolutePath(); }
+
+    // The files of both folders, byte for byte.
+    static void compareFolders(const QString &got, const QString &expected)
+    {
+        QCOMPARE(filesIn(got), filesIn(expected));
+        for (const QString &name : filesIn(expected)) {
+            if (name.endsWith(QLatin1String(".m3u")))
+                continue;
+            QVERIFY2(TestSupport::readAll(got + QLatin1Char('/') + name) ==
+                         TestSupport::readAll(expected + QLatin1Char('/') + name),
+                     qPrintable(name));
+        }
+    }
+
+    // Five tracks of one second.
+    QString writeFiveTracks()
+    {
+        QByteArray sheet = "FILE \"album.flac\" WAVE\r\n";
+        for (int t = 1; t <= 5; ++t)
+            sheet += "  TRACK 0" + QByteArray::number(t) + " AUDIO\r\n    INDEX 01 00:0" +
+                     QByteArray::number(t - 1) + ":00\r\n";
+        return writeSheet(QStringLiteral("five.cue"), sheet, 5);
+    }
+
+    QString writeSheet(const QString &name, const QByteArray &sheet, double seconds)
+    {
+        if (!QDir().mkpath(path(QStringLiteral("music"))) ||
+            !TestSupport::makeFlac(path(QStringLiteral("music/album.flac")), seconds))
+            return {};
+        const QString cue = path(QStringLiteral("music/") + name);
+        return TestSupport::writeAll(cue, sheet) ? cue : QString();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_work = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_work->isValid());
+        m_here = installCopy(QStringLiteral("here"), HereIni, HereProfile);
+        m_there = installCopy(QStringLiteral("there"), ThereIni, ThereProfile);
+        QVERIFY(!m_here.isEmpty() && !m_there.isEmpty());
+    }
+
+    void filesJobsConvertAsHere()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        QStringList inputs;
+        for (const char *stem : {"it's \"q\" $x", "new\nline `y`", "-dash"}) {
+            const QString in =
+                path(QStringLiteral("music/") + QString::fromUtf8(stem) + QStringLiteral(".flac"));
+            QVERIFY(QDir().mkpath(path(QStringLiteral("music"))));
+            QVERIFY(TestSupport::makeFlac(in, 2,
+                                          {QStringLiteral("TITLE=") + QString::fromUtf8(stem),
+                                           QStringLiteral("ARTIST=Someone"),
+                                           QStringLiteral("COMPOSER=Writer")}));
+            inputs << in;
+        }
+        // Overwritten here; the other machine would skip it.
+        QVERIFY(QDir().mkpath(path(QStringLiteral("out"))));
+        QVERIFY(TestSupport::writeAll(path(QStringLiteral("out/-dash.mp3")), "earlier"));
+
+        const CliResult saved =
+            here(QStringList{QStringLiteral("-SAVEJOBS=jobs.txt"), QStringLiteral("-PROGRESS=JSON"),
+                             QStringLiteral("-OUTDIR=out")} +
+                 inputs);
+        QVERIFY2(saved.code == 0, qPrintable(saved.err));
+        QVERIFY(saved.out.isEmpty());
+        QCOMPARE(filesIn(path(QStringLiteral("out"))), QStringList{QStringLiteral("-dash.mp3")});
+        const QByteArray list = TestSupport::readAll(path(QStringLiteral("jobs.txt")));
+        QVERIFY2(list.startsWith("# Ternwick FLAC to MP3 Converter 1.1 "), list.constData());
+        QCOMPARE(list.count('\n'), 4);
+
+        QVERIFY(here(QStringList{QStringLiteral("-OUTDIR=ref")} + inputs).code == 0);
+        const QStringList outputs = runJobLines(path(QStringLiteral("jobs.txt")));
+        QCOMPARE(outputs.size(), 3);
+        for (const QString &out : outputs) {
+            const QString last = out.trimmed().section(QLatin1Char('\n'), -1);
+            const QJsonObject o = QJsonDocument::fromJson(last.toUtf8()).object();
+            QCOMPARE(o.value(QStringLiteral("event")).toString(), QStringLiteral("finish"));
+            QCOMPARE(o.value(QStringLiteral("exitCode")).toInt(-1), 0);
+        }
+        compareFolders(path(QStringLiteral("out")), path(QStringLiteral("ref")));
+    }
+
+    void trackJobsConvertAsHere()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        const QString cue = writeSheet(QStringLiteral("it's \"live\" $1.cue"), Sheet, 6);
+        QVERIFY(!cue.isEmpty());
+        const CliResult saved =
+            here({QStringLiteral("-SAVEJOBS=jobs.txt"), QStringLiteral("-OUTDIR=out"), cue});
+        QVERIFY2(saved.code == 0, qPrintable(saved.err));
+        // The playlist is there at once; the tracks are not.
+        const QString m3u = QStringLiteral("It's $5.m3u");
+        QCOMPARE(filesIn(path(QStringLiteral("out"))), QStringList{m3u});
+        const QByteArray list = TestSupport::readAll(path(QStringLiteral("jobs.txt")));
+        for (const char *track : {"'-TRACKS=1'", "'-TRACKS=2'", "'-TRACKS=3'"})
+            QVERIFY2(list.contains(track), list.constData());
+
+        QVERIFY(here({QStringLiteral("-OUTDIR=ref"), cue}).code == 0);
+        QCOMPARE(runJobLines(path(QStringLiteral("jobs.txt"))).size(), 3);
+        compareFolders(path(QStringLiteral("out")), path(QStringLiteral("ref")));
+        QCOMPARE(TestSupport::readAll(path(QStringLiteral("out/")) + m3u),
+                 TestSupport::readAll(path(QStringLiteral("ref/")) + m3u)
+                     .replace(path(QStringLiteral("ref/")).toUtf8(),
+                              path(QStringLiteral("out/")).toUtf8()));
+        QCOMPARE(TestSupport::readAll(path(QStringLiteral("out/")) + m3u).count("\r\n"), 3);
+    }
+
+    // The hidden track is the sheet's track 0 in the job lines as in names and tags.
+    void hiddenTrackJob()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        const QString cue = writeSheet(QStringLiteral("hidden.cue"),
+                                       "FILE \"album.flac\" WAVE\r\nTRACK 01 AUDIO\r\n"
+                                       "INDEX 01 00:01:00\r\nTRACK 02 AUDIO\r\n"
+                                       "INDEX 01 00:02:00\r\n",
+                                       3);
+        QVERIFY(!cue.isEmpty());
+        const QString hidden = QStringLiteral("-HIDDENTRACK=1");
+        const CliResult saved =
+            here({hidden, QStringLiteral("-SAVEJOBS=jobs.txt"), QStringLiteral("-OUTDIR=out"), cue});
+        QVERIFY2(saved.code == 0, qPrintable(saved.err));
+        const QByteArray list = TestSupport::readAll(path(QStringLiteral("jobs.txt")));
+        for (const char *part : {"'-HIDDENTRACK=1'", "'-TRACKS=0'", "'-TRACKS=1'", "'-TRACKS=2'"})
+            QVERIFY2(list.contains(part), list.constData());
+        QVERIFY(here({hidden, QStringLiteral("-OUTDIR=ref"), cue}).code == 0);
+        QCOMPARE(runJobLines(path(QStringLiteral("jobs.txt"))).size(), 3);
+        compareFolders(path(QStringLiteral("out")), path(QStringLiteral("ref")));
+
+        const CliResult one = here({hidden, QStringLiteral("-TRACKS=0"), QStringLiteral("-PRINT"), cue});
+        QVERIFY2(one.code == 0, qPrintable(one.err));
+        QCOMPARE(one.out.count(QLatin1Char('\n')), 1);
+        QVERIFY2(one.out.contains(QStringLiteral(" -t 00:00:01.000 ")), qPrintable(one.out));
+    }
+
+    // Some tracks of a sheet are named and tagged as in a whole run, their playlist lists them.
+    void tracksAsInWholeRun()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        const QString cue = writeSheet(QStringLiteral("album.cue"), Sheet, 6);
+        QVERIFY(!cue.isEmpty());
+        QVERIFY(here({QStringLiteral("-OUTDIR=whole"), cue}).code == 0);
+        const CliResult part =
+            here({QStringLiteral("-TRACKS=1,3"), QStringLiteral("-OUTDIR=part"), cue});
+        QVERIFY2(part.code == 0, qPrintable(part.err));
+        const QStringList names{QStringLiteral("01. One 'a'.mp3"),
+                                QStringLiteral("03. Three $c.mp3")};
+        QCOMPARE(filesIn(path(QStringLiteral("part"))),
+                 names + QStringList{QStringLiteral("It's $5.m3u")});
+        for (const QString &name : names)
+            QVERIFY(TestSupport::readAll(path(QStringLiteral("part/")) + name) ==
+                    TestSupport::readAll(path(QStringLiteral("whole/")) + name));
+        QCOMPARE(TestSupport::readAll(path(QStringLiteral("part/It's $5.m3u"))).count("\r\n"), 2);
+    }
+
+    // Which tracks a value selects: the seek of each command printed is its track's start.
+    void tracksAccepted_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QList<int>>("tracks");
+        QTest::newRow("one") << "3" << QList<int>{3};
+        QTest::newRow("list and range") << "1,4-5" << QList<int>{1, 4, 5};
+        QTest::newRow("range of one") << "2-2" << QList<int>{2};
+        QTest::newRow("any order, sheet order") << "5,1" << QList<int>{1, 5};
+        QTest::newRow("overlaps once") << "1-3,2-4,3" << QList<int>{1, 2, 3, 4};
+        QTest::newRow("all") << "1-5" << QList<int>{1, 2, 3, 4, 5};
+        QTest::newRow("leading zero") << "04" << QList<int>{4};
+    }
+
+    void tracksAccepted()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        QFETCH(QString, value);
+        QFETCH(QList<int>, tracks);
+        const QString cue = writeFiveTracks();
+        QVERIFY(!cue.isEmpty());
+        const CliResult r =
+            here({QStringLiteral("-PRINT"), QStringLiteral("-TRACKS=") + value, cue});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QStringList expected;
+        for (const int t : tracks)
+            expected << QStringLiteral(" -ss 00:00:0%1.000 ").arg(t - 1);
+        const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), expected.size());
+        for (int i = 0; i < lines.size(); ++i)
+            QVERIFY2(lines.at(i).contains(expected.at(i)), qPrintable(lines.at(i)));
+    }
+
+    void tracksRefused_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("stderrHas");
+        const QString forms =
+            QStringLiteral("allowed: track numbers (0 is the hidden track) and ranges of them, "
+                           "separated by commas, such as 3 or 1,4-6");
+        for (const char *v : {"", "a", "1,", ",1", "3-1", "1-", "-2", "1 2", "1;2", "+1", "1.5",
+                              "12345", "1--2", "1,,2", "x-3"})
+            QTest::newRow(*v ? v : "empty") << QString::fromLatin1(v) << forms;
+        QTest::newRow("beyond the sheet") << "2,6"
+                                          << "the sheet has tracks 1 to 5";
+        QTest::newRow("no hidden track") << "0"
+                                         << "the sheet has tracks 1 to 5";
+        QTest::newRow("from the hidden track") << "0-2"
+                                               << "the sheet has tracks 1 to 5";
+    }
+
+    void tracksRefused()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        QFETCH(QString, value);
+        QFETCH(QString, stderrHas);
+        const QString cue = writeFiveTracks();
+        QVERIFY(!cue.isEmpty());
+        const CliResult r =
+            here({QStringLiteral("-TRACKS=") + value, QStringLiteral("-OUTDIR=out"), cue});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(
+            r.err.contains(QStringLiteral("-TRACKS=") + value + QStringLiteral(": ") + stderrHas),
+            qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("out"))));
+    }
+
+    void tracksNeedASheet()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        const QString flac = path(QStringLiteral("a.flac"));
+        QVERIFY(TestSupport::makeFlac(flac, 1));
+        const CliResult r =
+            here({QStringLiteral("-TRACKS=1"), QStringLiteral("-OUTDIR=out"), flac});
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(QStringLiteral("-TRACKS needs a CUE sheet")), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("out"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliJobs)
+#include "tst_clijobs.moc"
