@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
-# Cutting one album image by its CUE sheet: kelvarn-cli against GNU parallel and a serial loop
-# running one ffmpeg per track (-ss before -i, -t the track's length, the default encoder
-# options: VBR "-q:a 2"). The image is generated: 40 minutes of pink noise and a tone, stereo,
-# 44.1 kHz, cut by a sheet of 12 tracks of unequal lengths.
+# Cutting one album image by its CUE sheet. The image is generated: 40 minutes of pink noise and
+# a tone, stereo, 44.1 kHz, cut by a sheet of 12 tracks of unequal lengths. Sections (BENCH,
+# default "mp3 flac cuts replaygain"):
+#   mp3         kelvarn-cli against GNU parallel and a serial loop running one ffmpeg per track
+#               (-ss before -i, -t the track's length, the default encoder options: VBR
+#               "-q:a 2"); the CPU limit is the CPU time of the parallel run's ffmpeg processes
+#               divided by the number of processors, the best wall time the machine allows
+#   flac        kelvarn-cli -FORMAT=FLAC against GNU parallel running the same per-track ffmpeg
+#               commands (exact sample positions, compression level 5), and their CPU limit
+#   cuts        the WAV and the FLAC cut of kelvarn-cli against shnsplit (Debian shntool, one
+#               process) on the same image and sheet; and whether the cuts are the image's
+#               samples
+#   replaygain  MP3 with album ReplayGain against MP3 without it
+#   rgdesign    (not by default) the two ways of measuring a track, as plain per-track ffmpeg
+#               commands under GNU parallel: on the side of the encode, or in a pass of its own;
+#               both with the album's own pass
 #
 #   bash bench/album.sh [path/to/kelvarn-cli]
 #
 # Without a path a Release build is made in build-release/. Environment: ROUNDS (5),
-# JOBS ($(nproc)), MINUTES (40). The rounds alternate the order of the contestants.
-# Printed: median wall times, the CPU limit (CPU time of the GNU parallel run's ffmpeg
-# processes divided by the number of processors, the best wall time the machine allows for
-# that work) and the ratios. Never part of the test run.
+# JOBS ($(nproc)), MINUTES (40), BENCH. The rounds alternate the order of the contestants.
+# Printed: median wall times and the ratios with their targets. Never part of the test run.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,7 +29,10 @@ cli=$(bench_cli "${1:-}")
 rounds=${ROUNDS:-5}
 jobs=${JOBS:-$(nproc)}
 minutes=${MINUTES:-40}
+sections=${BENCH:-mp3 flac cuts replaygain}
 bench_require ffmpeg parallel
+has() { [[ " $sections " == *" $1 "* ]]; }
+has cuts && bench_require shnsplit flac
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -56,19 +69,31 @@ starts=()
     done
 } >"$work/album.cue"
 
-# Start and length of each track in seconds with millisecond texts, as ffmpeg takes them.
+# Start and length of each track in seconds with millisecond texts, as ffmpeg takes them; and
+# with microseconds, the exact positions of CUE frames (1/75 s) that the FLAC output uses.
 sec_text() { printf '%d.%03d' $(($1 / 75)) $(($1 % 75 * 1000 / 75)); }
+us_text() { printf '%d.%06d' $(($1 / 75)) $(((($1 % 75) * 1000000 + 37) / 75)); }
 tracks=()
+exact=()
 for i in "${!starts[@]}"; do
     s=${starts[i]}
     if ((i + 1 < ${#starts[@]})); then e=${starts[i + 1]}; else e=$total_frames; fi
     tracks+=("$(printf '%02d' $((i + 1))) $(sec_text "$s") $(sec_text $((e - s)))")
+    # The last track runs to the end of the image.
+    if ((i + 1 < ${#starts[@]})); then len="-t $(us_text $((e - s)))"; else len=; fi
+    exact+=("$(printf '%02d' $((i + 1)))|$(us_text "$s")|$len")
 done
 
-run_kelvarn() {
-    rm -rf "$work/out_k"
-    "$work/bin/kelvarn-cli" "-JOBS=$jobs" "-OUTDIR=$work/out_k" -OVERWRITE=1 "$work/album.cue"
+kelvarn_cut() {
+    local out=$1
+    shift
+    rm -rf "$work/$out"
+    "$work/bin/kelvarn-cli" "-JOBS=$jobs" "-OUTDIR=$work/$out" -OVERWRITE=1 "$@" "$work/album.cue"
 }
+run_kelvarn() { kelvarn_cut out_k; }
+run_kelvarn_flac() { kelvarn_cut out_kf -FORMAT=FLAC; }
+run_kelvarn_wav() { kelvarn_cut out_kw -FORMAT=WAV; }
+run_kelvarn_rg() { kelvarn_cut out_krg -REPLAYGAIN=ALBUM; }
 # GNU parallel runs each job in a shell; its "times" gives the job's CPU time at no cost.
 run_parallel() {
     rm -rf "$work/out_p" "$work/cpu" && mkdir -p "$work/out_p" "$work/cpu"
@@ -86,8 +111,87 @@ run_serial() {
     done
 }
 
-bench_rounds "$rounds" "$work/cpu"
-count=$(ls "$work/out_k"/*.mp3 | wc -l)
+run_parallel_flac() {
+    rm -rf "$work/out_pf" "$work/cpu_flac" && mkdir -p "$work/out_pf" "$work/cpu_flac"
+    parallel -j"$jobs" --colsep '[|]' \
+        "ffmpeg -v error -y -ss {2} -i $work/album.flac -vn -sn -c:a flac -compression_level 5 {=3 uq() =}" \
+        "$work/out_pf/{1}.flac && times >$work/cpu_flac/{#}" ::: "${exact[@]}"
+}
+shnsplit_to() {
+    rm -rf "$work/$1" && mkdir -p "$work/$1"
+    shnsplit -q -O always -d "$work/$1" -o "$2" -f "$work/album.cue" "$work/album.flac"
+}
+run_shnsplit_wav() { shnsplit_to out_sw wav; }
+run_shnsplit_flac() { shnsplit_to out_sf flac; }
+
+# The two ways of measuring the tracks for ReplayGain, as plain commands; the album's own pass
+# (ebur128 without peak over the whole image) runs beside the tracks in both.
+measure='ebur128=peak=true:framelog=verbose'
+album_pass="ffmpeg -v info -nostats -hide_banner -i $work/album.flac -af ebur128=framelog=verbose -f null - 2>/dev/null"
+run_parallel_rg_side() {
+    rm -rf "$work/out_rs" && mkdir -p "$work/out_rs"
+    { echo "$album_pass"; for t in "${tracks[@]}"; do
+        read -r no start length <<<"$t"
+        echo "ffmpeg -v info -nostats -y -ss $start -t $length -i $work/album.flac -vn -sn -c:a libmp3lame -q:a 2 -af 'asplit[e][m];[m]$measure,anullsink;[e]anull' $work/out_rs/$no.mp3 2>/dev/null"
+    done; } | parallel -j"$jobs"
+}
+run_parallel_rg_pass() {
+    rm -rf "$work/out_rp" && mkdir -p "$work/out_rp"
+    { echo "$album_pass"; for t in "${tracks[@]}"; do
+        read -r no start length <<<"$t"
+        echo "ffmpeg -v error -y -ss $start -i $work/album.flac -vn -sn -c:a libmp3lame -q:a 2 -t $length $work/out_rp/$no.mp3"
+        echo "ffmpeg -v info -nostats -ss $start -t $length -i $work/album.flac -af $measure -f null - 2>/dev/null"
+    done; } | parallel -j"$jobs"
+}
+
+contestants=()
+want() { for c in "$@"; do [[ " ${contestants[*]} " == *" $c "* ]] || contestants+=("$c"); done; }
+has mp3 && want kelvarn parallel serial
+has flac && want kelvarn_flac parallel_flac && BENCH_CPU_DIRS[flac]=$work/cpu_flac
+has cuts && want kelvarn_wav shnsplit_wav kelvarn_flac shnsplit_flac
+has replaygain && want kelvarn kelvarn_rg
+has rgdesign && want parallel_rg_side parallel_rg_pass
+bench_rounds "$rounds" "$work/cpu" "${contestants[@]}"
+
+# The samples of the image from the first track's start, and those of a cut's tracks joined.
+samples() { ffmpeg -v error -i "$1" -f s16le - | md5sum | cut -d' ' -f1; }
+joined() { for f in "$1"/*."$2"; do ffmpeg -v error -i "$f" -f s16le -; done | md5sum | cut -d' ' -f1; }
+
 echo
-echo "image: $minutes min, tracks: ${#tracks[@]}, jobs: $jobs, rounds: $rounds, kelvarn outputs: $count"
-bench_summary
+echo "image: $minutes min, tracks: ${#tracks[@]}, jobs: $jobs, rounds: $rounds, sections: $sections"
+if has mp3; then
+    echo "== MP3"
+    bench_summary
+fi
+if has flac; then
+    echo "== FLAC output"
+    printf 'median wall time  kelvarn-cli FLAC: %8.2f s, parallel: %8.2f s, CPU limit: %8.2f s\n' \
+        "$(bench_median "${BENCH_TIMES[kelvarn_flac]}")" \
+        "$(bench_median "${BENCH_TIMES[parallel_flac]}")" "$(bench_median "${BENCH_LIMIT[flac]}")"
+    bench_ratio "kelvarn FLAC / CPU limit" "${BENCH_TIMES[kelvarn_flac]}" "${BENCH_LIMIT[flac]}" 1.10
+    bench_ratio "kelvarn FLAC / parallel" "${BENCH_TIMES[kelvarn_flac]}" "${BENCH_TIMES[parallel_flac]}" -
+fi
+if has cuts; then
+    echo "== Cuts against shnsplit"
+    printf 'median wall time  kelvarn WAV %.2f s, shnsplit WAV %.2f s, kelvarn FLAC %.2f s, shnsplit FLAC %.2f s\n' \
+        "$(bench_median "${BENCH_TIMES[kelvarn_wav]}")" "$(bench_median "${BENCH_TIMES[shnsplit_wav]}")" \
+        "$(bench_median "${BENCH_TIMES[kelvarn_flac]}")" "$(bench_median "${BENCH_TIMES[shnsplit_flac]}")"
+    bench_ratio "kelvarn WAV / shnsplit WAV" "${BENCH_TIMES[kelvarn_wav]}" "${BENCH_TIMES[shnsplit_wav]}" 0.6
+    bench_ratio "kelvarn FLAC / shnsplit FLAC" "${BENCH_TIMES[kelvarn_flac]}" "${BENCH_TIMES[shnsplit_flac]}" 0.6
+    image=$(samples "$work/album.flac")
+    for cut in "kelvarn WAV:out_kw:wav" "kelvarn FLAC:out_kf:flac" "shnsplit WAV:out_sw:wav"; do
+        IFS=: read -r label dir ext <<<"$cut"
+        if [ "$(joined "$work/$dir" "$ext")" = "$image" ]; then same=yes; else same=no; fi
+        echo "$label: the tracks joined are the image's samples: $same"
+    done
+fi
+if has replaygain; then
+    echo "== MP3 with album ReplayGain"
+    bench_ratio "MP3 + album ReplayGain / MP3" "${BENCH_TIMES[kelvarn_rg]}" "${BENCH_TIMES[kelvarn]}" 1.15
+fi
+if has rgdesign; then
+    echo "== Measuring the tracks: on the side of the encode or in a pass of its own"
+    bench_ratio "pass of its own / side of the encode" "${BENCH_TIMES[parallel_rg_pass]}" \
+        "${BENCH_TIMES[parallel_rg_side]}" -
+fi
+printf 'load average at the end: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"

@@ -56,26 +56,54 @@ bench_cpu_limit() {
         END { printf "%.3f", s / n }'
 }
 
-# bench_rounds ROUNDS CPU_DIR: runs run_kelvarn, run_parallel and run_serial in alternating
-# order ROUNDS times; after each round the CPU limit is read from CPU_DIR, which run_parallel
-# fills. The times go to BENCH_TIMES[who] and BENCH_LIMITS.
+# bench_rounds ROUNDS CPU_DIR [CONTESTANT ...]: runs run_CONTESTANT for each contestant (by
+# default kelvarn, parallel and serial), in alternating order, ROUNDS times; after each round
+# the CPU limit is read from CPU_DIR, which run_parallel fills, and from every folder that
+# BENCH_CPU_DIRS names (name -> folder; the limit goes to BENCH_LIMIT[name]). The times go to
+# BENCH_TIMES[contestant] and BENCH_LIMITS.
 declare -gA BENCH_TIMES=()
+declare -gA BENCH_CPU_DIRS=()
+declare -gA BENCH_LIMIT=()
 BENCH_LIMITS=
 bench_rounds() {
-    local round order who took line limit
-    for round in $(seq 1 "$1"); do
+    local rounds=$1 cpu=$2 round order who took line limit name
+    shift 2
+    local contestants=("$@")
+    ((${#contestants[@]})) || contestants=(kelvarn parallel serial)
+    local reversed=()
+    for ((i = ${#contestants[@]} - 1; i >= 0; i--)); do reversed+=("${contestants[i]}"); done
+    for round in $(seq 1 "$rounds"); do
         # Alternate the order so that no contestant always runs on a warm or cold cache.
-        if ((round % 2)); then order="kelvarn parallel serial"; else order="serial parallel kelvarn"; fi
+        if ((round % 2)); then order=("${contestants[@]}"); else order=("${reversed[@]}"); fi
         line=
-        for who in $order; do
+        for who in "${order[@]}"; do
             took=$(bench_wall "run_$who")
             BENCH_TIMES[$who]+="$took "
             line+=" $who $(printf '%.2f' "$took") s"
         done
-        limit=$(bench_cpu_limit "$2")
-        BENCH_LIMITS+="$limit "
-        echo "round $round:$line, CPU limit $limit s"
+        if [ -d "$cpu" ]; then
+            limit=$(bench_cpu_limit "$cpu")
+            BENCH_LIMITS+="$limit "
+            line+=", CPU limit $limit s"
+        fi
+        for name in "${!BENCH_CPU_DIRS[@]}"; do
+            limit=$(bench_cpu_limit "${BENCH_CPU_DIRS[$name]}")
+            BENCH_LIMIT[$name]+="$limit "
+            line+=", CPU limit ($name) $limit s"
+        done
+        echo "round $round:$line"
     done
+}
+
+# bench_ratio LABEL A B TARGET: the ratio of the medians of two lists of times, the median of
+# the round-by-round ratios, and the target it is held to.
+bench_ratio() {
+    local ma mb
+    ma=$(bench_median "$2")
+    mb=$(bench_median "$3")
+    printf '%-34s %.3f (median of the rounds: %.3f)   target <= %s\n' "$1:" \
+        "$(awk -v a="$ma" -v b="$mb" 'BEGIN {print a / b}')" \
+        "$(bench_median "$(bench_ratios "$2" "$3")")" "$4"
 }
 
 # The medians, the CPU limit and the ratios of the rounds.

@@ -48,6 +48,8 @@ struct MainSettings
     bool TagComposer = true;
     bool TagIsrc = true;
     bool TagCover = true;
+    // ReplayGain tags: 0 none, 1 track gain, 2 track and album gain.
+    int ReplayGain = 0;
     bool cpOutputCollapsed = false;
     bool cpProfileCollapsed = false;
     bool cpAudioCollapsed = false;

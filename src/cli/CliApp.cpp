@@ -162,6 +162,7 @@ void CliApp::startUp()
     m_main.OutDir = m_settings.OutDir;
     m_main.cbOutputExists = m_settings.OutputExists;
     m_main.cbAfterConversion = m_settings.AfterConversion;
+    m_main.ReplayGain = m_settings.ReplayGain;
     m_main.LastDir = m_appDir;
     LoadSettingsFromIni(m_params, QSize(1920, 1080), m_strings, m_main);
     m_main.applyTo(m_params);
@@ -170,6 +171,7 @@ void CliApp::startUp()
     m_settings.OutDir = m_main.OutDir;
     m_settings.OutputExists = m_main.cbOutputExists;
     m_settings.AfterConversion = m_main.cbAfterConversion;
+    m_settings.ReplayGain = m_main.ReplayGain;
     applySheetSettings();
 
     m_files.setStrings(&m_strings);
@@ -195,7 +197,12 @@ int CliApp::exec(const QStringList &arguments)
 
     if (!m_tracks.isEmpty() && selectTracks() == Next::UsageError)
         return ExitUsage;
-    m_encoderSwitches.applyTo(m_settings, m_strings.Main.Auto);
+    QString refusal;
+    if (!m_encoderSwitches.applyTo(m_settings, m_strings.Main.Auto, &refusal)) {
+        PrintErr(refusal);
+        PrintErr(usageText());
+        return ExitUsage;
+    }
     for (const QString &note : m_encoderSwitches.unusedChoices(m_settings, m_isCue))
         PrintErr(QStringLiteral("kelvarn-cli: note: ") + note);
 

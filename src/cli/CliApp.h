@@ -6,10 +6,10 @@
 #include "cli/EncoderSwitches.h"
 #include "cue/CUEFiles.h"
 #include "cue/CueModel.h"
+#include "engine/EncoderSettings.h"
 #include "engine/ErrorLog.h"
 #include "input/FileListModel.h"
 #include "lang/AppStrings.h"
-#include "profiles/EncoderSettings.h"
 #include "tags/TagTransfer.h"
 
 #include <QObject>

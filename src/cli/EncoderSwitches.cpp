@@ -1,5 +1,7 @@
 #include "cli/EncoderSwitches.h"
 
+#include "engine/OutputFormats.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -56,6 +58,36 @@ void takeListEntry(const QString &arg, const QString &value, const QStringList &
         *error = refused(arg, QStringLiteral("AUTO, ") + numbers.join(QStringLiteral(", ")));
 }
 
+// A whole number, maybe negative, of at most four digits.
+std::optional<int> wholeNumber(const QString &value)
+{
+    static const QRegularExpression form(QStringLiteral("^-?[0-9]{1,4}$"));
+    if (!form.match(value).hasMatch())
+        return std::nullopt;
+    return value.toInt();
+}
+
+// The formats whose own setting a switch sets, with their ranges: "0 to 8 (FLAC)".
+QString settingRanges(const QString &cliSwitch)
+{
+    QStringList ranges;
+    for (const OutputFormat &f : OutputFormats()) {
+        if (f.setting && f.setting->cliSwitch == cliSwitch)
+            ranges << QStringLiteral("%1 to %2 (%3)")
+                          .arg(f.setting->minimum)
+                          .arg(f.setting->maximum)
+                          .arg(f.name);
+    }
+    return ranges.join(QStringLiteral("; "));
+}
+
+QString bitrateRule()
+{
+    return QStringLiteral("AUTO, ") +
+           EncoderLists::bitrates(QString()).mid(1).join(QStringLiteral(", ")) +
+           QStringLiteral(" (MP3); ") + settingRanges(QStringLiteral("-BITRATE="));
+}
+
 constexpr int MaxVolume = 300;
 const QString TimeRule = QStringLiteral(
     "a time [[h:]m:]s[.fff] with hours 0 to 10, minutes 0 to 60, seconds 0 to 60 and up to "
@@ -87,9 +119,10 @@ bool EncoderSwitches::take(const QString &arg, QString *error)
     error->clear();
     const QString autoWord = QStringLiteral("AUTO");
     if (const auto v = valueOf(arg, L("-FORMAT="))) {
-        const int i = indexOf(*v, EncoderLists::outputFormats());
+        const int i = v->trimmed() == *v ? OutputFormatIndex(*v) : -1;
         if (i < 0)
-            *error = refused(arg, EncoderLists::outputFormats().join(QStringLiteral(", ")));
+            *error = refused(arg, EncoderLists::outputFormats().join(QStringLiteral(", ")) +
+                                      QStringLiteral(" (also VORBIS)"));
         else
             m_format = i;
     } else if (const auto v = valueOf(arg, L("-MODE="))) {
@@ -101,8 +134,8 @@ bool EncoderSwitches::take(const QString &arg, QString *error)
             *error = refused(arg, modes.join(QStringLiteral(", ")));
         else
             m_mode = i;
-    } else if (const auto v = valueOf(arg, L("-BITRATE="))) {
-        takeListEntry(arg, *v, EncoderLists::bitrates(autoWord), m_bitrate, error);
+    } else if (takeFormatSwitch(arg, error)) {
+        return true;
     } else if (const auto v = valueOf(arg, L("-PRESET="))) {
         // The list's indices, or the LAME names: V0 is entry 1, V9 entry 10.
         const int last = int(EncoderLists::presets().size()) - 1;
@@ -146,16 +179,106 @@ bool EncoderSwitches::take(const QString &arg, QString *error)
     return true;
 }
 
-void EncoderSwitches::applyTo(EncoderSettings &s, const QString &autoText) const
+bool EncoderSwitches::takeFormatSwitch(const QString &arg, QString *error)
 {
+    using L = QLatin1StringView;
+    if (const auto v = valueOf(arg, L("-BITRATE="))) {
+        // Its range is the chosen format's, checked when the switches are applied.
+        if (isAuto(*v) || (wholeNumber(*v) && !v->startsWith(QLatin1Char('-'))))
+            m_bitrate = *v;
+        else
+            *error = refused(arg, bitrateRule());
+    } else if (const auto v = valueOf(arg, L("-LEVEL="))) {
+        if (wholeNumber(*v))
+            m_level = *v;
+        else
+            *error = refused(arg, settingRanges(QStringLiteral("-LEVEL=")));
+    } else if (const auto v = valueOf(arg, L("-QUALITY="))) {
+        if (wholeNumber(*v))
+            m_quality = *v;
+        else
+            *error = refused(arg, settingRanges(QStringLiteral("-QUALITY=")));
+    } else if (const auto v = valueOf(arg, L("-REPLAYGAIN="))) {
+        const int i =
+            indexOf(*v, {QStringLiteral("OFF"), QStringLiteral("TRACK"), QStringLiteral("ALBUM")});
+        if (i < 0)
+            *error = refused(arg, QStringLiteral("OFF, TRACK (track gain), ALBUM (track and "
+                                                 "album gain)"));
+        else
+            m_replayGain = i;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool EncoderSwitches::applyFormatValues(EncoderSettings &s, const QString &autoText,
+                                        QString *error) const
+{
+    const OutputFormat &format = OutputFormatAt(s.OutputFormat);
+    const struct
+    {
+        QString name;
+        const std::optional<QString> &value;
+    } given[] = {{QStringLiteral("-BITRATE="), m_bitrate},
+                 {QStringLiteral("-LEVEL="), m_level},
+                 {QStringLiteral("-QUALITY="), m_quality}};
+    const auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    // A rate the format's encoder does not take (Opus has five).
+    const QStringList rates = EncoderLists::samplingRates(QString(), s.OutputFormat).mid(1);
+    if (m_sampling && !m_sampling->isEmpty() && !rates.contains(*m_sampling))
+        return fail(refused(QStringLiteral("-SAMPLING=") + *m_sampling,
+                            QStringLiteral("AUTO, ") + rates.join(QStringLiteral(", ")) +
+                                QStringLiteral(" for ") + format.name + QStringLiteral(" output")));
+    for (const auto &g : given) {
+        if (!g.value)
+            continue;
+        const QString arg = g.name + *g.value;
+        if (format.setting && format.setting->cliSwitch == g.name) {
+            const std::optional<int> n = wholeNumber(*g.value);
+            if (!n || *n < format.setting->minimum || *n > format.setting->maximum)
+                return fail(refused(arg, QStringLiteral("%1 to %2 for %3 output")
+                                             .arg(format.setting->minimum)
+                                             .arg(format.setting->maximum)
+                                             .arg(format.name)));
+            s.*(format.setting->field) = *n;
+        } else if (g.name == QLatin1String("-BITRATE=")) {
+            // MP3's bitrate box, which keeps its value on the other formats, as on the panel.
+            const QStringList entries = EncoderLists::bitrates(QString());
+            if (isAuto(*g.value))
+                s.AudioBitrate = autoText;
+            else if (entries.mid(1).contains(*g.value))
+                s.AudioBitrate = *g.value;
+            else
+                return fail(refused(
+                    arg, QStringLiteral("AUTO, ") + entries.mid(1).join(QStringLiteral(", ")) +
+                             QStringLiteral(" for ") + format.name + QStringLiteral(" output")));
+        } else {
+            return fail(QStringLiteral("kelvarn-cli: %1: the switch applies only to %2")
+                            .arg(arg, settingRanges(g.name)));
+        }
+    }
+    return true;
+}
+
+bool EncoderSwitches::applyTo(EncoderSettings &settings, const QString &autoText,
+                              QString *error) const
+{
+    EncoderSettings s = settings;
     if (m_format)
         s.OutputFormat = *m_format;
+    if (!applyFormatValues(s, autoText, error))
+        return false;
     if (m_mode)
         s.BitrateMode = *m_mode;
     if (m_preset)
         s.Preset = *m_preset;
-    if (m_bitrate)
-        s.AudioBitrate = m_bitrate->isEmpty() ? autoText : *m_bitrate;
+    if (m_replayGain)
+        s.ReplayGain = *m_replayGain;
     if (m_sampling)
         s.AudioSampling = m_sampling->isEmpty() ? autoText : *m_sampling;
     if (m_channels) {
@@ -174,19 +297,28 @@ void EncoderSwitches::applyTo(EncoderSettings &s, const QString &autoText) const
         s.TimeEndH = m_end->h, s.TimeEndM = m_end->m;
         s.TimeEndS = m_end->s, s.TimeEndMs = m_end->ms;
     }
+    settings = s;
+    return true;
 }
 
 QStringList EncoderSwitches::unusedChoices(const EncoderSettings &settings, bool isCue) const
 {
     const TPanelEnableState on = PanelEnableRules(settings, isCue);
+    const OutputFormat &format = OutputFormatAt(settings.OutputFormat);
+    const bool ownBitrate =
+        format.setting && format.setting->cliSwitch == QLatin1String("-BITRATE=");
     QStringList notes;
     if (m_mode && !on.BitrateMode)
-        notes << QStringLiteral("-MODE has no effect on WAV output");
-    if (m_bitrate && !on.AudioBitrate)
+        notes << QStringLiteral("-MODE has no effect on ") + format.name +
+                     QStringLiteral(" output");
+    if (m_bitrate && !on.AudioBitrate && !ownBitrate)
         notes << QStringLiteral(
             "-BITRATE has no effect unless the output is MP3 in CBR or ABR mode");
     if (m_preset && !on.Presets)
         notes << QStringLiteral("-PRESET has no effect unless the output is MP3 in VBR mode");
+    if (m_replayGain && *m_replayGain > 0 && !on.ReplayGain)
+        notes << QStringLiteral("-REPLAYGAIN has no effect on ") + format.name +
+                     QStringLiteral(" output, which has no tags");
     if ((m_start || m_end) && isCue)
         notes << QStringLiteral("-START and -END have no effect on the tracks of a CUE sheet");
     return notes;
@@ -196,10 +328,17 @@ QString EncoderSwitches::helpText()
 {
     return QStringLiteral(
         "Encoder choices, as on the encoder panel (applied after the profile, in any order):\n"
-        "  -FORMAT=MP3|WAV         output format\n"
+        "  -FORMAT=MP3|WAV|FLAC|OPUS|AAC|VORBIS   output format (VORBIS: \"Ogg Vorbis\"; AAC\n"
+        "                          writes .m4a)\n"
         "  -MODE=CBR|ABR|VBR       bitrate mode of MP3 (VBR: a LAME preset)\n"
-        "  -BITRATE=N|AUTO         kbit/s for CBR and ABR (AUTO: 192): 8 16 24 32 40 48 56 64\n"
-        "                          80 96 112 128 160 192 224 256 320\n"
+        "  -BITRATE=N|AUTO         MP3: kbit/s for CBR and ABR (AUTO: 192): 8 16 24 32 40 48 56\n"
+        "                          64 80 96 112 128 160 192 224 256 320;\n"
+        "                          Opus: 32 to 512 (VBR, default 160); AAC: 64 to 320 (256)\n"
+        "  -LEVEL=0..8             FLAC compression level (default 5)\n"
+        "  -QUALITY=-1..10         Ogg Vorbis quality (default 6)\n"
+        "  -REPLAYGAIN=OFF|TRACK|ALBUM   ReplayGain tags: none, track gain, or track and album\n"
+        "                          gain (an album: a CUE sheet's tracks, or the files of one\n"
+        "                          folder that share an ALBUM tag)\n"
         "  -PRESET=N|VN            LAME preset for VBR: 0 \"320 kbit/s CBR - Insane\",\n"
         "                          1 to 10 the qualities -V 0 to -V 9, also written V0 to V9\n"
         "  -SAMPLING=N|AUTO        Hz: 8000 11025 12000 16000 22050 24000 32000 44100 48000\n"

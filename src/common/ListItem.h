@@ -11,6 +11,11 @@ struct TListItem
     QString Caption;
     QStringList SubItems;
     bool Checked = false;
+    // A CUE track whose end is the end of its audio file (not a position the sheet names).
+    bool EndsAtFileEnd = false;
 
-    QString subItem(int i) const { return i >= 0 && i < SubItems.size() ? SubItems.at(i) : QString(); }
+    QString subItem(int i) const
+    {
+        return i >= 0 && i < SubItems.size() ? SubItems.at(i) : QString();
+    }
 };

@@ -338,6 +338,7 @@ void setTrackTimes(TDiscInfo &disc, int n, const TCueParse &parse, const QString
         known = true;
     } else if (const int fileMs = durationMs(pathOf(ownFile)); fileMs > 0) {
         t.TrackEndMs = fileMs;
+        t.EndsAtFileEnd = true;
         known = true;
     }
     if (known) {

@@ -47,9 +47,10 @@ struct TTrackInfo
     int TrackEndMs = 0;
     QString TrackEndSecMs;
     QString TrackEndTimeStr;
-    QString Isrc;              // the track's ISRC line
-    QList<TIndexInfo> Indexes; // in sheet order
-    int No = 0;                // 1-based position in the sheet (the number after TRACK is unused)
+    bool EndsAtFileEnd = false; // the end is the length of its file, not a position of the sheet
+    QString Isrc;               // the track's ISRC line
+    QList<TIndexInfo> Indexes;  // in sheet order
+    int No = 0;                 // 1-based position in the sheet (the number after TRACK is unused)
     // False for a track without any INDEX: it has no audio of its own, and its start, end
     // and duration are empty.
     bool HasAudio = false;

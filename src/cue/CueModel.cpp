@@ -11,6 +11,13 @@
 namespace {
 constexpr int SubItemCount = CueModel::ColAudioFile; // the status column is not stored
 
+// An edit of this column gives the track an end of its own.
+bool changesEnd(int column)
+{
+    return column == CueModel::ColEnd || column == CueModel::ColDuration ||
+           column == CueModel::ColAudioFile;
+}
+
 TListItem normalized(TListItem item)
 {
     while (item.SubItems.size() < SubItemCount)
@@ -95,6 +102,7 @@ bool CueModel::setData(const QModelIndex &index, const QVariant &value, int role
         row.Caption = value.toString();
     else
         row.SubItems[index.column() - 1] = value.toString();
+    row.EndsAtFileEnd = row.EndsAtFileEnd && !changesEnd(index.column());
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
@@ -187,6 +195,7 @@ CueModel::SheetReading CueModel::readingOf(const TCUE &cue)
                          t.TrackEndTimeStr, t.DurationTimeStr, t.FileName};
         // A track without any INDEX has no audio of its own to convert.
         item.Checked = t.HasAudio;
+        item.EndsAtFileEnd = t.EndsAtFileEnd;
         r.rows.append(item);
         r.isrc.append(t.Isrc);
         r.trackNos.append(t.No);
@@ -322,7 +331,11 @@ void CueModel::setRow(int row, const TListItem &item)
     if (!validRow(row))
         return;
     const bool checkChanged = m_rows.at(row).Checked != item.Checked;
+    const TListItem before = m_rows.at(row);
     m_rows[row] = normalized(item);
+    for (int column = ColTitle; column < ColStatus; ++column)
+        if (changesEnd(column) && before.subItem(column - 1) != m_rows.at(row).subItem(column - 1))
+            m_rows[row].EndsAtFileEnd = false;
     Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
     if (checkChanged)
         Q_EMIT checksChanged();

@@ -17,17 +17,17 @@ void TM3UList::trackHandled(const QString &outputPath)
     m_lastOutputPath = outputPath;
 }
 
-void TM3UList::trackConverted(const QString &outputPath, bool isMp3)
+void TM3UList::trackConverted(const QString &outputPath, bool listed)
 {
     trackHandled(outputPath);
-    if (isMp3 && FileExists(outputPath))
+    if (listed && FileExists(outputPath))
         m_lines << ExpandFileName(outputPath);
 }
 
-void TM3UList::trackToBeConverted(const QString &outputPath, bool isMp3)
+void TM3UList::trackToBeConverted(const QString &outputPath, bool listed)
 {
     trackHandled(outputPath);
-    if (isMp3)
+    if (listed)
         m_lines << ExpandFileName(outputPath);
 }
 

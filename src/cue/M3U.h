@@ -12,10 +12,11 @@ class TM3UList
 public:
     // A checked track was handled; its output path decides the playlist's directory.
     void trackHandled(const QString &outputPath);
-    // A track was converted: handled as above, and listed when it is an MP3 that exists.
-    void trackConverted(const QString &outputPath, bool isMp3);
-    // A track that a job will convert later: listed, when an MP3, without looking for it.
-    void trackToBeConverted(const QString &outputPath, bool isMp3);
+    // A track was converted: handled as above, and listed when its format goes into
+    // playlists (not WAV) and the file exists.
+    void trackConverted(const QString &outputPath, bool listed);
+    // A track that a job will convert later: listed as above, without looking for it.
+    void trackToBeConverted(const QString &outputPath, bool listed);
 
     const QStringList &lines() const { return m_lines; }
     const QString &lastOutputPath() const { return m_lastOutputPath; }

@@ -4,11 +4,15 @@
 #include "common/QX_DateTime.h"
 #include "common/QX_FileSystem.h"
 #include "common/QX_Strings.h"
+#include "engine/Loudness.h"
+#include "engine/OutputFormats.h"
 #include "lang/AppStrings.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -35,17 +39,76 @@ int rangeMs(int h, int m, int s, int ms)
     return ((h * 3600 + m * 60 + s) * 1000) + ms;
 }
 
+// Rate, channels, volume and the filters, after the codec's own options.
+QString conversionOptions(const TEncodingParams &ep, const EncoderSettings &settings,
+                          const OutputFormat &format)
+{
+    QString s;
+    if (ep.AudioSampling > 0)
+        s += QStringLiteral(" -ar ") + QString::number(ep.AudioSampling);
+    if (ep.AudioChannels > 0)
+        s += QStringLiteral(" -ac ") + QString::number(ep.AudioChannels);
+    QStringList filters;
+    if (ep.AudioVolume != 100) {
+        const QString steps = QString::number(qRound(ep.AudioVolume * 256.0 / 100.0));
+        if (format.volumeKeepsSampleFormat)
+            filters << QStringLiteral("volume=") + steps + QStringLiteral("/256:precision=fixed");
+        else
+            s += QStringLiteral(" -vol ") + steps;
+    }
+    if (LoudnessMeasured(settings))
+        filters << LoudnessBranchFilter(ep.AudioSampling, ep.AudioChannels);
+    if (!filters.isEmpty())
+        s += QStringLiteral(" -af ") + filters.join(QLatin1Char(','));
+    return s;
+}
+
 } // namespace
 
 QString GetAudioCodecStr(const EncoderSettings &settings)
 {
-    return settings.OutputFormat == 1 ? QString() : QStringLiteral("libmp3lame");
+    return OutputFormatAt(settings.OutputFormat).codec;
 }
 
 QString GetExt(const EncoderSettings &settings, bool bIncludeDot)
 {
-    const QString ext = settings.OutputFormat == 1 ? QStringLiteral("wav") : QStringLiteral("mp3");
+    const QString &ext = OutputFormatAt(settings.OutputFormat).ext;
     return bIncludeDot ? QLatin1Char('.') + ext : ext;
+}
+
+qint64 CueTimeMicroseconds(const QString &shown)
+{
+    const QString t = TrimBlanks(shown);
+    // The converter below reads any text that is no time as 0.
+    static const QRegularExpression timeText(QStringLiteral("^\\d+:\\d+:\\d+(\\.\\d+)?$"));
+    if (!timeText.match(t).hasMatch())
+        return -1;
+    const double sec = TextToFloatDef(TimeTextToSecText(t), -1);
+    if (sec < 0 || sec > 1e7)
+        return -1;
+    // A CUE position is a whole number of frames (1/75 s); its text is rounded to a
+    // millisecond, and a length (the difference of two such texts) may be a whole millisecond
+    // off. The nearest frame within a millisecond is the position meant.
+    const double frames = std::round(sec * 75.0);
+    if (std::abs(frames / 75.0 - sec) <= 0.001 + 1e-9)
+        return std::llround(frames * 1000000.0 / 75.0);
+    return std::llround(sec * 1000.0) * 1000;
+}
+
+QString MicrosecondTimeText(qint64 us)
+{
+    const qint64 s = us / 1000000;
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(s / 3600, 2, 10, QLatin1Char('0'))
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'))
+        .arg(us % 1000000, 6, 10, QLatin1Char('0'));
+}
+
+QString ExactCueTimeText(const QString &shown)
+{
+    const qint64 us = CueTimeMicroseconds(shown);
+    return us < 0 ? TrimBlanks(shown) : MicrosecondTimeText(us);
 }
 
 QString GetAudioParamsStr(TEncodingParams &ep, const EncoderSettings &settings,
@@ -53,7 +116,8 @@ QString GetAudioParamsStr(TEncodingParams &ep, const EncoderSettings &settings,
 {
     ep.Errors.clear();
     ep.AudioCodec = GetAudioCodecStr(settings);
-    const bool mp3 = settings.OutputFormat == 0;
+    const OutputFormat &format = OutputFormatAt(settings.OutputFormat);
+    const bool mp3 = format.lameControls;
     switch (settings.BitrateMode) {
     case 0:
         ep.MP3BitrateMode = bmCbr;
@@ -107,12 +171,13 @@ QString GetAudioParamsStr(TEncodingParams &ep, const EncoderSettings &settings,
         else
             s += QStringLiteral(" -q:a ") + QString::number(settings.Preset - 1);
     }
-    if (ep.AudioSampling > 0)
-        s += QStringLiteral(" -ar ") + QString::number(ep.AudioSampling);
-    if (ep.AudioChannels > 0)
-        s += QStringLiteral(" -ac ") + QString::number(ep.AudioChannels);
-    if (ep.AudioVolume != 100)
-        s += QStringLiteral(" -vol ") + QString::number(qRound(ep.AudioVolume * 256.0 / 100.0));
+    if (format.setting) {
+        s += QLatin1Char(' ') + format.setting->option + QLatin1Char(' ') +
+             QString::number(settings.*(format.setting->field)) + format.setting->valueSuffix;
+    }
+    if (!format.extraOptions.isEmpty())
+        s += QLatin1Char(' ') + format.extraOptions;
+    s += conversionOptions(ep, settings, format);
 
     if (!ep.AudioCodec.isEmpty())
         s = QStringLiteral("-c:a ") + ep.AudioCodec + s;
@@ -128,6 +193,10 @@ QString GetAdditionalParamsStr(TEncodingParams &ep, const EncoderSettings &setti
 {
     QString r;
     ep.ArgsAdditional.clear();
+    ep.InputDuration.clear();
+    // A measurement on the side of the encode sees the stream before the output's own limits:
+    // the range is cut at the input then.
+    const bool cutAtInput = LoudnessMeasured(settings);
     if (!isCue) {
         ep.DurationMs = -1;
         ep.StartOffsetMs = -1;
@@ -150,13 +219,23 @@ QString GetAdditionalParamsStr(TEncodingParams &ep, const EncoderSettings &setti
         }
         if (ep.DurationMs >= 0) {
             const QString t = MsToSecText(ep.DurationMs, 0);
-            r = QStringLiteral(" -t ") + t;
-            ep.ArgsAdditional << QStringLiteral("-t") << t;
+            if (cutAtInput) {
+                ep.InputDuration = t;
+            } else {
+                r = QStringLiteral(" -t ") + t;
+                ep.ArgsAdditional << QStringLiteral("-t") << t;
+            }
         }
     } else if (ep.li && ep.li->SubItems.size() >= 5) {
         // The track's start is the seek before "-i" (InputSeek); its length stays here.
-        const QString duration = ep.li->subItem(4);
-        if (!duration.isEmpty()) {
+        QString duration = ep.li->subItem(4);
+        if (!OutputFormatAt(settings.OutputFormat).cueTimesAsShown) {
+            // The exact length; a track that runs to the end of its file needs none.
+            duration = ep.li->EndsAtFileEnd ? QString() : ExactCueTimeText(duration);
+        }
+        if (cutAtInput) {
+            ep.InputDuration = TrimBlanks(duration);
+        } else if (!duration.isEmpty()) {
             r = QStringLiteral(" -t ") + duration;
             ep.ArgsAdditional << QStringLiteral("-t") << TrimBlanks(duration);
         }
@@ -182,11 +261,17 @@ void GetEncodingParams(TEncodingParams &ep, const EncoderSettings &settings,
         // Seeking the input keeps the work of one track to its own length; seeking the output
         // would decode the image from its beginning for every track.
         ep.InputSeek = TrimBlanks(ep.li->subItem(2));
+        if (!OutputFormatAt(settings.OutputFormat).cueTimesAsShown)
+            ep.InputSeek = ExactCueTimeText(ep.InputSeek);
         if (!ep.InputSeek.isEmpty())
             quick = QStringLiteral("-ss ") + ep.InputSeek;
     }
 
-    if (!env.IsCue && ep.StartOffsetMs > 0) {
+    if (!env.IsCue && ep.StartOffsetMs > 0 && LoudnessMeasured(settings)) {
+        // Cut at the input (see GetAdditionalParamsStr): one exact seek there.
+        ep.StartOffsetQuickMs = ep.StartOffsetMs;
+        quick = QStringLiteral("-ss ") + MsToSecText(ep.StartOffsetMs, 0);
+    } else if (!env.IsCue && ep.StartOffsetMs > 0) {
         // Jump quickly to 40 s before the start, then decode the last 40 s exactly.
         const int q = ep.StartOffsetMs - SlowSeekMs;
         ep.StartOffsetQuickMs = q;
@@ -207,6 +292,10 @@ void GetEncodingParams(TEncodingParams &ep, const EncoderSettings &settings,
     }
 
     ep.ParamsFFplay = GetFFplayParamsStr(ep, env.IsCue);
+
+    if (!ep.InputDuration.isEmpty())
+        quick += (quick.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("-t ") +
+                 ep.InputDuration;
 
     ep.Params_OnePass = QStringLiteral("-y ") + quick + QStringLiteral(" -i \"") + ep.fIn +
                         QStringLiteral("\" ") + slow + ep.ParamsAudio + QLatin1Char(' ') +
@@ -248,6 +337,8 @@ QStringList FFmpegArguments(const TEncodingParams &ep)
         args << QStringLiteral("-ss") << MsToSecText(ep.StartOffsetQuickMs, 0);
     else if (!ep.InputSeek.isEmpty())
         args << QStringLiteral("-ss") << ep.InputSeek;
+    if (!ep.InputDuration.isEmpty())
+        args << QStringLiteral("-t") << ep.InputDuration;
     args << QStringLiteral("-i") << FFmpegFileArgument(ep.fIn);
     if (ep.StartOffsetSlowMs > 0)
         args << QStringLiteral("-ss") << MsToSecText(ep.StartOffsetSlowMs, 0);

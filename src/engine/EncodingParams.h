@@ -2,7 +2,7 @@
 
 #include "app/AppParams.h"
 #include "common/ListItem.h"
-#include "profiles/EncoderSettings.h"
+#include "engine/EncoderSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,6 +55,9 @@ struct TEncodingParams
     // beginning, and still drops the decoded samples before the start, so the cut is the
     // same sample for sample.
     QString InputSeek;
+    // The length to read from the input ("-t" before "-i"); set instead of the output's "-t"
+    // when the loudness is measured on the side of the encode.
+    QString InputDuration;
 };
 
 // What the builder reads besides the panel's settings.
@@ -73,8 +76,18 @@ inline TEncodingEnv MakeEncodingEnv(const TAppParams &app, bool isCue, const QSt
     return TEncodingEnv{isCue, autoText, GetFFmpegPath(app), GetFFplayPath(app), probedSeconds};
 }
 
-QString GetAudioCodecStr(const EncoderSettings &settings); // "libmp3lame", "" for WAV
+QString GetAudioCodecStr(const EncoderSettings &settings); // "libmp3lame", "" for WAV ...
 QString GetExt(const EncoderSettings &settings, bool bIncludeDot);
+
+// A CUE time as the CUE view shows it ("00:02:37.493") as the exact position it stands for,
+// in microseconds ("00:02:37.493333"): the CUE frame (1/75 s) within a millisecond of it, so
+// that every track begins and ends on its own sample. A time that is no frame's stays at its
+// millisecond; a text that is no time is returned trimmed.
+QString ExactCueTimeText(const QString &shown);
+// The same position in microseconds; -1 for a text that is no time.
+qint64 CueTimeMicroseconds(const QString &shown);
+// "HH:MM:SS.ffffff".
+QString MicrosecondTimeText(qint64 us);
 
 // The two halves of the parameters; they also fill the record's derived fields.
 QString GetAudioParamsStr(TEncodingParams &ep, const EncoderSettings &settings,

@@ -8,7 +8,7 @@ namespace {
 
 // Every text field is a QString, so the record sizes tell whether a field was added to a
 // record without a row in the table below (UAuto and ExtractAudioStream are the extra two).
-static_assert(sizeof(TMainModuleStrings) == (152 + 2) * sizeof(QString));
+static_assert(sizeof(TMainModuleStrings) == (163 + 2) * sizeof(QString));
 static_assert(sizeof(TErrorsModuleStrings) == 5 * sizeof(QString));
 static_assert(sizeof(TFileInfoModuleStrings) == 36 * sizeof(QString));
 static_assert(sizeof(TOptionsModuleStrings) == 8 * sizeof(QString));
@@ -206,6 +206,20 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
                                "extract ALL files from the original ZIP archive (%s), especially "
                                "the tools directory."),
         MAIN_(lblCueEncoding, "Encoding:"),
+        MAIN_(lblCompressionLevel, "Compression level:"),
+        MAIN_(lblQuality, "Quality:"),
+        MAIN_(hintCompressionLevel, "0 is the fastest, 8 the smallest file; the sound and the bit "
+                                    "depth stay as in the source"),
+        MAIN_(hintOpusBitrate, "Average bitrate of the variable bitrate (32 to 512 kbit/s)"),
+        MAIN_(hintAacBitrate, "Bitrate of FFmpeg's AAC encoder (64 to 320 kbit/s)"),
+        MAIN_(hintQuality, "-1 gives the smallest file, 10 the best sound (6: about 192 kbit/s)"),
+        MAIN_(gbReplayGain, "ReplayGain"),
+        MAIN_(chReplayGainTrack, "Track gain"),
+        MAIN_(chReplayGainAlbum, "Album gain"),
+        MAIN_(hintReplayGainTrack, "Measures the loudness of every track (EBU R128) and writes its "
+                                   "gain and peak into the tags"),
+        MAIN_(hintReplayGainAlbum, "Also the gain of the whole album: the tracks of a CUE sheet, "
+                                   "or the files of one folder that share an album tag"),
         MAIN_(actSaveJobs, "Save job list..."),
         MAIN_(dlgSaveJobs_Filter, "Job lists (*.TXT)"),
         // [Errors]

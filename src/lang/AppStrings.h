@@ -156,10 +156,23 @@ struct TMainModuleStrings
     QString winFileNames;
     QString gbCueDiscInfo;
     QString dlgOpenCue_Filter;
-    QString popTiShowHide;      // the tray menu's first entry
-    QString dlgSaveSH_Filter;   // the shell-script dialect of the script export
-    QString FFplayNotExists;    // the preview's player is missing
-    QString lblCueEncoding;     // the CUE page's choice of the sheet's text encoding
+    QString popTiShowHide;    // the tray menu's first entry
+    QString dlgSaveSH_Filter; // the shell-script dialect of the script export
+    QString FFplayNotExists;  // the preview's player is missing
+    QString lblCueEncoding;   // the CUE page's choice of the sheet's text encoding
+    // The output formats' own settings on the encoder panel: captions and hints.
+    QString lblCompressionLevel;
+    QString lblQuality;
+    QString hintCompressionLevel;
+    QString hintOpusBitrate;
+    QString hintAacBitrate;
+    QString hintQuality;
+    // ReplayGain on the additional panel.
+    QString gbReplayGain;
+    QString chReplayGainTrack;
+    QString chReplayGainAlbum;
+    QString hintReplayGainTrack;
+    QString hintReplayGainAlbum;
     QString actSaveJobs;        // the job list for GNU parallel, beside the script export
     QString dlgSaveJobs_Filter; // its save dialog's filter
     QString ExtractAudioStream; // never set, always empty

@@ -1,9 +1,10 @@
 #include "profiles/Profiles.h"
 
-#include "common/Product.h"
 #include "common/IniFile.h"
+#include "common/Product.h"
 #include "common/QX_FileSystem.h"
 #include "common/QX_Strings.h"
+#include "engine/OutputFormats.h"
 
 #include <algorithm>
 
@@ -60,6 +61,9 @@ bool SaveProfile(const QString &path, const EncoderSettings &settings)
                     integerTextOr(settings.AudioSampling, QStringLiteral("0")));
     ini.writeInteger(SecAudio, QStringLiteral("AudioChannels"), settings.AudioChannelsIndex);
     ini.writeInteger(SecAudio, QStringLiteral("Volume"), settings.Volume);
+    // The chosen format's own setting; a profile of MP3 or WAV gains no key.
+    if (const auto &setting = OutputFormatAt(settings.OutputFormat).setting)
+        ini.writeInteger(SecAudio, setting->profileKey, settings.*(setting->field));
 
     ini.writeBool(SecAdditional, QStringLiteral("TimeStart"), settings.TimeStart);
     ini.writeInteger(SecAdditional, QStringLiteral("TimeStartH"), settings.TimeStartH);
@@ -88,7 +92,7 @@ bool LoadProfile(const QString &path, EncoderSettings &settings, const QString &
         TrimBlanks(ini.readString(SecAudio, QStringLiteral("OutputFormat"),
                                   EncoderLists::outputFormats().value(s.OutputFormat))
                        .toLower());
-    s.OutputFormat = format == QLatin1String("wav") ? 1 : 0;
+    s.OutputFormat = std::max(0, OutputFormatIndex(format));
 
     const QString bitrate =
         ini.readString(SecAudio, QStringLiteral("AudioBitrate"), s.AudioBitrate);
@@ -104,7 +108,8 @@ bool LoadProfile(const QString &path, EncoderSettings &settings, const QString &
     const QString sampling =
         ini.readString(SecAudio, QStringLiteral("AudioSampling"), s.AudioSampling);
     if (IsIntegerText(sampling))
-        s.AudioSampling = pickEntry(EncoderLists::samplingRates(autoText), sampling);
+        s.AudioSampling =
+            pickEntry(EncoderLists::samplingRates(autoText, s.OutputFormat), sampling);
 
     // An index outside the list leaves the box without a selection, which means "Auto".
     const int channels =
@@ -116,6 +121,14 @@ bool LoadProfile(const QString &path, EncoderSettings &settings, const QString &
 
     s.Volume =
         std::clamp(ini.readInteger(SecAudio, QStringLiteral("Volume"), s.Volume), 0, MaxVolume);
+    // Every format's own setting that the profile holds (a profile without one keeps it).
+    for (const OutputFormat &f : OutputFormats()) {
+        if (!f.setting)
+            continue;
+        int &value = s.*(f.setting->field);
+        value = std::clamp(ini.readInteger(SecAudio, f.setting->profileKey, value),
+                           f.setting->minimum, f.setting->maximum);
+    }
 
     s.TimeStart = ini.readBool(SecAdditional, QStringLiteral("TimeStart"), s.TimeStart);
     readSpin(ini, QStringLiteral("TimeStartH"), MaxHours, s.TimeStartH);
@@ -140,6 +153,9 @@ void SetDefaultParams(EncoderSettings &settings, const QString &autoText)
     settings.AudioChannelsIndex = d.AudioChannelsIndex;
     settings.AudioChannels = d.AudioChannels;
     settings.Volume = d.Volume;
+    for (const OutputFormat &f : OutputFormats())
+        if (f.setting)
+            settings.*(f.setting->field) = d.*(f.setting->field);
     settings.OutputFormat = d.OutputFormat;
     settings.AfterConversion = d.AfterConversion;
     settings.TimeStart = d.TimeStart;

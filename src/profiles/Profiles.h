@@ -1,6 +1,6 @@
 #pragma once
 
-#include "profiles/EncoderSettings.h"
+#include "engine/EncoderSettings.h"
 
 #include <QString>
 

@@ -10,6 +10,7 @@
 #include "engine/ConRun.h"
 #include "engine/EncodingParams.h"
 #include "engine/ErrorLog.h"
+#include "engine/OutputFormats.h"
 #include "input/FileListModel.h"
 #include "lang/AppStrings.h"
 #include "mediainfo/Probe.h"
@@ -82,7 +83,8 @@ void BatchDriver::waitMs(int ms)
 bool BatchDriver::isReserved(const QString &path) const
 {
     for (const Job *job : m_jobs)
-        if (!job->done && SameFileOnDisk(m_items.at(job->itemIndex).output, path))
+        if (!job->done && job->itemIndex >= 0 &&
+            SameFileOnDisk(m_items.at(job->itemIndex).output, path))
             return true;
     return false;
 }
@@ -142,6 +144,8 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
     m_scriptOutDir.clear();
     m_items.clear();
     m_covers.clear();
+    m_albums.clear();
+    m_albumOfRow.clear();
     m_state = ConversionState();
     m_state.Converting = true;
     m_state.BatMode = request.batMode;
@@ -186,6 +190,9 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
             return false;
         }
     }
+    // A script writes no tags, so it measures nothing either.
+    if (!request.batMode && !request.writesJobList() && AlbumLoudnessMeasured(request.settings))
+        planAlbums();
     if (request.writesJobList())
         m_jobSwitches = jobSwitches();
     const TRunParams &rp = m_params.RunParams;
@@ -207,6 +214,7 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
     Item item;
     item.row = row;
     item.no = no;
+    item.album = m_albumOfRow.value(row, -1);
     m_state.CurrentFileNo = item.no;
     // Children run in the program's directory: every path they get is absolute.
     item.input = ExpandFileName(isCue ? m_cue->item(row).subItem(5) : m_files->fullPath(row));
@@ -231,12 +239,7 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
         m_files->setStatus(row, m_strings.Main.Converting);
     item.result = m_strings.Main.Done;
     if (!applyExistingOutputPolicy(item)) {
-        if (!isCue && !m_req.batMode)
-            m_files->setStatus(row, item.result);
-        Q_EMIT outputDecided(item.no, item.output);
-        Q_EMIT statusChanged(item.no, item.result, StatusColor::WindowText);
-        Q_EMIT itemFinished(item.no, item.input, item.output, item.result, false);
-        m_items << item;
+        skipItem(item);
         return ItemStep::Skipped;
     }
     Q_EMIT outputDecided(item.no, item.output);
@@ -270,6 +273,18 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
     plan.itemIndex = m_items.size();
     m_items << item;
     return ItemStep::Run;
+}
+
+void BatchDriver::skipItem(const Item &item)
+{
+    if (!m_req.isCue && !m_req.batMode)
+        m_files->setStatus(item.row, item.result);
+    Q_EMIT outputDecided(item.no, item.output);
+    Q_EMIT statusChanged(item.no, item.result, StatusColor::WindowText);
+    Q_EMIT itemFinished(item.no, item.input, item.output, item.result, false);
+    m_items << item;
+    if (item.album >= 0)
+        albumMemberEnded(item.album);
 }
 
 int BatchDriver::existingOutputPolicy() const
@@ -319,12 +334,13 @@ bool BatchDriver::applyExistingOutputPolicy(Item &item)
     // A name held by a running job counts once that job has ended.
     waitForJobsHolding(item.output);
     item.outputFound = false;
-    if (!FileExists(item.output))
+    // A name that an item waiting for its album's figures will write counts as taken.
+    if (!FileExists(item.output) && !heldByWaitingItem(item.output))
         return true;
     const int policy = existingOutputPolicy();
     const auto taken = [this](const QString &name) {
         waitForJobsHolding(name);
-        return FileExists(name);
+        return FileExists(name) || heldByWaitingItem(name);
     };
     if (policy == opSkip) {
         item.result = m_strings.Main.Skipped;
@@ -364,6 +380,22 @@ bool BatchDriver::runItem(const ItemPlan &plan, RunOutcome &outcome)
     const bool serial = isSerial();
     const bool jobDuration = !serial && !m_req.isCue && plan.durationSec <= 0;
     QString error;
+    // An album's own loudness pass starts with its first track.
+    if (const int album = m_items.at(plan.itemIndex).album;
+        album >= 0 && !m_albums.at(album).passStarted) {
+        if (!startAlbumPass(album, &error)) {
+            outcome.reason = RunOutcome::StartFailed;
+            outcome.message = error;
+            return false;
+        }
+        if (serial)
+            waitForAllJobs();
+        waitForFreeSlot();
+        if (aborted()) {
+            finishItem(m_items[plan.itemIndex], 0, true, {}, QString());
+            return true;
+        }
+    }
     if (!startJob(m_items[plan.itemIndex], plan.ep, jobDuration ? 0 : plan.durationSec, &error)) {
         outcome.reason = RunOutcome::StartFailed;
         outcome.message = error;
@@ -379,16 +411,18 @@ bool BatchDriver::runItem(const ItemPlan &plan, RunOutcome &outcome)
 RunOutcome BatchDriver::endRun(RunOutcome &outcome)
 {
     waitForAllJobs();
-    // The playlist of a CUE run: the converted MP3 tracks in list order, beside the last
-    // track handled; for a job list the tracks its jobs will convert.
+    completeAllAlbums();
+    // The playlist of a CUE run: the converted tracks in list order (of the formats that
+    // playlists list), beside the last track handled; for a job list the tracks its jobs will
+    // convert.
     if (m_req.isCue && m_req.cueSaveM3u && m_state.FilesToConvert > 0) {
-        const bool mp3 = m_req.settings.OutputFormat == 0;
+        const bool listed = OutputFormatAt(m_req.settings.OutputFormat).inPlaylist;
         TM3UList m3u;
         for (const Item &item : std::as_const(m_items)) {
             if (item.converted)
-                m3u.trackConverted(item.output, mp3);
+                m3u.trackConverted(item.output, listed);
             else if (item.queued)
-                m3u.trackToBeConverted(item.output, mp3);
+                m3u.trackToBeConverted(item.output, listed);
             else
                 m3u.trackHandled(item.output);
         }
@@ -415,6 +449,7 @@ RunOutcome BatchDriver::endRun(RunOutcome &outcome)
 RunOutcome BatchDriver::endEarly(RunOutcome &outcome)
 {
     waitForAllJobs();
+    completeAllAlbums();
     cleanUp();
     Q_EMIT runEnded(outcome);
     if (m_closeAfterEarlyEnd)

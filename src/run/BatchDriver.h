@@ -1,9 +1,10 @@
 #pragma once
 
 #include "engine/AbortControl.h"
+#include "engine/EncoderSettings.h"
 #include "engine/EncodingParams.h"
+#include "engine/Loudness.h"
 #include "engine/OutputInterpreter.h"
-#include "profiles/EncoderSettings.h"
 #include "run/BatchScript.h"
 #include "run/ConversionRequest.h"
 #include "run/ConversionState.h"
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct TAppParams;
 class TAppStrings;
@@ -109,7 +111,8 @@ Q_SIGNALS:
 private:
     struct Job
     {
-        int itemIndex = -1;
+        int itemIndex = -1;  // the item whose output this job writes, or -1
+        int albumIndex = -1; // else the album whose loudness it measures
         ConsoleProcess *process = nullptr;
         QStringList output;
         QString tempFile;
@@ -131,6 +134,26 @@ private:
         // The output name was taken by a file when it was decided.
         bool outputFound = false;
         bool queued = false; // its line is in the job list
+        // ReplayGain: the album the item belongs to (-1: none), the loudness its job measured,
+        // and the finished job's file while it waits for its album's figures.
+        int album = -1;
+        std::optional<Loudness> loudness;
+        QString albumGain;
+        QString albumPeak;
+        QString waitingFile;
+    };
+    // The items of one album for its ReplayGain: a CUE run's tracks, or the files of one
+    // folder that share an ALBUM tag. Its loudness comes from a pass of its own over all of
+    // them; its peak is the highest of its tracks'.
+    struct Album
+    {
+        QList<AudioSegment> segments;
+        int members = 0;  // checked items
+        int finished = 0; // of them, ended (converted, failed or skipped)
+        bool passStarted = false;
+        bool passEnded = false;
+        bool completed = false;
+        std::optional<Loudness> loudness;
     };
 
     // What one checked item needs to run its job, decided in list order.
@@ -155,6 +178,8 @@ private:
     int existingOutputPolicy() const;
     // False when the item is skipped; otherwise its output may have a new unique name.
     bool applyExistingOutputPolicy(Item &item);
+    // The item ends here, skipped by the policy.
+    void skipItem(const Item &item);
     // The switches every line of a job list carries.
     QStringList jobSwitches() const;
     // The item's lines of the script or the job list.
@@ -164,9 +189,24 @@ private:
     bool makeOutputDir(const QString &dir);
     bool isSerial() const { return qMax(1, m_req.jobLimit) == 1; }
     bool startJob(Item &item, const TEncodingParams &ep, int durationSec, QString *error);
+    // Starts FFmpeg for `job` (its kind and item set); false, and the job deleted, when it
+    // cannot start.
+    bool launch(Job *job, const QStringList &args, QString *error);
     void onJobFinished(Job *job);
     void finishItem(Item &item, uint32_t exitCode, bool jobAborted, const QStringList &output,
                     const QString &tempFile);
+    // The ended job's file gets its tag and is moved into place; the item's status is told.
+    void deliverItem(Item &item, bool failed, const QStringList &output, const QString &tempFile);
+
+    // ReplayGain of albums (BatchDriverLoudness.cpp).
+    void planAlbums();
+    bool startAlbumPass(int album, QString *error);
+    void onAlbumPassFinished(Job *job);
+    void albumMemberEnded(int album);
+    void completeAlbum(int album);
+    void completeAllAlbums();
+    // An item waiting for its album's figures will write this name.
+    bool heldByWaitingItem(const QString &path) const;
     void onJobLine(Job *job);
     bool isReserved(const QString &path) const;
     void waitForJobsHolding(const QString &path);
@@ -177,8 +217,8 @@ private:
     void cleanUp();
     void afterRun(RunOutcome &outcome);
     bool aborted() const { return m_abort.aborted(); }
-    // The MP3 tag of a finished job, written into its temporary file; false, with the reason
-    // in `error`, when it could not be written.
+    // The tag of a finished job in its format's form, written into its temporary file; false,
+    // with the reason in `error`, when it could not be written.
     bool tagOutput(const Item &item, const QString &tempFile, QString *error);
 
     TAppParams &m_params;
@@ -205,4 +245,6 @@ private:
     // while it runs: its items need not ask for it again.
     QString m_scriptOutDir;
     QHash<QString, CoverArt> m_covers; // the cover of each CUE image, found once per run
+    QList<Album> m_albums;
+    QHash<int, int> m_albumOfRow; // checked rows that belong to an album
 };

@@ -9,6 +9,8 @@
 #include "engine/ConRun.h"
 #include "engine/EncodingParams.h"
 #include "engine/ErrorLog.h"
+#include "engine/Loudness.h"
+#include "engine/OutputFormats.h"
 #include "input/FileListModel.h"
 #include "lang/AppStrings.h"
 #include "mediainfo/Probe.h"
@@ -119,8 +121,14 @@ bool BatchDriver::startJob(Item &item, const TEncodingParams &ep, int durationSe
 
     TEncodingParams runEp = ep;
     runEp.fOut = job->tempFile;
-    const QStringList args = FFmpegArguments(runEp);
+    if (!launch(job, FFmpegArguments(runEp), error))
+        return false;
+    Q_EMIT jobStarted(item.no);
+    return true;
+}
 
+bool BatchDriver::launch(Job *job, const QStringList &args, QString *error)
+{
     job->process = new ConsoleProcess(this);
     job->process->setOutputList(&job->output);
     job->process->setLineHandler([this, job](const QString &) { onJobLine(job); });
@@ -138,7 +146,6 @@ bool BatchDriver::startJob(Item &item, const TEncodingParams &ep, int durationSe
             *error = runError.message;
         return false;
     }
-    Q_EMIT jobStarted(item.no);
     return true;
 }
 
@@ -147,6 +154,8 @@ void BatchDriver::onJobLine(Job *job)
     m_abort.onOutputLine();
     m_state.AbortRequested = m_abort.AbortRequested();
     m_state.ForceTerminate = m_abort.ForceTerminate();
+    if (job->itemIndex < 0)
+        return; // an album's loudness pass shows no progress
     const Item &item = m_items.at(job->itemIndex);
     if (job->durationFromOutput) {
         // The job prints the same description of its input that the probe reads.
@@ -172,7 +181,10 @@ void BatchDriver::onJobFinished(Job *job)
 {
     job->done = true;
     m_jobs.removeOne(job);
-    finishItem(m_items[job->itemIndex], job->exitCode, aborted(), job->output, job->tempFile);
+    if (job->albumIndex >= 0)
+        onAlbumPassFinished(job);
+    else
+        finishItem(m_items[job->itemIndex], job->exitCode, aborted(), job->output, job->tempFile);
     job->process->deleteLater();
     delete job;
     if (m_loop)
@@ -182,34 +194,48 @@ void BatchDriver::onJobFinished(Job *job)
 bool BatchDriver::tagOutput(const Item &item, const QString &tempFile, QString *error)
 {
     const TagOptions &options = m_req.tags;
-    if (!m_req.isCue)
-        return AddTag(item.input, tempFile, item.paramsAudio, options, error);
-    const TListItem row = m_cue->item(item.row);
-    CueTagData data;
-    data.Performer = row.subItem(1);
-    data.Album = m_cue->title();
-    data.Title = row.subItem(0);
-    data.Genre = m_cue->genre();
-    data.Date = m_cue->date();
-    data.TrackCaption = row.Caption;
-    data.TrackCount = m_cue->tracksText();
-    data.Comment = m_cue->comment();
-    data.Songwriter = m_cue->songwriter();
-    if (m_cue->tracksHaveOwnPerformers())
-        data.AlbumArtist = m_cue->performer();
-    data.DiscNumber = m_cue->discNumber();
-    data.TotalDiscs = m_cue->totalDiscs();
-    data.Isrc = m_cue->isrc(item.row);
-    // Every track of an image gets the image's cover.
-    if (options.Cover && !m_covers.contains(item.input))
-        m_covers.insert(item.input, FindCoverArt(item.input));
-    return AddTag_CUE(tempFile, data, item.paramsAudio, options, m_covers.value(item.input), error);
+    TagTexts texts;
+    CoverArt cover;
+    if (!m_req.isCue) {
+        texts = FileTagTexts(ReadFlacTagFields(item.input));
+        if (options.Cover)
+            cover = FindCoverArt(item.input);
+    } else {
+        const TListItem row = m_cue->item(item.row);
+        CueTagData data;
+        data.Performer = row.subItem(1);
+        data.Album = m_cue->title();
+        data.Title = row.subItem(0);
+        data.Genre = m_cue->genre();
+        data.Date = m_cue->date();
+        data.TrackCaption = row.Caption;
+        data.TrackCount = m_cue->tracksText();
+        data.Comment = m_cue->comment();
+        data.Songwriter = m_cue->songwriter();
+        if (m_cue->tracksHaveOwnPerformers())
+            data.AlbumArtist = m_cue->performer();
+        data.DiscNumber = m_cue->discNumber();
+        data.TotalDiscs = m_cue->totalDiscs();
+        data.Isrc = m_cue->isrc(item.row);
+        texts = CueTagTexts(data);
+        // Every track of an image gets the image's cover.
+        if (options.Cover && !m_covers.contains(item.input))
+            m_covers.insert(item.input, FindCoverArt(item.input));
+        cover = m_covers.value(item.input);
+    }
+    if (item.loudness) {
+        texts.TrackGain = ReplayGainText(item.loudness->integratedLufs);
+        texts.TrackPeak = ReplayPeakText(item.loudness->truePeakDbfs);
+    }
+    texts.AlbumGain = item.albumGain;
+    texts.AlbumPeak = item.albumPeak;
+    return WriteOutputTag(OutputFormatAt(m_req.settings.OutputFormat).tags, tempFile, texts,
+                          item.paramsAudio, options, cover, error);
 }
 
 void BatchDriver::finishItem(Item &item, uint32_t exitCode, bool jobAborted,
                              const QStringList &output, const QString &tempFile)
 {
-    const bool isCue = m_req.isCue;
     bool failed = false;
     if (exitCode != 0) {
         item.result = m_strings.Main.Error + QStringLiteral(" (") + QString::number(exitCode) +
@@ -232,16 +258,42 @@ void BatchDriver::finishItem(Item &item, uint32_t exitCode, bool jobAborted,
             0, QStringList(output) << QStringLiteral("No output file was written: ") + item.output);
         failed = true;
     }
-    if (!failed && haveFile) {
+    if (!failed && LoudnessMeasured(m_req.settings)) {
+        item.loudness = ParseLoudnessSummary(output);
+        if (!item.loudness) {
+            item.result = m_strings.Main.Error;
+            m_errors->addFailedJob(0, QStringList(output)
+                                          << QStringLiteral("No loudness was measured for ") +
+                                                 item.output);
+            failed = true;
+        }
+    }
+    if (!tempFile.isEmpty()) // a job ran
+        Q_EMIT jobExited(item.no, int(exitCode));
+    if (!failed && item.album >= 0) {
+        // Tagged and moved into place once its album's figures are known.
+        item.waitingFile = tempFile;
+        albumMemberEnded(item.album);
+        return;
+    }
+    deliverItem(item, failed, output, tempFile);
+    if (item.album >= 0)
+        albumMemberEnded(item.album);
+}
+
+void BatchDriver::deliverItem(Item &item, bool failed, const QStringList &output,
+                              const QString &tempFile)
+{
+    if (!failed) {
         // Tags go into the new file before it replaces anything. A file whose tag could not
         // be written is kept (its audio is good) but is no success.
         QString tagError;
-        if (m_req.settings.OutputFormat == 0 && !tagOutput(item, tempFile, &tagError)) {
+        if (OutputFormatAt(m_req.settings.OutputFormat).tags != TagForm::None &&
+            !tagOutput(item, tempFile, &tagError)) {
             item.result = m_strings.Main.Error;
-            m_errors->addFailedJob(exitCode,
-                                   QStringList(output)
-                                       << QStringLiteral("The tag could not be written to ") +
-                                              item.output + QStringLiteral(": ") + tagError);
+            m_errors->addFailedJob(0, QStringList(output)
+                                          << QStringLiteral("The tag could not be written to ") +
+                                                 item.output + QStringLiteral(": ") + tagError);
             failed = true;
         }
         QString error;
@@ -260,10 +312,8 @@ void BatchDriver::finishItem(Item &item, uint32_t exitCode, bool jobAborted,
         ForceDeleteFile(item.output);
 
     const StatusColor color = failed ? StatusColor::Error : StatusColor::OK;
-    if (!isCue && !m_req.batMode)
+    if (!m_req.isCue && !m_req.batMode)
         m_files->setStatus(item.row, item.result);
-    if (!tempFile.isEmpty()) // a job ran
-        Q_EMIT jobExited(item.no, int(exitCode));
     Q_EMIT statusChanged(item.no, item.result, color);
     Q_EMIT itemFinished(item.no, item.input, item.output, item.result, failed);
 }

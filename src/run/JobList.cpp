@@ -3,6 +3,7 @@
 #include "common/Product.h"
 #include "common/QX_FileSystem.h"
 #include "common/QX_Strings.h"
+#include "engine/OutputFormats.h"
 #include "run/BatchScript.h"
 
 namespace {
@@ -27,8 +28,12 @@ QString timeText(int h, int m, int s, int ms)
 void addEncoderSwitches(QStringList &out, const EncoderSettings &s, bool isCue)
 {
     const TPanelEnableState on = PanelEnableRules(s, isCue);
+    // The name the switch takes ("VORBIS" for Ogg Vorbis).
+    const OutputFormat &format = OutputFormatAt(s.OutputFormat);
     out << QStringLiteral("-FORMAT=") +
-               (s.OutputFormat == 1 ? QStringLiteral("WAV") : QStringLiteral("MP3"));
+               (format.alias.isEmpty() ? format.name : format.alias).toUpper();
+    if (format.setting)
+        out << format.setting->cliSwitch + QString::number(s.*(format.setting->field));
     if (on.BitrateMode) {
         const char *const modes[] = {"CBR", "ABR", "VBR"};
         out << QStringLiteral("-MODE=") + QLatin1String(modes[qBound(0, s.BitrateMode, 2)]);
@@ -40,6 +45,9 @@ void addEncoderSwitches(QStringList &out, const EncoderSettings &s, bool isCue)
     out << QStringLiteral("-SAMPLING=") + numberOrAuto(s.AudioSampling)
         << QStringLiteral("-CHANNELS=") + numberOrAuto(s.AudioChannels)
         << QStringLiteral("-VOLUME=") + QString::number(s.Volume);
+    if (on.ReplayGain && s.ReplayGain > 0)
+        out << QStringLiteral("-REPLAYGAIN=") +
+                   (s.ReplayGain == 2 ? QStringLiteral("ALBUM") : QStringLiteral("TRACK"));
     if (on.TimeStartFields)
         out << QStringLiteral("-START=") +
                    timeText(s.TimeStartH, s.TimeStartM, s.TimeStartS, s.TimeStartMs);

@@ -1,45 +1,9 @@
 #include "tags/TagLibFile.h"
 
-#include <QFile>
-
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
 #include <taglib/flacfile.h>
 #include <taglib/flacpicture.h>
-
-namespace {
-
-// A file name as TagLib opens it. On Windows it must be the wide name: the ANSI code page
-// cannot spell every name a user's files carry.
-class NativeName
-{
-public:
-    explicit NativeName(const QString &path)
-#ifdef Q_OS_WIN
-        : m_name(path)
-#else
-        : m_name(QFile::encodeName(path))
-#endif
-    {
-    }
-    operator TagLib::FileName() const
-    {
-#ifdef Q_OS_WIN
-        return reinterpret_cast<const wchar_t *>(m_name.utf16());
-#else
-        return m_name.constData();
-#endif
-    }
-
-private:
-#ifdef Q_OS_WIN
-    QString m_name;
-#else
-    QByteArray m_name;
-#endif
-};
-
-} // namespace
 
 double StreamHeaderSeconds(const QString &path)
 {

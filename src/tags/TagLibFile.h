@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
+
+#include <taglib/tiostream.h>
 
 // What the program reads from audio files through TagLib.
 
@@ -11,3 +14,33 @@ double StreamHeaderSeconds(const QString &path);
 
 // The data of a FLAC file's front-cover pictures, in file order; empty for any other file.
 QList<QByteArray> FlacFrontCovers(const QString &path);
+
+// A file name as TagLib opens it. On Windows it must be the wide name: the ANSI code page
+// cannot spell every name a user's files carry.
+class NativeName
+{
+public:
+    explicit NativeName(const QString &path)
+#ifdef Q_OS_WIN
+        : m_name(path)
+#else
+        : m_name(QFile::encodeName(path))
+#endif
+    {
+    }
+    operator TagLib::FileName() const
+    {
+#ifdef Q_OS_WIN
+        return reinterpret_cast<const wchar_t *>(m_name.utf16());
+#else
+        return m_name.constData();
+#endif
+    }
+
+private:
+#ifdef Q_OS_WIN
+    QString m_name;
+#else
+    QByteArray m_name;
+#endif
+};

@@ -1,6 +1,7 @@
 #include "tags/TagTransfer.h"
 
 #include "common/Product.h"
+#include "tags/FormatTags.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -40,6 +41,12 @@ QByteArray frame(const char *id, const QByteArray &body)
 QByteArray textFrame(const char *id, const QString &text)
 {
     return frame(id, kEncodingUtf16 + utf16WithBom(text));
+}
+
+// TXXX: encoding, the description and the value, both terminated.
+QByteArray userTextFrame(const QString &description, const QString &value)
+{
+    return frame("TXXX", kEncodingUtf16 + utf16WithBom(description) + utf16WithBom(value));
 }
 
 QByteArray commentFrame(const QString &text)
@@ -268,7 +275,23 @@ QByteArray BuildId3Tag(const TagTexts &texts, const QString &paramsAudio, const 
         frames += textFrame("TSRC", texts.Isrc);
     if (options.Cover && !cover.isEmpty())
         frames += pictureFrame(cover);
+    for (const auto &[name, value] : ReplayGainFields(texts))
+        frames += userTextFrame(name, value);
     return tagWithFrames(frames);
+}
+
+QList<QPair<QString, QString>> ReplayGainFields(const TagTexts &texts)
+{
+    QList<QPair<QString, QString>> fields;
+    const auto add = [&fields](const char *name, const QString &value) {
+        if (!value.isEmpty())
+            fields.append({QLatin1String(name), value});
+    };
+    add("REPLAYGAIN_TRACK_GAIN", texts.TrackGain);
+    add("REPLAYGAIN_TRACK_PEAK", texts.TrackPeak);
+    add("REPLAYGAIN_ALBUM_GAIN", texts.AlbumGain);
+    add("REPLAYGAIN_ALBUM_PEAK", texts.AlbumPeak);
+    return fields;
 }
 
 QByteArray BuildFileTag(const FlacTagFields &fields, const QString &paramsAudio,
@@ -295,4 +318,21 @@ bool AddTag_CUE(const QString &mp3File, const CueTagData &data, const QString &p
                 const TagOptions &options, const CoverArt &cover, QString *error)
 {
     return writeTag(mp3File, BuildCueTag(data, paramsAudio, options, cover), error);
+}
+
+bool WriteOutputTag(TagForm form, const QString &file, const TagTexts &texts,
+                    const QString &paramsAudio, const TagOptions &options, const CoverArt &cover,
+                    QString *error)
+{
+    switch (form) {
+    case TagForm::Id3v23:
+        return writeTag(file, BuildId3Tag(texts, paramsAudio, options, cover), error);
+    case TagForm::VorbisComments:
+        return WriteVorbisCommentTag(file, texts, paramsAudio, options, cover, error);
+    case TagForm::Mp4Atoms:
+        return WriteMp4Tag(file, texts, paramsAudio, options, cover, error);
+    case TagForm::None:
+        break;
+    }
+    return true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "engine/OutputFormats.h"
 #include "tags/FlacMetadata.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // The fuller frames, each written only when switched on (all are by default) and when it has
@@ -80,7 +83,17 @@ struct TagTexts
     QString Disc;        // TPOS ("2/3")
     QString Composer;    // TCOM
     QString Isrc;        // TSRC
+    // ReplayGain, each written only when not empty (TXXX frames, after the fuller frames):
+    // gains as "-7.52 dB", peaks as "0.988553".
+    QString TrackGain; // REPLAYGAIN_TRACK_GAIN
+    QString TrackPeak; // REPLAYGAIN_TRACK_PEAK
+    QString AlbumGain; // REPLAYGAIN_ALBUM_GAIN
+    QString AlbumPeak; // REPLAYGAIN_ALBUM_PEAK
 };
+
+// The ReplayGain fields by the names every tag form uses for them, in the order they are
+// written; only those with a value.
+QList<QPair<QString, QString>> ReplayGainFields(const TagTexts &texts);
 
 TagTexts FileTagTexts(const FlacTagFields &fields);
 TagTexts CueTagTexts(const CueTagData &data);
@@ -109,3 +122,12 @@ QByteArray BuildCueTag(const CueTagData &data, const QString &paramsAudio,
 
 // The text of the TENC frame.
 QString EncodedByText();
+
+// Writes the tag of an output file in the form its format takes, replacing the tags the file
+// had (FFmpeg copies the source's): an ID3v2.3 tag as BuildId3Tag makes it, Vorbis comments
+// with the cover as a picture block (FLAC, Opus, Ogg Vorbis), or MP4 atoms. Nothing is
+// written for TagForm::None. False, with the reason in `error`, when the file cannot be read
+// as that form or not be saved.
+bool WriteOutputTag(TagForm form, const QString &file, const TagTexts &texts,
+                    const QString &paramsAudio, const TagOptions &options = {},
+                    const CoverArt &cover = {}, QString *error = nullptr);

@@ -2,6 +2,7 @@
 
 #include "app/AppParams.h"
 #include "common/QX_FileSystem.h"
+#include "engine/OutputFormats.h"
 #include "lang/AppStrings.h"
 #include "ui/CollapsiblePanel.h"
 #include "ui/ProfilePicker.h"
@@ -62,6 +63,27 @@ void selectText(QComboBox *box, const QString &text)
 {
     const int i = box->findText(text, Qt::MatchExactly);
     box->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+// A row of the audio grid: label, field and unit columns (a field without a unit spans both).
+void addRow(QGridLayout *grid, int &row, QLabel *label, QWidget *field, QWidget *unit = nullptr)
+{
+    grid->addWidget(label, row, 0);
+    if (unit) {
+        grid->addWidget(field, row, 1);
+        grid->addWidget(unit, row, 2);
+    } else {
+        grid->addWidget(field, row, 1, 1, 2);
+    }
+    ++row;
+}
+
+// Shows or hides the widgets given (a missing one, null, is left out).
+void setShown(bool on, std::initializer_list<QWidget *> widgets)
+{
+    for (QWidget *w : widgets)
+        if (w)
+            w->setVisible(on);
 }
 
 const char *const StartNames[] = {"udTimeStartH", "udTimeStartM", "udTimeStartS", "udTimeStartMs"};
@@ -140,16 +162,8 @@ void EncoderPanel::buildAudio()
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
     int row = 0;
-    // Label, field and unit columns.
     const auto add = [&](QLabel *label, QWidget *field, QWidget *unit = nullptr) {
-        grid->addWidget(label, row, 0);
-        if (unit) {
-            grid->addWidget(field, row, 1);
-            grid->addWidget(unit, row, 2);
-        } else {
-            grid->addWidget(field, row, 1, 1, 2);
-        }
-        ++row;
+        addRow(grid, row, label, field, unit);
     };
     m_lblOutputFormat = named(new QLabel, "lblOutputFormat");
     m_cbOutputFormat = pickList("cbOutputFormat");
@@ -172,6 +186,7 @@ void EncoderPanel::buildAudio()
     m_btnInfoAudioBitrates = named(new QToolButton, "btnInfoAudioBitrates");
     m_btnInfoAudioBitrates->setText(QStringLiteral("Info"));
     grid->addWidget(m_btnInfoAudioBitrates, row++, 1, 1, 2, Qt::AlignRight);
+    buildFormatRows(grid, row);
 
     m_lblAudioSampling = named(new QLabel, "lblAudioSampling");
     m_cbAudioSampling = pickList("cbAudioSampling");
@@ -196,16 +211,48 @@ void EncoderPanel::buildAudio()
     grid->setColumnStretch(1, 1);
     m_panels[AudioPanel]->bodyLayout()->addLayout(grid);
 
-    for (QComboBox *box : {m_cbOutputFormat, m_cbBitrateMode})
-        connect(box, &QComboBox::currentIndexChanged, this, [this] {
-            if (!IsUpdatingControls())
-                Q_EMIT rulesInputChanged();
-        });
+    connect(m_cbOutputFormat, &QComboBox::currentIndexChanged, this, [this](int format) {
+        if (IsUpdatingControls())
+            return;
+        fillSampling(qMax(0, format));
+        ruleInputChanged();
+    });
+    connect(m_cbBitrateMode, &QComboBox::currentIndexChanged, this,
+            &EncoderPanel::ruleInputChanged);
     connect(m_tbAudioVolume, &QSlider::valueChanged, this, &EncoderPanel::volumeChanged);
     connect(m_btnInfoAudioBitrates, &QToolButton::clicked, this, [this] {
         if (FileExists(m_params.AudioBitratesFile))
             Dialogs().openUrl(QUrl::fromLocalFile(m_params.AudioBitratesFile));
     });
+}
+
+void EncoderPanel::buildFormatRows(QGridLayout *grid, int &row)
+{
+    const QList<OutputFormat> &formats = OutputFormats();
+    m_formatRows.resize(formats.size());
+    const EncoderSettings defaults;
+    for (int i = 0; i < formats.size(); ++i) {
+        const std::optional<FormatSetting> &setting = formats.at(i).setting;
+        if (!setting)
+            continue;
+        FormatRow &r = m_formatRows[i];
+        r.label = new QLabel;
+        r.label->setObjectName(QStringLiteral("lbl") + setting->profileKey);
+        r.spin = new QSpinBox;
+        r.spin->setObjectName(QStringLiteral("ud") + setting->profileKey);
+        r.spin->setRange(setting->minimum, setting->maximum);
+        r.spin->setSingleStep(setting->step);
+        r.spin->setValue(defaults.*(setting->field));
+        r.spin->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        r.label->setBuddy(r.spin);
+        if (setting->kbits) {
+            r.unit = new QLabel(QStringLiteral("kbit/s"));
+            r.unit->setObjectName(QStringLiteral("lblKbits") + setting->profileKey);
+        }
+        addRow(grid, row, r.label, r.spin, r.unit);
+        // Shown by the rules while its format is chosen.
+        setShown(false, {r.label, r.spin, r.unit});
+    }
 }
 
 QWidget *EncoderPanel::timeRow(const QString &prefix, QSpinBox **fields, QLabel **labels)
@@ -245,16 +292,42 @@ void EncoderPanel::buildAdditional()
     range->addWidget(m_chTimeEnd);
     range->addWidget(timeRow(QStringLiteral("End"), m_endFields, m_endLabels));
     body->addWidget(m_gbTimeRange);
+    buildReplayGain(body);
     m_lblAfterConversion = named(new QLabel, "lblAfterConversion");
     m_cbAfterConversion = pickList("cbAfterConversion");
     body->addWidget(m_lblAfterConversion);
     body->addWidget(m_cbAfterConversion);
 
     for (QCheckBox *box : {m_chTimeStart, m_chTimeEnd})
-        connect(box, &QCheckBox::toggled, this, [this] {
-            if (!IsUpdatingControls())
-                Q_EMIT rulesInputChanged();
-        });
+        connect(box, &QCheckBox::toggled, this, &EncoderPanel::ruleInputChanged);
+}
+
+void EncoderPanel::buildReplayGain(QVBoxLayout *body)
+{
+    m_gbReplayGain = named(new QGroupBox, "gbReplayGain");
+    auto *box = new QVBoxLayout(m_gbReplayGain);
+    box->setSpacing(3);
+    m_chReplayGainTrack = named(new QCheckBox, "chReplayGainTrack");
+    m_chReplayGainAlbum = named(new QCheckBox, "chReplayGainAlbum");
+    box->addWidget(m_chReplayGainTrack);
+    box->addWidget(m_chReplayGainAlbum);
+    body->addWidget(m_gbReplayGain);
+    // The album's gain comes on top of the tracks' gains.
+    connect(m_chReplayGainTrack, &QCheckBox::toggled, this, &EncoderPanel::ruleInputChanged);
+}
+
+void EncoderPanel::ruleInputChanged()
+{
+    if (!IsUpdatingControls())
+        Q_EMIT rulesInputChanged();
+}
+
+void EncoderPanel::fillSampling(int format)
+{
+    const QString shown = m_cbAudioSampling->currentText();
+    fill(m_cbAudioSampling, EncoderLists::samplingRates(m_autoText, format), 0);
+    selectText(m_cbAudioSampling, shown);
+    m_samplingFormat = format;
 }
 
 void EncoderPanel::setOutputActions(QAction *browse, QAction *explore)
@@ -274,7 +347,9 @@ void EncoderPanel::PrepareControls(const TAppStrings &strings)
     fill(m_cbBitrateMode, EncoderLists::bitrateModes(), 0);
     fill(m_cbPresets, EncoderLists::presets(), 3);
     fill(m_cbOutputFormat, EncoderLists::outputFormats(), 0);
-    fill(m_cbAudioSampling, EncoderLists::samplingRates(autoText), 0);
+    m_autoText = autoText;
+    fill(m_cbAudioSampling, EncoderLists::samplingRates(autoText, 0), 0);
+    m_samplingFormat = 0;
     fill(m_cbAfterConversion,
          {strings.Main.cbAfterConversion_DoNothing, strings.Main.cbAfterConversion_CloseApplication,
           strings.Main.cbAfterConversion_CloseWindows},
@@ -301,6 +376,10 @@ EncoderSettings EncoderPanel::settings() const
     s.AudioChannelsIndex = m_cbAudioChannels->currentIndex();
     s.AudioChannels = m_cbAudioChannels->currentText();
     s.Volume = m_tbAudioVolume->value();
+    const QList<OutputFormat> &formats = OutputFormats();
+    for (int i = 0; i < formats.size(); ++i)
+        if (m_formatRows.at(i).spin)
+            s.*(formats.at(i).setting->field) = m_formatRows.at(i).spin->value();
     s.TimeStart = m_chTimeStart->isChecked();
     s.TimeStartH = m_startFields[0]->value();
     s.TimeStartM = m_startFields[1]->value();
@@ -312,6 +391,8 @@ EncoderSettings EncoderPanel::settings() const
     s.TimeEndS = m_endFields[2]->value();
     s.TimeEndMs = m_endFields[3]->value();
     s.AfterConversion = m_cbAfterConversion->currentIndex();
+    s.ReplayGain =
+        m_chReplayGainTrack->isChecked() ? (m_chReplayGainAlbum->isChecked() ? 2 : 1) : 0;
     return s;
 }
 
@@ -325,10 +406,17 @@ void EncoderPanel::setSettings(const EncoderSettings &s)
     selectIndex(m_cbBitrateMode, s.BitrateMode);
     selectIndex(m_cbPresets, s.Preset);
     selectText(m_cbAudioBitrate, s.AudioBitrate);
+    const int format = qMax(0, m_cbOutputFormat->currentIndex());
+    if (format != m_samplingFormat)
+        fillSampling(format);
     selectText(m_cbAudioSampling, s.AudioSampling);
     selectIndex(m_cbAudioChannels, s.AudioChannelsIndex);
     m_tbAudioVolume->setValue(s.Volume);
     volumeChanged(m_tbAudioVolume->value());
+    const QList<OutputFormat> &formats = OutputFormats();
+    for (int i = 0; i < formats.size(); ++i)
+        if (m_formatRows.at(i).spin)
+            m_formatRows.at(i).spin->setValue(s.*(formats.at(i).setting->field));
     m_chTimeStart->setChecked(s.TimeStart);
     const int start[] = {s.TimeStartH, s.TimeStartM, s.TimeStartS, s.TimeStartMs};
     const int end[] = {s.TimeEndH, s.TimeEndM, s.TimeEndS, s.TimeEndMs};
@@ -338,6 +426,8 @@ void EncoderPanel::setSettings(const EncoderSettings &s)
     }
     m_chTimeEnd->setChecked(s.TimeEnd);
     selectIndex(m_cbAfterConversion, s.AfterConversion);
+    m_chReplayGainTrack->setChecked(s.ReplayGain >= 1);
+    m_chReplayGainAlbum->setChecked(s.ReplayGain == 2);
 }
 
 void EncoderPanel::applyRules(bool isCue)
@@ -347,6 +437,14 @@ void EncoderPanel::applyRules(bool isCue)
         for (QWidget *w : widgets)
             w->setEnabled(on);
     };
+    // A format with a setting of its own shows it in place of MP3's boxes.
+    setShown(st.LameVisible,
+             {m_lblBitrateMode, m_cbBitrateMode, m_lblLamePreset, m_cbPresets, m_lblAudioBitrate,
+              m_cbAudioBitrate, m_lblKbits, m_btnInfoAudioBitrates});
+    for (int i = 0; i < m_formatRows.size(); ++i) {
+        const FormatRow &r = m_formatRows.at(i);
+        setShown(i == st.FormatSetting, {r.label, r.spin, r.unit});
+    }
     enable(st.BitrateMode, {m_cbBitrateMode, m_lblBitrateMode});
     enable(st.AudioBitrate, {m_cbAudioBitrate, m_lblAudioBitrate, m_lblKbits});
     enable(st.Presets, {m_cbPresets, m_lblLamePreset});
@@ -359,6 +457,8 @@ void EncoderPanel::applyRules(bool isCue)
         m_btnBrowseOutDir->defaultAction()->setEnabled(st.OutDir);
     if (m_btnExploreOutDir->defaultAction())
         m_btnExploreOutDir->defaultAction()->setEnabled(st.OutDir);
+    m_chReplayGainTrack->setEnabled(st.ReplayGain);
+    m_chReplayGainAlbum->setEnabled(st.ReplayGainAlbum);
     m_chTimeStart->setEnabled(st.TimeStartCheck);
     m_chTimeEnd->setEnabled(st.TimeEndCheck);
     for (int i = 0; i < 4; ++i) {
@@ -414,6 +514,19 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
         m_startLabels[i]->setText(timeTexts[i]);
         m_endLabels[i]->setText(timeTexts[i]);
     }
+    const QList<OutputFormat> &formats = OutputFormats();
+    for (int i = 0; i < formats.size(); ++i) {
+        if (!m_formatRows.at(i).spin)
+            continue;
+        const FormatSetting &setting = *formats.at(i).setting;
+        m_formatRows.at(i).label->setText(m.*(setting.caption));
+        m_formatRows.at(i).spin->setToolTip(m.*(setting.hint));
+    }
+    m_gbReplayGain->setTitle(m.gbReplayGain);
+    m_chReplayGainTrack->setText(m.chReplayGainTrack);
+    m_chReplayGainTrack->setToolTip(m.hintReplayGainTrack);
+    m_chReplayGainAlbum->setText(m.chReplayGainAlbum);
+    m_chReplayGainAlbum->setToolTip(m.hintReplayGainAlbum);
     m_lblAfterConversion->setText(m.lblAfterConversion);
     // Translated entries keep their selection.
     const int after = m_cbAfterConversion->currentIndex();
@@ -433,6 +546,7 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
     relabelAuto(m_cbAudioChannels, m.Auto, false);
     relabelAuto(m_cbAudioBitrate, m.Auto, true);
     relabelAuto(m_cbAudioSampling, m.Auto, true);
+    m_autoText = m.Auto;
     updateGeometry();
 }
 

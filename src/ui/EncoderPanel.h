@@ -1,7 +1,8 @@
 #pragma once
 
-#include "profiles/EncoderSettings.h"
+#include "engine/EncoderSettings.h"
 
+#include <QList>
 #include <QWidget>
 
 class CollapsiblePanel;
@@ -10,6 +11,7 @@ class ProfilePicker;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -17,6 +19,7 @@ class QRadioButton;
 class QSlider;
 class QSpinBox;
 class QToolButton;
+class QVBoxLayout;
 class TAppStrings;
 struct TAppParams;
 
@@ -65,8 +68,14 @@ private:
     void buildAudio();
     void buildAdditional();
     QWidget *timeRow(const QString &prefix, QSpinBox **fields, QLabel **labels);
+    void buildFormatRows(QGridLayout *grid, int &row);
+    void buildReplayGain(QVBoxLayout *body);
     void volumeChanged(int value);
     void relabelAuto(QComboBox *box, const QString &autoText, bool keepTypedNumber);
+    // The sampling list offers the rates the format's encoder takes; the rate shown stays
+    // when the format takes it, else the list shows "Auto".
+    void fillSampling(int format);
+    void ruleInputChanged();
 
     const TAppParams &m_params;
     QString m_appDir;
@@ -102,6 +111,17 @@ private:
     QLabel *m_lblAudioVolumeInfo;
     QLabel *m_lblAudioVolume;
     QSlider *m_tbAudioVolume;
+    // The formats' own settings, one row each, indexed like OutputFormats(); a format without
+    // a setting of its own has an empty row.
+    struct FormatRow
+    {
+        QLabel *label = nullptr;
+        QSpinBox *spin = nullptr;
+        QLabel *unit = nullptr;
+    };
+    QList<FormatRow> m_formatRows;
+    int m_samplingFormat = -1; // the format the sampling list was filled for
+    QString m_autoText;        // entry 0 of the sampling list
 
     QGroupBox *m_gbTimeRange;
     QCheckBox *m_chTimeStart;
@@ -112,4 +132,7 @@ private:
     QLabel *m_endLabels[4];
     QLabel *m_lblAfterConversion;
     QComboBox *m_cbAfterConversion;
+    QGroupBox *m_gbReplayGain;
+    QCheckBox *m_chReplayGainTrack;
+    QCheckBox *m_chReplayGainAlbum;
 };

@@ -262,6 +262,7 @@ MainSettings FormMain::currentSettings() const
     s.OutDir = enc.OutDir;
     s.cbOutputExists = enc.OutputExists;
     s.cbAfterConversion = enc.AfterConversion;
+    s.ReplayGain = enc.ReplayGain;
     s.cpOutputCollapsed = m_panel->panel(EncoderPanel::OutputPanel)->isCollapsed();
     s.cpProfileCollapsed = m_panel->panel(EncoderPanel::ProfilePanel)->isCollapsed();
     s.cpAudioCollapsed = m_panel->panel(EncoderPanel::AudioPanel)->isCollapsed();
@@ -314,6 +315,7 @@ void FormMain::applyMainSettings(const MainSettings &s)
     enc.OutDir = s.OutDir;
     enc.OutputExists = s.cbOutputExists;
     enc.AfterConversion = s.cbAfterConversion;
+    enc.ReplayGain = s.ReplayGain;
     m_panel->setSettings(enc);
     m_panel->panel(EncoderPanel::OutputPanel)->setCollapsed(s.cpOutputCollapsed);
     m_panel->panel(EncoderPanel::ProfilePanel)->setCollapsed(s.cpProfileCollapsed);

@@ -48,6 +48,8 @@ QString valueOf(const MainSettings &s, const QString &name)
         return b(s.TagAlbumArtist);
     if (name == QLatin1String("TagCover"))
         return b(s.TagCover);
+    if (name == QLatin1String("ReplayGain"))
+        return QString::number(s.ReplayGain);
     if (name == QLatin1String("AcceptAllMediaFiles"))
         return b(s.AcceptAllMediaFiles);
     if (name == QLatin1String("OutIn"))
@@ -240,6 +242,12 @@ private Q_SLOTS:
         QTest::newRow("TagCover absent: on") << ""
                                              << "TagCover"
                                              << "1";
+        QTest::newRow("ReplayGain album") << "ReplayGain=2"
+                                          << "ReplayGain"
+                                          << "2";
+        QTest::newRow("ReplayGain 3 is ignored") << "ReplayGain=3"
+                                                 << "ReplayGain"
+                                                 << "0";
         QTest::newRow("GridLines") << "GridLines=1"
                                    << "GridLines"
                                    << "1";
@@ -410,7 +418,7 @@ private Q_SLOTS:
                  << QStringLiteral("CuePregap") << QStringLiteral("CueHiddenTrack")
                  << QStringLiteral("TagAlbumArtist") << QStringLiteral("TagDiscNumber")
                  << QStringLiteral("TagComposer") << QStringLiteral("TagIsrc")
-                 << QStringLiteral("TagCover");
+                 << QStringLiteral("TagCover") << QStringLiteral("ReplayGain");
         for (int i = 1; i <= 5; ++i)
             expected << QStringLiteral("lvColumn%1").arg(i);
         for (int i = 1; i <= 8; ++i)

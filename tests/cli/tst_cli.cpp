@@ -393,6 +393,51 @@ private Q_SLOTS:
         QVERIFY(r.out.isEmpty());
     }
 
+    // The other formats print their real commands, from switches or from a profile; a
+    // format's own switch that does not apply to the format ends the program.
+    void formatsPrintTheirCommands_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("audio");
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("FLAC, level 8")
+            << QStringList{"-FORMAT=FLAC", "-LEVEL=8"} << 0 << "-c:a flac -compression_level 8"
+            << ".flac";
+        QTest::newRow("AAC") << QStringList{"-FORMAT=aac"} << 0 << "-c:a aac -b:a 256k"
+                             << ".m4a";
+        QTest::newRow("Opus from a profile")
+            << QStringList{"-PROFILE=Small"} << 0 << "-c:a libopus -b:a 64k -vbr on"
+            << ".opus";
+        QTest::newRow("Vorbis quality on Opus")
+            << QStringList{"-PROFILE=Small", "-QUALITY=4"} << 2 << "-1 to 10 (Ogg Vorbis)"
+            << "";
+        QTest::newRow("a level for MP3") << QStringList{"-LEVEL=5"} << 2 << "0 to 8 (FLAC)"
+                                         << "";
+    }
+
+    void formatsPrintTheirCommands()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, audio);
+        QFETCH(QString, ext);
+        QVERIFY(QDir().mkpath(appPath(QStringLiteral("profiles"))));
+        QVERIFY(TestSupport::writeAll(appPath(QStringLiteral("profiles/Small.ini")),
+                                      "[AUDIO]\r\nOutputFormat=Opus\r\nOpusBitrate=64\r\n"));
+        const CliResult r = runCli(QStringList{QStringLiteral("-PRINT"), m_a} + args);
+        QCOMPARE(r.code, code);
+        if (code != 0) {
+            QVERIFY2(r.err.contains(audio), qPrintable(r.err));
+            QVERIFY(r.out.isEmpty());
+            return;
+        }
+        QCOMPARE(r.out, QLatin1Char('"') + TestSupport::ffmpeg() + QStringLiteral("\" -y  -i \"") +
+                            m_a + QStringLiteral("\" -vn -sn ") + audio +
+                            QStringLiteral("  \"<output_file") + ext + QStringLiteral(">\"\n"));
+    }
+
     // The switches give the command that a profile holding the same choices gives.
     void encoderSwitchesMatchProfile()
     {

@@ -23,7 +23,8 @@ TEncodingParams paramsAfter(const QStringList &args, bool *allTaken)
         *allTaken = switches.take(arg, &error) && error.isEmpty() && *allTaken;
     }
     EncoderSettings s = DefaultEncoderSettings(Auto);
-    switches.applyTo(s, Auto);
+    QString error;
+    *allTaken = switches.applyTo(s, Auto, &error) && *allTaken;
     TEncodingParams ep;
     ep.fIn = QStringLiteral("/in/a.flac");
     ep.fOut = QStringLiteral("/out/a.mp3");
@@ -122,6 +123,30 @@ private Q_SLOTS:
         QTest::newRow("bitrate kept under VBR, as on the panel")
             << QStringList{"-BITRATE=128"} << lame + " -q:a 2"
             << "";
+        QTest::newRow("FLAC, level 8")
+            << QStringList{"-LEVEL=8", "-FORMAT=flac"} << "-vn -sn -c:a flac -compression_level 8"
+            << "";
+        QTest::newRow("Opus 96 kbit/s at 24 kHz")
+            << QStringList{"-FORMAT=OPUS", "-BITRATE=96", "-SAMPLING=24000"}
+            << "-vn -sn -c:a libopus -b:a 96k -vbr on -ar 24000"
+            << "";
+        QTest::newRow("AAC 320") << QStringList{"-BITRATE=320", "-FORMAT=AAC"}
+                                 << "-vn -sn -c:a aac -b:a 320k"
+                                 << "";
+        QTest::newRow("Vorbis, quality -1")
+            << QStringList{"-FORMAT=Vorbis", "-QUALITY=-1"} << "-vn -sn -c:a libvorbis -q:a -1"
+            << "";
+        QTest::newRow("Ogg Vorbis by its whole name")
+            << QStringList{"-FORMAT=Ogg Vorbis"} << "-vn -sn -c:a libvorbis -q:a 6"
+            << "";
+        QTest::newRow("ReplayGain: the range is cut at the input")
+            << QStringList{"-REPLAYGAIN=track", "-END=10"}
+            << lame + " -q:a 2 -af asplit[e][m];[m]ebur128=peak=true:framelog=verbose,"
+                      "anullsink;[e]anull"
+            << "";
+        QTest::newRow("ReplayGain off")
+            << QStringList{"-REPLAYGAIN=ALBUM", "-REPLAYGAIN=OFF"} << lame + " -q:a 2"
+            << "";
     }
 
     void accepted()
@@ -139,65 +164,92 @@ private Q_SLOTS:
     void refused_data()
     {
         QTest::addColumn<QString>("arg");
-        QTest::addColumn<QString>("allowed"); // a part of the message's list
+        QTest::addColumn<QString>("allowed");    // a part of the message's list
+        QTest::addColumn<QStringList>("others"); // switches given as well
         QTest::newRow("format") << "-FORMAT=OGG"
-                                << "MP3, WAV";
+                                << "MP3, WAV, FLAC, Opus, AAC, Ogg Vorbis" << QStringList();
         QTest::newRow("format empty") << "-FORMAT="
-                                      << "MP3, WAV";
+                                      << "MP3, WAV" << QStringList();
         QTest::newRow("mode as on the list") << "-MODE=VBR - LAME preset"
-                                             << "CBR, ABR, VBR";
+                                             << "CBR, ABR, VBR" << QStringList();
         QTest::newRow("bitrate off the list") << "-BITRATE=100"
-                                              << "AUTO, 8, 16, 24";
+                                              << "AUTO, 8, 16, 24" << QStringList();
         QTest::newRow("bitrate with unit") << "-BITRATE=128k"
-                                           << "256, 320";
+                                           << "256, 320" << QStringList();
         QTest::newRow("bitrate above the list") << "-BITRATE=384"
-                                                << "256, 320";
+                                                << "256, 320" << QStringList();
         QTest::newRow("preset 11") << "-PRESET=11"
-                                   << "0 to 10";
+                                   << "0 to 10" << QStringList();
         QTest::newRow("preset V10") << "-PRESET=V10"
-                                    << "V0 to V9";
+                                    << "V0 to V9" << QStringList();
         QTest::newRow("preset negative") << "-PRESET=-1"
-                                         << "0 to 10";
+                                         << "0 to 10" << QStringList();
         QTest::newRow("sampling off the list") << "-SAMPLING=96000"
-                                               << "44100, 48000";
+                                               << "44100, 48000" << QStringList();
         QTest::newRow("channels 6") << "-CHANNELS=6"
-                                    << "AUTO, 1 (mono), 2 (stereo)";
+                                    << "AUTO, 1 (mono), 2 (stereo)" << QStringList();
         QTest::newRow("channels as on the list") << "-CHANNELS=2 - Stereo"
-                                                 << "2 (stereo)";
+                                                 << "2 (stereo)" << QStringList();
         QTest::newRow("volume 301") << "-VOLUME=301"
-                                    << "0 to 300";
+                                    << "0 to 300" << QStringList();
         QTest::newRow("volume with a sign") << "-VOLUME=+50"
-                                            << "0 to 300";
+                                            << "0 to 300" << QStringList();
         QTest::newRow("volume with per cent") << "-VOLUME=50%"
-                                              << "0 to 300";
+                                              << "0 to 300" << QStringList();
         QTest::newRow("start: seconds past 60") << "-START=90"
-                                                << "seconds 0 to 60";
+                                                << "seconds 0 to 60" << QStringList();
         QTest::newRow("start: minutes past 60") << "-START=61:00"
-                                                << "minutes 0 to 60";
+                                                << "minutes 0 to 60" << QStringList();
         QTest::newRow("start: hours past 10") << "-START=11:00:00"
-                                              << "hours 0 to 10";
+                                              << "hours 0 to 10" << QStringList();
         QTest::newRow("end: four decimals") << "-END=1.2345"
-                                            << "three decimals";
+                                            << "three decimals" << QStringList();
         QTest::newRow("end: words") << "-END=soon"
-                                    << "1:30.5";
+                                    << "1:30.5" << QStringList();
         QTest::newRow("end: four parts") << "-END=1:2:3:4"
-                                         << "[[h:]m:]s[.fff]";
+                                         << "[[h:]m:]s[.fff]" << QStringList();
         QTest::newRow("end: empty") << "-END="
-                                    << "[[h:]m:]s[.fff]";
+                                    << "[[h:]m:]s[.fff]" << QStringList();
+        QTest::newRow("FLAC level 9") << "-LEVEL=9"
+                                      << "0 to 8 for FLAC output" << QStringList{"-FORMAT=FLAC"};
+        QTest::newRow("level on MP3") << "-LEVEL=5"
+                                      << "0 to 8 (FLAC)" << QStringList();
+        QTest::newRow("level a word") << "-LEVEL=best"
+                                      << "0 to 8 (FLAC)" << QStringList{"-FORMAT=FLAC"};
+        QTest::newRow("quality on Opus") << "-QUALITY=3"
+                                         << "-1 to 10 (Ogg Vorbis)" << QStringList{"-FORMAT=OPUS"};
+        QTest::newRow("quality 11")
+            << "-QUALITY=11"
+            << "-1 to 10 for Ogg Vorbis output" << QStringList{"-FORMAT=VORBIS"};
+        QTest::newRow("Opus below 32 kbit/s")
+            << "-BITRATE=16"
+            << "32 to 512 for Opus output" << QStringList{"-FORMAT=OPUS"};
+        QTest::newRow("AAC: no AUTO") << "-BITRATE=AUTO"
+                                      << "64 to 320 for AAC output" << QStringList{"-FORMAT=AAC"};
+        QTest::newRow("Opus takes no 44100 Hz")
+            << "-SAMPLING=44100"
+            << "AUTO, 8000, 12000, 16000, 24000, 48000" << QStringList{"-FORMAT=OPUS"};
+        QTest::newRow("ReplayGain yes") << "-REPLAYGAIN=YES"
+                                        << "OFF, TRACK" << QStringList();
     }
 
     void refused()
     {
         QFETCH(QString, arg);
         QFETCH(QString, allowed);
+        QFETCH(QStringList, others);
         EncoderSwitches switches;
         QString error;
+        for (const QString &other : others)
+            QVERIFY(switches.take(other, &error) && error.isEmpty());
+        // A value whose range is the format's is refused once the format is known.
         QVERIFY(switches.take(arg, &error));
+        EncoderSettings s = DefaultEncoderSettings(Auto);
+        const bool applied = error.isEmpty() && switches.applyTo(s, Auto, &error);
+        QVERIFY(!applied);
         QVERIFY2(error.contains(arg), qPrintable(error));
         QVERIFY2(error.contains(allowed), qPrintable(error));
         // Nothing of a refused value reaches the settings.
-        EncoderSettings s = DefaultEncoderSettings(Auto);
-        switches.applyTo(s, Auto);
         QVERIFY(s == DefaultEncoderSettings(Auto));
     }
 
@@ -215,11 +267,11 @@ private Q_SLOTS:
         QString error;
         QVERIFY(switches.take(QStringLiteral("-CHANNELS=2"), &error) && error.isEmpty());
         EncoderSettings s = DefaultEncoderSettings(QStringLiteral("Automatisch"));
-        switches.applyTo(s, QStringLiteral("Automatisch"));
+        QVERIFY(switches.applyTo(s, QStringLiteral("Automatisch")));
         QCOMPARE(s.AudioChannelsIndex, 2);
         QCOMPARE(s.AudioChannels, QStringLiteral("2 - Stereo"));
         QVERIFY(switches.take(QStringLiteral("-BITRATE=AUTO"), &error) && error.isEmpty());
-        switches.applyTo(s, QStringLiteral("Automatisch"));
+        QVERIFY(switches.applyTo(s, QStringLiteral("Automatisch")));
         QCOMPARE(s.AudioBitrate, QStringLiteral("Automatisch"));
     }
 
@@ -307,7 +359,7 @@ private Q_SLOTS:
         for (const char *arg : {"-FORMAT=WAV", "-MODE=CBR", "-BITRATE=128", "-START=1"})
             QVERIFY(switches.take(QString::fromLatin1(arg), &error) && error.isEmpty());
         EncoderSettings s = DefaultEncoderSettings(Auto);
-        switches.applyTo(s, Auto);
+        QVERIFY(switches.applyTo(s, Auto));
         const QStringList notes = switches.unusedChoices(s, true);
         QCOMPARE(notes.size(), 3);
         QVERIFY(notes.at(0).startsWith(QStringLiteral("-MODE")));

@@ -1,5 +1,6 @@
 #include "common/QX_DateTime.h"
 #include "engine/EncodingParams.h"
+#include "engine/OutputFormats.h"
 #include "lang/AppStrings.h"
 
 #include "TestSupport.h"
@@ -14,6 +15,7 @@ Q_DECLARE_METATYPE(EncoderSettings)
 namespace {
 
 const QString Auto = QStringLiteral("Auto");
+constexpr int Keep = -99; // a format's own setting left at its default
 const QString WinIn = QStringLiteral("C:\\in\\a.flac");
 const QString WinOut = QStringLiteral("C:\\out\\a.mp3");
 
@@ -75,6 +77,14 @@ class TstEncodingParams : public QObject
 private Q_SLOTS:
     void paramsAudio_data();
     void paramsAudio();
+    void formatParams_data();
+    void formatParams();
+    void rangeAtInputWhenMeasured_data();
+    void rangeAtInputWhenMeasured();
+    void exactCueTimes_data();
+    void exactCueTimes();
+    void exactCueTrack_data();
+    void exactCueTrack();
     void autoTextOfAnyLanguage_data();
     void autoTextOfAnyLanguage();
     void errorMessages();
@@ -164,6 +174,192 @@ void TstEncodingParams::paramsAudio()
     QCOMPARE(ep.Errors.isEmpty(), expected != QLatin1String("ERROR"));
     // A job that failed validation is never run.
     QCOMPARE(FFmpegArguments(ep).isEmpty(), expected == QLatin1String("ERROR"));
+}
+
+// Every format's own options; ReplayGain adds the measuring branch to the filters.
+void TstEncodingParams::formatParams_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("own"); // the format's own setting; Keep leaves the default
+    QTest::addColumn<QString>("sampling");
+    QTest::addColumn<QString>("channels");
+    QTest::addColumn<int>("volume");
+    QTest::addColumn<int>("replayGain");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("expected");
+
+    const QString lame = QStringLiteral("-vn -sn -c:a libmp3lame -q:a 2");
+    const QString measure =
+        QStringLiteral("asplit[e][m];[m]ebur128=peak=true:framelog=verbose,anullsink;[e]anull");
+    QTest::newRow("FLAC") << "FLAC" << Keep << Auto << Auto << 100 << 0 << "flac"
+                          << "-vn -sn -c:a flac -compression_level 5";
+    QTest::newRow("FLAC louder keeps its sample format")
+        << "flac" << 8 << Auto << Auto << 150 << 0 << "flac"
+        << "-vn -sn -c:a flac -compression_level 8 -af volume=384/256:precision=fixed";
+    QTest::newRow("Opus") << "Opus" << Keep << Auto << Auto << 100 << 0 << "opus"
+                          << "-vn -sn -c:a libopus -b:a 160k -vbr on";
+    QTest::newRow("Opus 48 kHz mono quieter")
+        << "OPUS" << 64 << "48000"
+        << "1 - Mono" << 50 << 0 << "opus"
+        << "-vn -sn -c:a libopus -b:a 64k -vbr on -ar 48000 -ac 1 -vol 128";
+    QTest::newRow("AAC") << "AAC" << Keep << Auto << Auto << 100 << 0 << "m4a"
+                         << "-vn -sn -c:a aac -b:a 256k";
+    QTest::newRow("Ogg Vorbis") << "Ogg Vorbis" << Keep << Auto << Auto << 100 << 0 << "ogg"
+                                << "-vn -sn -c:a libvorbis -q:a 6";
+    QTest::newRow("Vorbis lowest") << "vorbis" << -1 << Auto << Auto << 100 << 0 << "ogg"
+                                   << "-vn -sn -c:a libvorbis -q:a -1";
+    QTest::newRow("MP3, track gain")
+        << "MP3" << Keep << Auto << Auto << 100 << 1 << "mp3" << lame + " -af " + measure;
+    QTest::newRow("MP3, album gain, louder, mono")
+        << "MP3" << Keep << Auto << "1 - Mono" << 150 << 2 << "mp3"
+        << lame + " -ac 1 -vol 384 -af asplit[e][m];[m]aformat=channel_layouts=mono,"
+                  "ebur128=peak=true:framelog=verbose,anullsink;[e]anull";
+    QTest::newRow("FLAC louder, track gain")
+        << "FLAC" << Keep << Auto << Auto << 150 << 1 << "flac"
+        << "-vn -sn -c:a flac -compression_level 5 -af volume=384/256:precision=fixed," + measure;
+    QTest::newRow("WAV takes no tags, so nothing is measured")
+        << "WAV" << Keep << "22050" << Auto << 100 << 2 << "wav"
+        << "-vn -sn  -ar 22050";
+}
+
+void TstEncodingParams::formatParams()
+{
+    QFETCH(QString, format);
+    QFETCH(int, own);
+    QFETCH(QString, sampling);
+    QFETCH(QString, channels);
+    QFETCH(int, volume);
+    QFETCH(int, replayGain);
+    QFETCH(QString, ext);
+    QFETCH(QString, expected);
+
+    EncoderSettings s = DefaultEncoderSettings(Auto);
+    s.OutputFormat = OutputFormatIndex(format);
+    QVERIFY(s.OutputFormat >= 0);
+    if (own != Keep)
+        s.*(OutputFormatAt(s.OutputFormat).setting->field) = own;
+    s.AudioSampling = sampling;
+    s.AudioChannels = channels;
+    s.Volume = volume;
+    s.ReplayGain = replayGain;
+    const TEncodingParams ep = build(s, QStringLiteral("/in/a.flac"), QStringLiteral("/out/a.x"));
+    QCOMPARE(ep.ParamsAudio, expected);
+    QCOMPARE(GetExt(s, true), QLatin1Char('.') + ext);
+    QCOMPARE(FFmpegArguments(ep), SplitParamsText(ep.Params_OnePass));
+}
+
+// A measurement on the side of an encode sees what the output's own limits would cut later:
+// with ReplayGain the range is cut at the input, in one exact seek.
+void TstEncodingParams::rangeAtInputWhenMeasured_data()
+{
+    QTest::addColumn<EncoderSettings>("settings");
+    QTest::addColumn<QString>("onePass");
+    const QString audio =
+        QStringLiteral("-vn -sn -c:a libmp3lame -q:a 2 -af "
+                       "asplit[e][m];[m]ebur128=peak=true:framelog=verbose,anullsink;[e]anull");
+    const QString in = QStringLiteral(" -i \"/in/a.flac\" ");
+    const QString out = QStringLiteral(" \"/out/a.mp3\"");
+    EncoderSettings s = DefaultEncoderSettings(Auto);
+    s.ReplayGain = 1;
+    QTest::newRow("no range") << s << "-y " + in + audio + " " + out;
+    setStart(s, 0, 1, 30, 500);
+    setEnd(s, 0, 3, 0, 0);
+    QTest::newRow("start and end") << s << "-y -ss 90.500 -t 89.500" + in + audio + " " + out;
+    s.TimeEnd = false;
+    QTest::newRow("start only") << s << "-y -ss 90.500" + in + audio + " " + out;
+    s.TimeStart = false;
+    setEnd(s, 0, 0, 20, 0);
+    QTest::newRow("end only") << s << "-y -t 20.000" + in + audio + " " + out;
+}
+
+void TstEncodingParams::rangeAtInputWhenMeasured()
+{
+    QFETCH(EncoderSettings, settings);
+    QFETCH(QString, onePass);
+    const TEncodingParams ep = build(settings, QStringLiteral("/in/a.flac"),
+                                     QStringLiteral("/out/a.mp3"), env(false, 300));
+    QCOMPARE(ep.Params_OnePass, onePass);
+    QCOMPARE(ep.ParamsAdditional, QString());
+    QCOMPARE(FFmpegArguments(ep), SplitParamsText(ep.Params_OnePass));
+}
+
+void TstEncodingParams::exactCueTimes_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("exact");
+    QTest::newRow("a frame's position") << "00:02:37.493"
+                                        << "00:02:37.493333";
+    QTest::newRow("zero") << "00:00:00.000"
+                          << "00:00:00.000000";
+    QTest::newRow("past an hour") << "01:10:00.013"
+                                  << "01:10:00.013333";
+    QTest::newRow("a length a millisecond off its frames") << "00:00:01.519"
+                                                           << "00:00:01.520000";
+    QTest::newRow("blanks around it") << " 00:00:02.667 "
+                                      << "00:00:02.666667";
+    QTest::newRow("no frame's position stays") << "00:00:01.007"
+                                               << "00:00:01.007000";
+    QTest::newRow("not a time") << "later"
+                                << "later";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TstEncodingParams::exactCueTimes()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, exact);
+    QCOMPARE(ExactCueTimeText(shown), exact);
+}
+
+// The formats other than MP3 and WAV cut a CUE track at its exact positions; one that runs to
+// the end of its file gets no length at all.
+void TstEncodingParams::exactCueTrack_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("toFileEnd");
+    QTest::addColumn<int>("replayGain");
+    QTest::addColumn<QStringList>("range"); // the arguments before "-i" and after the audio
+    QTest::newRow("MP3 as shown") << "MP3" << false << 0
+                                  << QStringList{"-ss", "00:02:37.493", "|", "-t", "00:00:03.987"};
+    QTest::newRow("MP3 as shown, also at the file's end")
+        << "MP3" << true << 0 << QStringList{"-ss", "00:02:37.493", "|", "-t", "00:00:03.987"};
+    QTest::newRow("FLAC exact") << "FLAC" << false << 0
+                                << QStringList{"-ss", "00:02:37.493333", "|", "-t",
+                                               "00:00:03.986667"};
+    QTest::newRow("FLAC to the file's end")
+        << "FLAC" << true << 0 << QStringList{"-ss", "00:02:37.493333", "|"};
+    QTest::newRow("Opus exact, measured")
+        << "Opus" << false << 1
+        << QStringList{"-ss", "00:02:37.493333", "-t", "00:00:03.986667", "|"};
+    QTest::newRow("MP3 measured") << "MP3" << false << 2
+                                  << QStringList{"-ss", "00:02:37.493", "-t", "00:00:03.987", "|"};
+}
+
+void TstEncodingParams::exactCueTrack()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, toFileEnd);
+    QFETCH(int, replayGain);
+    QFETCH(QStringList, range);
+    EncoderSettings s = DefaultEncoderSettings(Auto);
+    s.OutputFormat = OutputFormatIndex(format);
+    s.ReplayGain = replayGain;
+    TEncodingParams ep;
+    ep.li = cueTrack(QStringLiteral("00:02:37.493"), QStringLiteral("00:00:03.987"));
+    ep.li->EndsAtFileEnd = toFileEnd;
+    ep.fIn = QStringLiteral("/music/album.flac");
+    ep.fOut = QStringLiteral("/out/03.x");
+    GetEncodingParams(ep, s, env(true, 900));
+    const QStringList args = FFmpegArguments(ep);
+    QCOMPARE(args, SplitParamsText(ep.Params_OnePass));
+    const qsizetype input = args.indexOf(QStringLiteral("-i"));
+    const QStringList audio = SplitParamsText(ep.ParamsAudio);
+    QCOMPARE(args.mid(input + 2, audio.size()), audio);
+    const QStringList seen =
+        args.mid(1, input - 1) + QStringList{QStringLiteral("|")} +
+        args.mid(input + 2 + audio.size(), args.size() - input - 3 - audio.size());
+    QCOMPARE(seen, range);
 }
 
 // The Auto word of the chosen language, in any case and with blanks around it; beyond ASCII

@@ -4,8 +4,8 @@
 
 #include "app/AppParams.h"
 #include "engine/ChildRegistry.h"
+#include "engine/EncoderSettings.h"
 #include "preview/Preview.h"
-#include "profiles/EncoderSettings.h"
 
 #include <QDir>
 #include <QFile>

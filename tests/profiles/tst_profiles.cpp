@@ -1,6 +1,7 @@
-#include "common/Product.h"
 #include "common/IniFile.h"
-#include "profiles/EncoderSettings.h"
+#include "common/Product.h"
+#include "engine/EncoderSettings.h"
+#include "engine/OutputFormats.h"
 #include "profiles/Profiles.h"
 
 #include "TestSupport.h"
@@ -61,6 +62,10 @@ private Q_SLOTS:
     void setDefaultParams();
     void panelRules_data();
     void panelRules();
+    void saveWritesTheChosenFormatsOwnKey_data();
+    void saveWritesTheChosenFormatsOwnKey();
+    void formatPanelRules_data();
+    void formatPanelRules();
 };
 
 void TstProfiles::load_data()
@@ -123,6 +128,40 @@ void TstProfiles::load_data()
     });
     row("no AUDIO section", "[MAIN]\nDisplayName=Car\n[OTHER]\nVolume=5\n",
         [](EncoderSettings &) {});
+    row("FLAC", a + "OutputFormat=FLAC\n", [](EncoderSettings &s) { s.OutputFormat = 2; });
+    row("opus in lower case", a + "OutputFormat= opus \n",
+        [](EncoderSettings &s) { s.OutputFormat = 3; });
+    row("AAC", a + "OutputFormat=AAC\n", [](EncoderSettings &s) { s.OutputFormat = 4; });
+    row("Ogg Vorbis", a + "OutputFormat=Ogg Vorbis\n",
+        [](EncoderSettings &s) { s.OutputFormat = 5; });
+    row("Vorbis alone", a + "OutputFormat=vorbis\n",
+        [](EncoderSettings &s) { s.OutputFormat = 5; });
+    row("Opus takes no 44100 Hz", a + "OutputFormat=Opus\nAudioSampling=44100\n",
+        [](EncoderSettings &s) {
+            s.OutputFormat = 3;
+            s.AudioSampling = Auto;
+        });
+    row("Opus at 48000 Hz", a + "OutputFormat=Opus\nAudioSampling=48000\n", [](EncoderSettings &s) {
+        s.OutputFormat = 3;
+        s.AudioSampling = QStringLiteral("48000");
+    });
+    row("own settings in range",
+        a + "FlacLevel=0\nOpusBitrate=512\nAacBitrate=192\nVorbisQuality=-1\n",
+        [](EncoderSettings &s) {
+            s.FlacLevel = 0;
+            s.OpusBitrate = 512;
+            s.AacBitrate = 192;
+            s.VorbisQuality = -1;
+        });
+    row("own settings out of range",
+        a + "FlacLevel=9\nOpusBitrate=16\nAacBitrate=999\nVorbisQuality=-3\n",
+        [](EncoderSettings &s) {
+            s.FlacLevel = 8;
+            s.OpusBitrate = 32;
+            s.AacBitrate = 320;
+            s.VorbisQuality = -1;
+        });
+    row("own setting not a number", a + "FlacLevel=max\n", [](EncoderSettings &) {});
 }
 
 void TstProfiles::load()
@@ -277,6 +316,102 @@ void TstProfiles::panelRules()
         text += b ? QLatin1Char('1') : QLatin1Char('0');
     QCOMPARE(text, expected);
     QVERIFY(st.AudioSampling && st.AudioChannels && st.Volume && st.InfoButton);
+}
+
+// A profile of MP3 or WAV is written as it always was; the other formats add their own key.
+void TstProfiles::saveWritesTheChosenFormatsOwnKey_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("MP3") << 0 << "MP3"
+                         << ""
+                         << "";
+    QTest::newRow("FLAC") << 2 << "FLAC"
+                          << "FlacLevel"
+                          << "7";
+    QTest::newRow("Opus") << 3 << "Opus"
+                          << "OpusBitrate"
+                          << "96";
+    QTest::newRow("AAC") << 4 << "AAC"
+                         << "AacBitrate"
+                         << "128";
+    QTest::newRow("Ogg Vorbis") << 5 << "Ogg Vorbis"
+                                << "VorbisQuality"
+                                << "-1";
+}
+
+void TstProfiles::saveWritesTheChosenFormatsOwnKey()
+{
+    QFETCH(int, format);
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.ini"));
+    EncoderSettings s = DefaultEncoderSettings(Auto);
+    s.OutputFormat = format;
+    s.FlacLevel = 7;
+    s.OpusBitrate = 96;
+    s.AacBitrate = 128;
+    s.VorbisQuality = -1;
+    QVERIFY(SaveProfile(path, s));
+    const IniFile ini(path);
+    QStringList keys{"OutputFormat", "AudioBitrate",  "AudioBitrateMode",
+                     "LamePreset",   "AudioSampling", "AudioChannels",
+                     "Volume"};
+    if (!key.isEmpty())
+        keys << key;
+    QCOMPARE(ini.keys("AUDIO"), keys);
+    QCOMPARE(ini.readString("AUDIO", "OutputFormat", {}), name);
+    if (!key.isEmpty())
+        QCOMPARE(ini.readString("AUDIO", key, {}), value);
+
+    EncoderSettings loaded = DefaultEncoderSettings(Auto);
+    QVERIFY(LoadProfile(path, loaded, Auto));
+    QCOMPARE(loaded.OutputFormat, format);
+    if (const auto own = FormatSettingValue(loaded, format))
+        QCOMPARE(QString::number(*own), value);
+}
+
+// A format with a setting of its own shows it in place of the LAME boxes; ReplayGain needs a
+// format with tags, and the album gain the track gain.
+void TstProfiles::formatPanelRules_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("replayGain");
+    QTest::addColumn<bool>("lameVisible");
+    QTest::addColumn<int>("formatSetting");
+    QTest::addColumn<bool>("replayGainOn");
+    QTest::addColumn<bool>("albumOn");
+    QTest::newRow("MP3, gain off") << 0 << 0 << true << -1 << true << false;
+    QTest::newRow("MP3, track gain") << 0 << 1 << true << -1 << true << true;
+    QTest::newRow("WAV: no tags") << 1 << 2 << true << -1 << false << false;
+    QTest::newRow("FLAC") << 2 << 2 << false << 2 << true << true;
+    QTest::newRow("Opus") << 3 << 0 << false << 3 << true << false;
+    QTest::newRow("AAC") << 4 << 1 << false << 4 << true << true;
+    QTest::newRow("Ogg Vorbis") << 5 << 1 << false << 5 << true << true;
+}
+
+void TstProfiles::formatPanelRules()
+{
+    QFETCH(int, format);
+    QFETCH(int, replayGain);
+    QFETCH(bool, lameVisible);
+    QFETCH(int, formatSetting);
+    QFETCH(bool, replayGainOn);
+    QFETCH(bool, albumOn);
+    EncoderSettings s = DefaultEncoderSettings(Auto);
+    s.OutputFormat = format;
+    s.ReplayGain = replayGain;
+    const TPanelEnableState st = PanelEnableRules(s, false);
+    QCOMPARE(st.LameVisible, lameVisible);
+    QCOMPARE(st.FormatSetting, formatSetting);
+    QCOMPARE(st.ReplayGain, replayGainOn);
+    QCOMPARE(st.ReplayGainAlbum, albumOn);
+    // The LAME boxes work for MP3 only.
+    QCOMPARE(st.BitrateMode, format == 0);
 }
 
 QTEST_GUILESS_MAIN(TstProfiles)

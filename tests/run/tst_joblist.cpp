@@ -6,6 +6,7 @@
 #include "app/SettingsFile.h"
 #include "common/TextFile.h"
 #include "cue/CUEFiles.h"
+#include "engine/OutputFormats.h"
 #include "run/JobList.h"
 
 #include <QProcess>
@@ -118,6 +119,12 @@ private Q_SLOTS:
         s.OutputFormat = 1;
         s.BitrateMode = 0; // without effect on WAV: no switch
         QTest::newRow("overwrite, WAV") << "jobs-files-wav.txt" << s << false;
+
+        s = DefaultEncoderSettings(strings.Main.Auto);
+        s.OutputFormat = OutputFormatIndex(QStringLiteral("Ogg Vorbis"));
+        s.VorbisQuality = -1;
+        s.ReplayGain = 2;
+        QTest::newRow("Ogg Vorbis, album ReplayGain") << "jobs-files-vorbis.txt" << s << false;
     }
 
     // One line per checked item that the policy keeps, its output decided as a run decides

@@ -2,9 +2,10 @@
 //   kelvarn-screens <output folder>
 // The windows run over generated FLAC files and a generated Cyrillic CUE sheet in a temporary
 // program folder; a real conversion runs while the progress window is taken. Every window is
-// taken in English, the main window and the CUE page in every shipped style, the windows again
-// in the longest translations, and last a start with a saved look and language. First of all
-// the main window of a first start (no settings file) in English, German and Japanese.
+// taken in English, the main window and the CUE page in every shipped style, the windows and
+// the side panel in each output format again in the translations, and last a start with a
+// saved look and language. First of all the main window of a first start (no settings file)
+// in English, German and Japanese.
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
@@ -27,6 +28,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -158,6 +160,25 @@ void takeFirstStart(const QString &appDir, const QStringList &files, const QStri
     first.hide();
 }
 
+// The side panel, every panel open, in each output format: each shows its own controls.
+void takeFormats(FormMain &main, const QString &suffix)
+{
+    EncoderPanel *panel = main.panel();
+    CollapsiblePanel *additional = panel->panel(EncoderPanel::AdditionalPanel);
+    const bool collapsed = additional->isCollapsed();
+    additional->setCollapsed(false);
+    auto *formats = panel->findChild<QComboBox *>(QStringLiteral("cbOutputFormat"));
+    const int chosen = formats->currentIndex();
+    for (int i = 0; i < formats->count(); ++i) {
+        formats->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+        save(panel->group()->widget(),
+             QStringLiteral("panel-") + fileName(formats->itemText(i)) + suffix);
+    }
+    formats->setCurrentIndex(chosen);
+    additional->setCollapsed(collapsed);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -214,6 +235,7 @@ int main(int argc, char *argv[])
     main.filesView()->selectRow(1);
     main.InitControls();
     takeWindows(main, QString());
+    takeFormats(main, QString());
 
     main.action(QStringLiteral("actShowCmdLine"))->trigger();
     save(main.cmdLineWindow(), QStringLiteral("cmdline"));
@@ -295,6 +317,7 @@ int main(int argc, char *argv[])
         main.cbLanguageChange(QLatin1String(language));
         const QString suffix = QStringLiteral("-") + QString::fromLatin1(language).toLower();
         takeWindows(main, suffix);
+        takeFormats(main, suffix);
         main.progressWindow()->show();
         save(main.progressWindow(), QStringLiteral("progress") + suffix);
         main.progressWindow()->hide();

@@ -1,15 +1,18 @@
 // The encoder panel's controls, rules and captions, and the profile picker's entries.
 #include "app/AppParams.h"
+#include "engine/OutputFormats.h"
 #include "lang/AppStrings.h"
 #include "profiles/ProfileList.h"
 #include "ui/CollapsiblePanel.h"
 #include "ui/EncoderPanel.h"
 #include "ui/ProfilePicker.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -41,6 +44,19 @@ class TestEncoderPanel : public QObject
             if (p->findChild<QWidget *>(QLatin1String(n))->isEnabled())
                 on << QLatin1String(n);
         return on.join(QLatin1Char(' '));
+    }
+
+    // The controls of the audio panel that a format shows, in a fixed order.
+    static QString shownControls(QWidget *p)
+    {
+        const char *const names[] = {"cbBitrateMode",        "cbPresets",      "cbAudioBitrate",
+                                     "btnInfoAudioBitrates", "udFlacLevel",    "udOpusBitrate",
+                                     "udAacBitrate",         "udVorbisQuality"};
+        QStringList shown;
+        for (const char *n : names)
+            if (!child<QWidget>(p, n)->isHidden())
+                shown << QLatin1String(n);
+        return shown.join(QLatin1Char(' '));
     }
 
 private Q_SLOTS:
@@ -96,6 +112,116 @@ private Q_SLOTS:
         QCOMPARE(panel.settings().TimeStart, start);
     }
 
+    // Choosing a format on the drop-down shows its own setting in place of MP3's boxes, with
+    // the range and default it takes, and the sampling list offers the rates its encoder takes.
+    void formatControls_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QList<int>>("range"); // minimum, maximum, default; empty for none
+        QTest::addColumn<QString>("sampling"); // what 44100 Hz becomes
+        QTest::addColumn<int>("rates");        // entries of the sampling list besides Auto
+        const QString lame =
+            QStringLiteral("cbBitrateMode cbPresets cbAudioBitrate btnInfoAudioBitrates");
+        QTest::newRow("MP3") << "MP3" << lame << QList<int>{} << "44100" << 9;
+        QTest::newRow("WAV") << "WAV" << lame << QList<int>{} << "44100" << 9;
+        QTest::newRow("FLAC") << "FLAC"
+                              << "udFlacLevel" << QList<int>{0, 8, 5} << "44100" << 9;
+        QTest::newRow("Opus") << "Opus"
+                              << "udOpusBitrate" << QList<int>{32, 512, 160} << "Auto" << 5;
+        QTest::newRow("AAC") << "AAC"
+                             << "udAacBitrate" << QList<int>{64, 320, 256} << "44100" << 9;
+        QTest::newRow("Ogg Vorbis") << "Ogg Vorbis"
+                                    << "udVorbisQuality" << QList<int>{-1, 10, 6} << "44100" << 9;
+    }
+
+    void formatControls()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, shown);
+        QFETCH(QList<int>, range);
+        EncoderPanel panel(m_params, QDir::tempPath());
+        panel.PrepareControls(m_strings);
+        panel.SetLang(m_strings);
+        EncoderSettings s = panel.settings();
+        s.AudioSampling = QStringLiteral("44100");
+        panel.setSettings(s);
+        panel.applyRules(false);
+        connect(&panel, &EncoderPanel::rulesInputChanged, &panel, [&] { panel.applyRules(false); });
+        auto *box = child<QComboBox>(&panel, "cbOutputFormat");
+        box->setCurrentText(format);
+        QCOMPARE(box->currentText(), format);
+        QTEST(shownControls(&panel), "shown");
+        auto *sampling = child<QComboBox>(&panel, "cbAudioSampling");
+        QTEST(sampling->currentText(), "sampling");
+        QTEST(sampling->count() - 1, "rates");
+        QCOMPARE(panel.settings().AudioSampling, sampling->currentText());
+        if (!range.isEmpty()) {
+            auto *spin = child<QSpinBox>(&panel, qPrintable(shown));
+            QCOMPARE((QList<int>{spin->minimum(), spin->maximum(), spin->value()}), range);
+            QVERIFY(!spin->toolTip().isEmpty());
+            const QString label = QStringLiteral("lbl") + shown.mid(2);
+            QVERIFY(!child<QLabel>(&panel, qPrintable(label))->text().isEmpty());
+        }
+        // MP3 again brings its boxes back, and the full list of rates.
+        box->setCurrentIndex(0);
+        QCOMPARE(shownControls(&panel), QStringLiteral("cbBitrateMode cbPresets cbAudioBitrate "
+                                                       "btnInfoAudioBitrates"));
+        QCOMPARE(sampling->count(), 10);
+    }
+
+    // The track gain needs a format that takes tags; the album gain needs the track gain.
+    void replayGainRules_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("replayGain");
+        QTest::addColumn<bool>("track");
+        QTest::addColumn<bool>("album");
+        QTest::newRow("MP3, off") << 0 << 0 << true << false;
+        QTest::newRow("MP3, album") << 0 << 2 << true << true;
+        QTest::newRow("WAV has no tags") << 1 << 2 << false << false;
+        QTest::newRow("FLAC, track") << 2 << 1 << true << true;
+        QTest::newRow("AAC, off") << 4 << 0 << true << false;
+    }
+
+    void replayGainRules()
+    {
+        QFETCH(int, format);
+        QFETCH(int, replayGain);
+        EncoderPanel panel(m_params, QDir::tempPath());
+        panel.PrepareControls(m_strings);
+        EncoderSettings s = panel.settings();
+        s.OutputFormat = format;
+        s.ReplayGain = replayGain;
+        panel.setSettings(s);
+        panel.applyRules(false);
+        QTEST(child<QCheckBox>(&panel, "chReplayGainTrack")->isEnabled(), "track");
+        QTEST(child<QCheckBox>(&panel, "chReplayGainAlbum")->isEnabled(), "album");
+        QCOMPARE(panel.settings().ReplayGain, replayGain);
+    }
+
+    void replayGainFollowsTheBoxes()
+    {
+        EncoderPanel panel(m_params, QDir::tempPath());
+        panel.PrepareControls(m_strings);
+        panel.applyRules(false);
+        QSignalSpy changed(&panel, &EncoderPanel::rulesInputChanged);
+        connect(&panel, &EncoderPanel::rulesInputChanged, &panel, [&] { panel.applyRules(false); });
+        auto *track = child<QCheckBox>(&panel, "chReplayGainTrack");
+        auto *album = child<QCheckBox>(&panel, "chReplayGainAlbum");
+        track->click();
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(album->isEnabled());
+        QCOMPARE(panel.settings().ReplayGain, 1);
+        album->click();
+        QCOMPARE(panel.settings().ReplayGain, 2);
+        // Without the track gain there is no album gain, though the box keeps its mark.
+        track->click();
+        QVERIFY(!album->isEnabled());
+        QVERIFY(album->isChecked());
+        QCOMPARE(panel.settings().ReplayGain, 0);
+    }
+
     void settingsRoundTripThroughTheControls()
     {
         EncoderPanel panel(m_params, QDir::tempPath());
@@ -114,6 +240,19 @@ private Q_SLOTS:
         s.TimeEndM = 60;
         s.TimeEndMs = 999;
         s.AfterConversion = 2;
+        panel.setSettings(s);
+        QCOMPARE(panel.settings(), s);
+        // Every format's own setting is kept, whichever format is chosen.
+        s.OutputFormat = OutputFormatIndex(QStringLiteral("Opus"));
+        s.FlacLevel = 8;
+        s.OpusBitrate = 96;
+        s.AacBitrate = 64;
+        s.VorbisQuality = -1;
+        s.ReplayGain = 2;
+        panel.setSettings(s);
+        QCOMPARE(panel.settings(), s);
+        s.OutputFormat = 0;
+        s.ReplayGain = 1;
         panel.setSettings(s);
         QCOMPARE(panel.settings(), s);
         QCOMPARE(child<QLabel>(&panel, "lblAudioVolume")->text(), QStringLiteral("0 %"));

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
@@ -521,14 +522,15 @@ private Q_SLOTS:
         QVERIFY(ListedInFileDialog(QStringLiteral("Mine.ini"), asked));
     }
 
-    // The CUE page's and the progress window's settings come back after a session that
-    // never showed them.
-    void cueAndProgressSettingsSurviveARestart()
+    // The CUE page's, the progress window's and the ReplayGain settings come back after a
+    // session that never showed them.
+    void cueProgressAndReplayGainSettingsSurviveARestart()
     {
         UiFixture fx;
-        fx.writeIni("[MAIN]\r\nCueFileMask=%N - %T\r\nCueSaveM3u=0\r\nCuePregap=1\r\n"
-                    "CueHiddenTrack=1\r\nlvCueColumn1=77\r\n[PROGRESS]\r\nWidth=800\r\n"
-                    "CloseAfterConversion=0\r\n");
+        fx.writeIni(
+            "[MAIN]\r\nCueFileMask=%N - %T\r\nCueSaveM3u=0\r\nCuePregap=1\r\n"
+            "CueHiddenTrack=1\r\nReplayGain=2\r\nlvCueColumn1=77\r\n[PROGRESS]\r\nWidth=800\r\n"
+            "CloseAfterConversion=0\r\n");
         {
             auto w = fx.start();
             w->show();
@@ -544,6 +546,9 @@ private Q_SLOTS:
         QCOMPARE(page->list()->header()->sectionSize(0), 77);
         QVERIFY(!w->progressWindow()->closeAfterConversion());
         QCOMPARE(w->progressWindow()->width(), 800);
+        QCOMPARE(w->panel()->settings().ReplayGain, 2);
+        QVERIFY(
+            w->panel()->findChild<QCheckBox *>(QStringLiteral("chReplayGainAlbum"))->isChecked());
     }
 
     // The saved look is chosen while the main window exists already but before its children.

@@ -1,10 +1,12 @@
-#include "profiles/EncoderSettings.h"
+#include "engine/EncoderSettings.h"
+
+#include "engine/OutputFormats.h"
 
 namespace EncoderLists {
 
 QStringList outputFormats()
 {
-    return {QStringLiteral("MP3"), QStringLiteral("WAV")};
+    return OutputFormatNames();
 }
 
 QStringList bitrateModes()
@@ -44,6 +46,17 @@ QStringList samplingRates(const QString &autoText)
     return list;
 }
 
+QStringList samplingRates(const QString &autoText, int format)
+{
+    const QList<int> &rates = OutputFormatAt(format).sampleRates;
+    if (rates.isEmpty())
+        return samplingRates(autoText);
+    QStringList list{autoText};
+    for (int hz : rates)
+        list << QString::number(hz);
+    return list;
+}
+
 QStringList channels(const QString &autoText)
 {
     return {autoText, QStringLiteral("1 - Mono"), QStringLiteral("2 - Stereo")};
@@ -72,11 +85,16 @@ EncoderSettings DefaultEncoderSettings(const QString &autoText)
 
 TPanelEnableState PanelEnableRules(const EncoderSettings &settings, bool isCue)
 {
-    const bool mp3 = settings.OutputFormat == 0;
+    const OutputFormat &format = OutputFormatAt(settings.OutputFormat);
+    const bool lame = format.lameControls;
     TPanelEnableState st;
-    st.BitrateMode = mp3;
-    st.AudioBitrate = mp3 && (settings.BitrateMode == 0 || settings.BitrateMode == 1);
-    st.Presets = mp3 && settings.BitrateMode == 2;
+    st.BitrateMode = lame;
+    st.AudioBitrate = lame && (settings.BitrateMode == 0 || settings.BitrateMode == 1);
+    st.Presets = lame && settings.BitrateMode == 2;
+    st.LameVisible = !format.setting.has_value();
+    st.FormatSetting = format.setting ? settings.OutputFormat : -1;
+    st.ReplayGain = format.tags != TagForm::None;
+    st.ReplayGainAlbum = st.ReplayGain && settings.ReplayGain > 0;
     st.OutDir = !settings.OutDirIsInDir;
     st.TimeStartCheck = !isCue;
     st.TimeEndCheck = !isCue;
