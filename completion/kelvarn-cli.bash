@@ -5,7 +5,10 @@
 _kelvarn_cli_values() {
     case $1 in
     -OVERWRITE=) echo RENAME OVERWRITE SKIP ;;
-    -FORMAT=) echo MP3 WAV ;;
+    -FORMAT=) echo MP3 WAV FLAC OPUS AAC VORBIS ;;
+    -LEVEL=) echo 0 1 2 3 4 5 6 7 8 ;;
+    -QUALITY=) echo -1 0 1 2 3 4 5 6 7 8 9 10 ;;
+    -REPLAYGAIN=) echo OFF TRACK ALBUM ;;
     -MODE=) echo CBR ABR VBR ;;
     -PRESET=) echo 0 1 2 3 4 5 6 7 8 9 10 V0 V1 V2 V3 V4 V5 V6 V7 V8 V9 ;;
     -PROGRESS=) echo JSON TEXT ;;
@@ -29,7 +32,8 @@ _kelvarn_cli() {
         -MEDIAINFO= -TOOLS= -AUTOCONVERT -AUTOCLOSE -JOBS= -SAVEBAT= -SAVEJOBS= -PRINT -CUEDUMP=
         -INFO= -ERRORLOG= -SHEET= -CUECHARSET= -PREGAP= -TRACKS= -M3U= -ACCEPTALLMEDIA=
         -HIDDENTRACK= -TAGALBUMARTIST= -TAGDISCNUMBER= -TAGCOMPOSER= -TAGISRC= -TAGCOVER=
-        -PROGRESS= -FORMAT= -MODE= -BITRATE= -PRESET= -SAMPLING= -CHANNELS= -VOLUME= -START= -END=
+        -PROGRESS= -FORMAT= -MODE= -BITRATE= -LEVEL= -QUALITY= -REPLAYGAIN= -PRESET= -SAMPLING=
+        -CHANNELS= -VOLUME= -START= -END=
         -h --help --version"
     # The word up to the cursor, "=" included: bash splits words at "=" for its own purposes.
     local line=${COMP_LINE:0:COMP_POINT}

@@ -38,8 +38,9 @@ expect 'kelvarn-cli --vers' '--version'
 
 # The fixed values, after the "=" that bash splits the word at.
 expect 'kelvarn-cli -OVERWRITE=' "$(sorted OVERWRITE RENAME SKIP)"
-expect 'kelvarn-cli -FORMAT=' "$(sorted MP3 WAV)"
+expect 'kelvarn-cli -FORMAT=' "$(sorted AAC FLAC MP3 OPUS VORBIS WAV)"
 expect 'kelvarn-cli -format=w' 'WAV'
+expect 'kelvarn-cli -REPLAYGAIN=a' 'ALBUM'
 expect 'kelvarn-cli -MODE=' "$(sorted ABR CBR VBR)"
 expect 'kelvarn-cli -PRESET=V' "$(sorted V0 V1 V2 V3 V4 V5 V6 V7 V8 V9)"
 expect 'kelvarn-cli -PRESET=1' "$(sorted 1 10)"
