@@ -2,6 +2,7 @@
 
 #include "app/ProgramLayout.h"
 #include "cli/CliConsole.h"
+#include "cli/SwitchValue.h"
 #include "common/IniFile.h"
 #include "common/Product.h"
 #include "common/QX_FileSystem.h"
@@ -17,15 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-// The value of a CLI switch "NAME=value" (name compared without case), or a null string.
-QString switchValue(const QString &arg, QLatin1StringView name)
-{
-    if (!arg.startsWith(name, Qt::CaseInsensitive))
-        return QString();
-    const QString value = arg.mid(name.size());
-    return value.isNull() ? QStringLiteral("") : value;
-}
 
 bool isSwitch(const QString &arg, QLatin1StringView name)
 {
@@ -246,7 +238,7 @@ CliApp::Next CliApp::handleCliSwitch(const QString &arg, bool *handled)
         PrintErr(refusal);
         return Next::UsageError;
     }
-    if (const QString v = switchValue(arg, L("-PROGRESS=")); !v.isNull()) {
+    if (const QString v = SwitchValue(arg, L("-PROGRESS=")); !v.isNull()) {
         if (v.compare(L("JSON"), Qt::CaseInsensitive) != 0 &&
             v.compare(L("TEXT"), Qt::CaseInsensitive) != 0) {
             PrintErr(QStringLiteral("kelvarn-cli: %1: allowed: JSON, TEXT").arg(arg));
@@ -255,7 +247,7 @@ CliApp::Next CliApp::handleCliSwitch(const QString &arg, bool *handled)
         m_jsonProgress = v.compare(L("JSON"), Qt::CaseInsensitive) == 0;
         return Next::Continue;
     }
-    if (const QString v = switchValue(arg, L("-JOBS=")); !v.isNull()) {
+    if (const QString v = SwitchValue(arg, L("-JOBS=")); !v.isNull()) {
         bool ok = false;
         const int jobs = v.toInt(&ok);
         if (!ok || jobs < 1) {
@@ -276,7 +268,7 @@ CliApp::Next CliApp::handleCliSwitch(const QString &arg, bool *handled)
                         {L("-INFO="), &m_info},
                         {L("-ERRORLOG="), &m_errorLog}};
     for (const auto &s : fileSwitches) {
-        const QString v = switchValue(arg, s.name);
+        const QString v = SwitchValue(arg, s.name);
         if (v.isNull())
             continue;
         if (v.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "cli/CliApp.h"
 
 #include "cli/CliConsole.h"
+#include "cli/SwitchValue.h"
 #include "common/QX_FileSystem.h"
 #include "common/TextFile.h"
 #include "common/VorbisComments.h"
@@ -15,15 +16,6 @@
 #include <set>
 
 namespace {
-
-// The value of "NAME=value" (name compared without case), or a null string.
-QString valueOf(const QString &arg, QLatin1StringView name)
-{
-    if (!arg.startsWith(name, Qt::CaseInsensitive))
-        return QString();
-    const QString value = arg.mid(name.size());
-    return value.isNull() ? QStringLiteral("") : value;
-}
 
 const QString TracksRule = QStringLiteral(
     "allowed: track numbers (0 is the hidden track) and ranges of them, separated by commas, "
@@ -76,7 +68,7 @@ CliApp::Next CliApp::handleSheetSwitch(const QString &arg, bool *handled)
 {
     using L = QLatin1StringView;
     *handled = true;
-    if (const QString v = valueOf(arg, L("-CUECHARSET=")); !v.isNull()) {
+    if (const QString v = SwitchValue(arg, L("-CUECHARSET=")); !v.isNull()) {
         // "AUTO" goes back to detection.
         const bool automatic = v.compare(L("AUTO"), Qt::CaseInsensitive) == 0;
         if (!automatic && !TextFile::isKnownEncoding(v.toLatin1())) {
@@ -87,9 +79,9 @@ CliApp::Next CliApp::handleSheetSwitch(const QString &arg, bool *handled)
         reopenCueSheet();
         return Next::Continue;
     }
-    if (const QString v = valueOf(arg, L("-SHEET=")); !v.isNull())
+    if (const QString v = SwitchValue(arg, L("-SHEET=")); !v.isNull())
         return openSheetSwitch(arg, v);
-    if (const QString v = valueOf(arg, L("-HIDDENTRACK=")); !v.isNull()) {
+    if (const QString v = SwitchValue(arg, L("-HIDDENTRACK=")); !v.isNull()) {
         if (v != QLatin1String("0") && v != QLatin1String("1")) {
             PrintErr(QStringLiteral("kelvarn-cli: -HIDDENTRACK needs 0 or 1: ") + arg);
             return Next::UsageError;
@@ -99,7 +91,7 @@ CliApp::Next CliApp::handleSheetSwitch(const QString &arg, bool *handled)
         reopenCueSheet();
         return Next::Continue;
     }
-    if (const QString v = valueOf(arg, L("-PREGAP=")); !v.isNull()) {
+    if (const QString v = SwitchValue(arg, L("-PREGAP=")); !v.isNull()) {
         if (v.compare(L("APPEND"), Qt::CaseInsensitive) == 0) {
             m_main.CuePregap = 0;
         } else if (v.compare(L("DROP"), Qt::CaseInsensitive) == 0) {
@@ -112,7 +104,7 @@ CliApp::Next CliApp::handleSheetSwitch(const QString &arg, bool *handled)
         reopenCueSheet();
         return Next::Continue;
     }
-    if (const QString v = valueOf(arg, L("-TRACKS=")); !v.isNull()) {
+    if (const QString v = SwitchValue(arg, L("-TRACKS=")); !v.isNull()) {
         const auto tracks = parseTrackList(v);
         if (!tracks) {
             PrintErr(QStringLiteral("kelvarn-cli: %1: %2").arg(arg, TracksRule));
@@ -143,7 +135,7 @@ CliApp::Next CliApp::handleFlagSwitch(const QString &arg, bool *handled)
                         {L("-M3U="), &m_main.CueSaveM3u},
                         {L("-ACCEPTALLMEDIA="), &acceptAll}};
     for (const auto &s : flagSwitches) {
-        const QString v = valueOf(arg, s.name);
+        const QString v = SwitchValue(arg, s.name);
         if (v.isNull())
             continue;
         if (v != QLatin1String("0") && v != QLatin1String("1")) {

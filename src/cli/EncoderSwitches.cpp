@@ -1,5 +1,6 @@
 #include "cli/EncoderSwitches.h"
 
+#include "cli/SwitchValue.h"
 #include "engine/OutputFormats.h"
 
 #include <QRegularExpression>
@@ -9,9 +10,8 @@ namespace {
 // The value of "NAME=value" (name without case), or nullopt for another argument.
 std::optional<QString> valueOf(const QString &arg, QLatin1StringView name)
 {
-    if (!arg.startsWith(name, Qt::CaseInsensitive))
-        return std::nullopt;
-    return arg.mid(name.size());
+    const QString value = SwitchValue(arg, name);
+    return value.isNull() ? std::nullopt : std::optional<QString>(value);
 }
 
 // The index of `value` among `words` (compared without case), or -1.
