@@ -96,7 +96,9 @@ display=:$(head -n1 "$work/display")
 [ "$display" != ":" ] || fail "Xvfb did not start"
 as_user env DISPLAY="$display" /usr/bin/kelvarn &
 program=$!
-as_user env DISPLAY="$display" python3 "$here/close-window.py" "Ternwick FLAC to MP3 Converter" 120 ||
+# The user may not read the source tree (a clone in a private folder): it runs a copy.
+cp "$here/close-window.py" "$work/close-window.py" && chmod 644 "$work/close-window.py"
+as_user env DISPLAY="$display" python3 "$work/close-window.py" "Ternwick FLAC to MP3 Converter" 120 ||
   fail "the window could not be closed"
 timeout 60 tail --pid="$program" -f /dev/null || fail "kelvarn did not end after its window closed"
 wait "$program" || fail "kelvarn ended with $?"
