@@ -184,6 +184,36 @@ private Q_SLOTS:
         QCOMPARE(disc->height(), 100);
     }
 
+    void cueNamingRowKeepsItsTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const char *name : {"English", "German", "Japanese", "Polish", "Russian", "Spanish"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    // In the smallest window the playlist box keeps its whole text and stays clear of the
+    // preview button.
+    void cueNamingRowKeepsItsTexts()
+    {
+        QFETCH(QString, language);
+        UiFixture fx;
+        shipFolders(fx);
+        auto w = fx.start();
+        w->cbLanguageChange(language);
+        w->resize(600, 400);
+        w->show();
+        w->pages()->setCurrentWidget(w->cuePage());
+        QCoreApplication::processEvents();
+        auto *m3u = w->cuePage()->findChild<QCheckBox *>(QStringLiteral("chCueSaveM3u"));
+        auto *preview =
+            w->cuePage()->findChild<QAbstractButton *>(QStringLiteral("btnCueFileNamesPreview"));
+        QVERIFY(m3u && preview);
+        QVERIFY2(
+            m3u->width() >= m3u->sizeHint().width(),
+            qPrintable(QStringLiteral("%1 < %2").arg(m3u->width()).arg(m3u->sizeHint().width())));
+        QVERIFY(!m3u->geometry().intersects(preview->geometry()));
+    }
+
     void startUpFollowsTheSystemLanguage()
     {
         UiFixture fx;
