@@ -7,7 +7,8 @@
 #               "-q:a 2"); the CPU limit is the CPU time of the parallel run's ffmpeg processes
 #               divided by the number of processors, the best wall time the machine allows
 #   flac        kelvarn-cli -FORMAT=FLAC against GNU parallel running the same per-track ffmpeg
-#               commands (exact sample positions, compression level 5), and their CPU limit
+#               commands (exact sample positions, compression level 5, one decoder thread when
+#               jobs run side by side), and their CPU limit
 #   cuts        the WAV and the FLAC cut of kelvarn-cli against shnsplit (Debian shntool, one
 #               process) on the same image and sheet; and whether the cuts are the image's
 #               samples
@@ -111,10 +112,13 @@ run_serial() {
     done
 }
 
+# kelvarn-cli's FLAC commands decode on one thread when its jobs run side by side.
+flac_threads=
+((jobs > 1)) && flac_threads='-threads 1'
 run_parallel_flac() {
     rm -rf "$work/out_pf" "$work/cpu_flac" && mkdir -p "$work/out_pf" "$work/cpu_flac"
     parallel -j"$jobs" --colsep '[|]' \
-        "ffmpeg -v error -y -ss {2} -i $work/album.flac -vn -sn -c:a flac -compression_level 5 {=3 uq() =}" \
+        "ffmpeg -v error -y $flac_threads -ss {2} -i $work/album.flac -vn -sn -c:a flac -compression_level 5 {=3 uq() =}" \
         "$work/out_pf/{1}.flac && times >$work/cpu_flac/{#}" ::: "${exact[@]}"
 }
 shnsplit_to() {

@@ -202,8 +202,10 @@ int CliApp::printCommands()
             return ExitFailed;
         }
     }
-    // The command never holds the playing time, so no item is probed.
-    const TEncodingEnv env = MakeEncodingEnv(m_params, m_isCue, m_strings.Main.Auto, 0);
+    // The commands as the conversion would run them. They never hold the playing time, so no
+    // item is probed.
+    const TEncodingEnv env = MakeEncodingEnv(m_params, m_isCue, m_strings.Main.Auto, 0,
+                                             qMin(m_jobLimit, int(items.size())));
     int code = ExitOk;
     for (const CheckedItem &item : items) {
         TEncodingParams ep;

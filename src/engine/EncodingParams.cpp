@@ -229,7 +229,7 @@ QString GetAdditionalParamsStr(TEncodingParams &ep, const EncoderSettings &setti
     } else if (ep.li && ep.li->SubItems.size() >= 5) {
         // The track's start is the seek before "-i" (InputSeek); its length stays here.
         QString duration = ep.li->subItem(4);
-        if (!OutputFormatAt(settings.OutputFormat).cueTimesAsShown) {
+        if (!OutputFormatAt(settings.OutputFormat).unchangedCommands) {
             // The exact length; a track that runs to the end of its file needs none.
             duration = ep.li->EndsAtFileEnd ? QString() : ExactCueTimeText(duration);
         }
@@ -256,12 +256,14 @@ void GetEncodingParams(TEncodingParams &ep, const EncoderSettings &settings,
     ep.ParamsAudio = GetAudioParamsStr(ep, settings, env.AutoText);
     ep.ParamsAdditional = GetAdditionalParamsStr(ep, settings, env.IsCue);
 
+    ep.OneDecoderThread =
+        env.SideBySide > 1 && !OutputFormatAt(settings.OutputFormat).unchangedCommands;
     ep.InputSeek.clear();
     if (env.IsCue && ep.li && ep.li->SubItems.size() >= 5) {
         // Seeking the input keeps the work of one track to its own length; seeking the output
         // would decode the image from its beginning for every track.
         ep.InputSeek = TrimBlanks(ep.li->subItem(2));
-        if (!OutputFormatAt(settings.OutputFormat).cueTimesAsShown)
+        if (!OutputFormatAt(settings.OutputFormat).unchangedCommands)
             ep.InputSeek = ExactCueTimeText(ep.InputSeek);
         if (!ep.InputSeek.isEmpty())
             quick = QStringLiteral("-ss ") + ep.InputSeek;
@@ -297,6 +299,9 @@ void GetEncodingParams(TEncodingParams &ep, const EncoderSettings &settings,
         quick += (quick.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("-t ") +
                  ep.InputDuration;
 
+    if (ep.OneDecoderThread)
+        quick = QStringLiteral("-threads 1") + (quick.isEmpty() ? QString() : QStringLiteral(" ")) +
+                quick;
     ep.Params_OnePass = QStringLiteral("-y ") + quick + QStringLiteral(" -i \"") + ep.fIn +
                         QStringLiteral("\" ") + slow + ep.ParamsAudio + QLatin1Char(' ') +
                         ep.ParamsAdditional + QStringLiteral(" \"") + ep.fOut + QLatin1Char('"');
@@ -333,6 +338,8 @@ QStringList FFmpegArguments(const TEncodingParams &ep)
         return {};
     QStringList args{QStringLiteral("-y")};
     args.reserve(24);
+    if (ep.OneDecoderThread)
+        args << QStringLiteral("-threads") << QStringLiteral("1");
     if (ep.StartOffsetQuickMs > 0)
         args << QStringLiteral("-ss") << MsToSecText(ep.StartOffsetQuickMs, 0);
     else if (!ep.InputSeek.isEmpty())

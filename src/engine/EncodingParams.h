@@ -58,6 +58,9 @@ struct TEncodingParams
     // The length to read from the input ("-t" before "-i"); set instead of the output's "-t"
     // when the loudness is measured on the side of the encode.
     QString InputDuration;
+    // "-threads 1" before "-i": the run keeps every core busy with jobs of its own, and a
+    // decoder's threads would only compete with them.
+    bool OneDecoderThread = false;
 };
 
 // What the builder reads besides the panel's settings.
@@ -68,12 +71,14 @@ struct TEncodingEnv
     QString FFmpegPath;
     QString FFplayPath;
     uint32_t ProbedSeconds = 0; // Seconds of the probe record of the current input
+    int SideBySide = 1;         // FFmpeg jobs of the run that can go at once
 };
 
 inline TEncodingEnv MakeEncodingEnv(const TAppParams &app, bool isCue, const QString &autoText,
-                                    uint32_t probedSeconds)
+                                    uint32_t probedSeconds, int sideBySide = 1)
 {
-    return TEncodingEnv{isCue, autoText, GetFFmpegPath(app), GetFFplayPath(app), probedSeconds};
+    return TEncodingEnv{isCue,         autoText,  GetFFmpegPath(app), GetFFplayPath(app),
+                        probedSeconds, sideBySide};
 }
 
 QString GetAudioCodecStr(const EncoderSettings &settings); // "libmp3lame", "" for WAV ...

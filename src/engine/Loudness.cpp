@@ -100,12 +100,14 @@ QString ReplayPeakText(double truePeakDbfs)
 }
 
 QStringList AlbumLoudnessArguments(const QList<AudioSegment> &segments, int volume, int sampleRate,
-                                   int channels)
+                                   int channels, bool oneDecoderThread)
 {
     QStringList args{QStringLiteral("-hide_banner")};
     QString inputs;
     for (qsizetype n = 0; n < segments.size(); ++n) {
         const AudioSegment &s = segments.at(n);
+        if (oneDecoderThread)
+            args << QStringLiteral("-threads") << QStringLiteral("1");
         if (!s.start.isEmpty())
             args << QStringLiteral("-ss") << s.start;
         if (!s.duration.isEmpty())

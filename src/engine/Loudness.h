@@ -48,6 +48,7 @@ struct AudioSegment
 
 // The arguments (without the program) of the album's own loudness pass: the segments one
 // after another, with the encode's volume, rate and channels, measured by ebur128 without
-// peak (the album's peak is the highest of its tracks').
+// peak (the album's peak is the highest of its tracks'); each input on one decoder thread when
+// `oneDecoderThread` (see TEncodingParams::OneDecoderThread).
 QStringList AlbumLoudnessArguments(const QList<AudioSegment> &segments, int volume, int sampleRate,
-                                   int channels);
+                                   int channels, bool oneDecoderThread = false);

@@ -50,9 +50,11 @@ struct OutputFormat
     // (ffmpeg's -vol works in floating point, and a lossless encoder would then widen 16-bit
     // audio to 24 bits).
     bool volumeKeepsSampleFormat = false;
-    // A CUE track is cut at the times the CUE view shows (milliseconds) rather than at its
-    // exact sample positions; kept for the formats whose commands must not change.
-    bool cueTimesAsShown = false;
+    // The commands stay as they have always been (stored scripts and command lines compare
+    // against them): a CUE track is cut at the times the CUE view shows (milliseconds) rather
+    // than at its exact sample positions, and the decoder keeps its own threads in a run of
+    // several jobs.
+    bool unchangedCommands = false;
     TagForm tags = TagForm::None;
     bool inPlaylist = false; // a CUE run's M3U lists its tracks
 };

@@ -250,8 +250,9 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
     ep.fOut = item.output;
     if (isCue)
         ep.li = m_cue->item(row);
-    GetEncodingParams(ep, m_req.settings,
-                      TEncodingEnv{isCue, m_strings.Main.Auto, m_ffmpeg, m_ffplay, info.Seconds});
+    GetEncodingParams(
+        ep, m_req.settings,
+        TEncodingEnv{isCue, m_strings.Main.Auto, m_ffmpeg, m_ffplay, info.Seconds, sideBySide()});
 
     if (isCue) {
         const double d = TextToFloatDef(TimeTextToSecText(ep.li->subItem(4)), -1);

@@ -102,14 +102,15 @@ bool BatchDriver::startAlbumPass(int index, QString *error)
         return true;
     }
     TEncodingParams ep;
-    GetEncodingParams(ep, m_req.settings,
-                      TEncodingEnv{m_req.isCue, m_strings.Main.Auto, m_ffmpeg, m_ffplay, 0});
+    GetEncodingParams(
+        ep, m_req.settings,
+        TEncodingEnv{m_req.isCue, m_strings.Main.Auto, m_ffmpeg, m_ffplay, 0, sideBySide()});
     auto *job = new Job;
     job->albumIndex = index;
-    return launch(
-        job,
-        AlbumLoudnessArguments(album.segments, ep.AudioVolume, ep.AudioSampling, ep.AudioChannels),
-        error);
+    return launch(job,
+                  AlbumLoudnessArguments(album.segments, ep.AudioVolume, ep.AudioSampling,
+                                         ep.AudioChannels, ep.OneDecoderThread),
+                  error);
 }
 
 void BatchDriver::onAlbumPassFinished(Job *job)

@@ -1,6 +1,7 @@
 // The Files page of the main window and the commands around the lists and profiles.
 #include "ui/FormMain.h"
 
+#include "app/SettingsFile.h"
 #include "common/QX_FileSystem.h"
 #include "cue/CUEFiles.h"
 #include "engine/EncodingParams.h"
@@ -256,7 +257,11 @@ void FormMain::refreshCmdLine()
     ep.fOut = CmdLineOutputPlaceholder;
     if (isCue() && row >= 0)
         ep.li = m_cueModel.item(row);
-    GetEncodingParams(ep, settings, MakeEncodingEnv(m_params, isCue(), m_strings.Main.Auto, 0));
+    // The command as a conversion of the checked items would run it.
+    const int checked = isCue() ? m_cueModel.GetCheckedCount() : m_files.GetCheckedCount();
+    GetEncodingParams(ep, settings,
+                      MakeEncodingEnv(m_params, isCue(), m_strings.Main.Auto, 0,
+                                      qMin(JobLimitFor(m_main.Jobs), checked)));
     cmdLineWindow()->SetLang();
     cmdLineWindow()->setCommandText(
         CmdLineWindowText(ep.ffmpeg, ep.Params_OnePass, GetExt(settings, true)));

@@ -438,6 +438,34 @@ private Q_SLOTS:
                             QStringLiteral("  \"<output_file") + ext + QStringLiteral(">\"\n"));
     }
 
+    // Jobs side by side decode on one thread each; one job, or one file, keeps the decoder's
+    // threads. The printed lines are those the conversion runs, and it converts.
+    void jobsSideBySidePrintTheirThreads_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("oneThreadLines");
+        const QString a = QStringLiteral("a.flac"), b = QStringLiteral("b b.flac");
+        QTest::newRow("FLAC, 2 jobs, 2 files") << QStringList{"-FORMAT=FLAC", "-JOBS=2", a, b} << 2;
+        QTest::newRow("FLAC, 1 job") << QStringList{"-FORMAT=FLAC", "-JOBS=1", a, b} << 0;
+        QTest::newRow("FLAC, 2 jobs, 1 file") << QStringList{"-FORMAT=FLAC", "-JOBS=2", a} << 0;
+        QTest::newRow("MP3, 2 jobs") << QStringList{"-JOBS=2", a, b} << 0;
+    }
+
+    void jobsSideBySidePrintTheirThreads()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        QFETCH(QStringList, args);
+        QFETCH(int, oneThreadLines);
+        for (QString &arg : args)
+            if (arg.endsWith(QLatin1String(".flac")))
+                arg = m_inputs.filePath(arg);
+        const CliResult printed = runCli(QStringList{QStringLiteral("-PRINT")} + args);
+        QCOMPARE(printed.code, 0);
+        QCOMPARE(printed.out.count(QStringLiteral("\" -y -threads 1 -i \"")), oneThreadLines);
+        const CliResult converted = runCli(QStringList{QStringLiteral("-OUTDIR=out")} + args);
+        QVERIFY2(converted.code == 0, qPrintable(converted.err));
+    }
+
     // The switches give the command that a profile holding the same choices gives.
     void encoderSwitchesMatchProfile()
     {

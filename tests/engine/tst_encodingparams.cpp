@@ -106,6 +106,8 @@ private Q_SLOTS:
     void cmdLineWindowText();
     void cmdLineWindowBlankRuns_data();
     void cmdLineWindowBlankRuns();
+    void decoderThreadsInRuns_data();
+    void decoderThreadsInRuns();
 };
 
 void TstEncodingParams::paramsAudio_data()
@@ -790,4 +792,49 @@ void TstEncodingParams::cmdLineWindowBlankRuns()
 }
 
 QTEST_GUILESS_MAIN(TstEncodingParams)
+// A run of several jobs decodes each input on one thread, the formats whose commands stay
+// as they were excepted; the text shows what is run.
+void TstEncodingParams::decoderThreadsInRuns_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("sideBySide");
+    QTest::addColumn<bool>("cue");
+    QTest::addColumn<bool>("oneThread");
+    QTest::newRow("FLAC, CUE track, 2 jobs") << "FLAC" << 2 << true << true;
+    QTest::newRow("FLAC, file, 2 jobs") << "FLAC" << 2 << false << true;
+    QTest::newRow("FLAC, 1 job") << "FLAC" << 1 << true << false;
+    QTest::newRow("Opus, 4 jobs") << "Opus" << 4 << false << true;
+    QTest::newRow("AAC, 2 jobs") << "AAC" << 2 << true << true;
+    QTest::newRow("Ogg Vorbis, 2 jobs") << "Ogg Vorbis" << 2 << true << true;
+    QTest::newRow("MP3, 2 jobs") << "MP3" << 2 << true << false;
+    QTest::newRow("WAV, 2 jobs") << "WAV" << 2 << false << false;
+}
+
+void TstEncodingParams::decoderThreadsInRuns()
+{
+    QFETCH(QString, format);
+    QFETCH(int, sideBySide);
+    QFETCH(bool, cue);
+    QFETCH(bool, oneThread);
+    EncoderSettings s = cbrAuto();
+    s.OutputFormat = OutputFormatIndex(format);
+    QVERIFY(s.OutputFormat >= 0);
+    TEncodingEnv e = env(cue);
+    e.SideBySide = sideBySide;
+    TEncodingParams ep;
+    ep.fIn = QStringLiteral("/music/album.flac");
+    ep.fOut = QStringLiteral("/out/a.") + GetExt(s, false);
+    if (cue)
+        ep.li = cueTrack(QStringLiteral("00:01:02.333"), QStringLiteral("00:03:00.000"));
+    GetEncodingParams(ep, s, e);
+    const QStringList args = FFmpegArguments(ep);
+    QCOMPARE(args, SplitParamsText(ep.Params_OnePass));
+    const qsizetype at = args.indexOf(QStringLiteral("-threads"));
+    QCOMPARE(at >= 0, oneThread);
+    if (oneThread) {
+        QCOMPARE(args.at(at + 1), QStringLiteral("1"));
+        QVERIFY(at < args.indexOf(QStringLiteral("-i"))); // a decoder's option
+    }
+}
+
 #include "tst_encodingparams.moc"

@@ -142,13 +142,16 @@ private Q_SLOTS:
     }
 
     // The album pass over two stretches of one image measures what one run over the same
-    // audio measures; the volume and the channels reach it.
+    // audio measures; the volume and the channels reach it, and one decoder thread changes
+    // nothing.
     void albumPassMeasuresTheAudioGiven_data()
     {
         QTest::addColumn<int>("volume");
         QTest::addColumn<int>("channels");
-        QTest::newRow("as it is") << 100 << -1;
-        QTest::newRow("louder, mono") << 150 << 1;
+        QTest::addColumn<bool>("oneThread");
+        QTest::newRow("as it is") << 100 << -1 << false;
+        QTest::newRow("louder, mono") << 150 << 1 << false;
+        QTest::newRow("one decoder thread") << 100 << -1 << true;
     }
 
     void albumPassMeasuresTheAudioGiven()
@@ -156,6 +159,7 @@ private Q_SLOTS:
         KELVARN_REQUIRE_FFMPEG();
         QFETCH(int, volume);
         QFETCH(int, channels);
+        QFETCH(bool, oneThread);
         QTemporaryDir dir;
         const QString image = dir.filePath(QStringLiteral("image.flac"));
         QCOMPARE(TestSupport::run(TestSupport::ffmpeg(),
@@ -166,8 +170,9 @@ private Q_SLOTS:
         const QList<AudioSegment> segments{
             {image, QStringLiteral("00:00:01.000000"), QStringLiteral("00:00:04.000000")},
             {image, QStringLiteral("00:00:05.000000"), QString()}};
-        const std::optional<Loudness> album =
-            independentMeasure(AlbumLoudnessArguments(segments, volume, -1, channels), false);
+        const QStringList args = AlbumLoudnessArguments(segments, volume, -1, channels, oneThread);
+        QCOMPARE(args.count(QStringLiteral("-threads")), oneThread ? 2 : 0);
+        const std::optional<Loudness> album = independentMeasure(args, false);
         QVERIFY(album);
 
         QStringList direct{"-hide_banner", "-ss", "1", "-i", image, "-af"};
