@@ -102,14 +102,15 @@ bool BatchDriver::startAlbumPass(int index, QString *error)
         return true;
     }
     TEncodingParams ep;
-    GetEncodingParams(
-        ep, m_req.settings,
-        TEncodingEnv{m_req.isCue, m_strings.Main.Auto, m_ffmpeg, m_ffplay, 0, sideBySide()});
+    GetEncodingParams(ep, m_req.settings,
+                      TEncodingEnv{m_req.isCue, m_strings.Main.Auto, m_ffmpeg, m_ffplay, 0});
     auto *job = new Job;
     job->albumIndex = index;
+    // No script or printed command holds this pass, so it decodes on one thread beside other
+    // jobs whatever the format.
     return launch(job,
                   AlbumLoudnessArguments(album.segments, ep.AudioVolume, ep.AudioSampling,
-                                         ep.AudioChannels, ep.OneDecoderThread),
+                                         ep.AudioChannels, sideBySide() > 1),
                   error);
 }
 
