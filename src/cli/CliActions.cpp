@@ -205,7 +205,7 @@ int CliApp::printCommands()
     // The commands as the conversion would run them. They never hold the playing time, so no
     // item is probed.
     const TEncodingEnv env = MakeEncodingEnv(m_params, m_isCue, m_strings.Main.Auto, 0,
-                                             qMin(m_jobLimit, int(items.size())));
+                                             JobsSideBySide(m_jobLimit, int(items.size())));
     int code = ExitOk;
     for (const CheckedItem &item : items) {
         TEncodingParams ep;

@@ -74,6 +74,12 @@ struct TEncodingEnv
     int SideBySide = 1;         // FFmpeg jobs of the run that can go at once
 };
 
+// The FFmpeg jobs of a run that can go at once: no more than its items.
+inline int JobsSideBySide(int jobLimit, int items)
+{
+    return qMax(1, qMin(jobLimit, items));
+}
+
 inline TEncodingEnv MakeEncodingEnv(const TAppParams &app, bool isCue, const QString &autoText,
                                     uint32_t probedSeconds, int sideBySide = 1)
 {

@@ -188,8 +188,7 @@ private:
     bool decideOutput(Item &item, const QString &ext);
     bool makeOutputDir(const QString &dir);
     bool isSerial() const { return qMax(1, m_req.jobLimit) == 1; }
-    // The jobs that can run at once: no more than the items to convert.
-    int sideBySide() const { return qMax(1, qMin(m_req.jobLimit, m_state.FilesToConvert)); }
+    int sideBySide() const { return JobsSideBySide(m_req.jobLimit, m_state.FilesToConvert); }
     bool startJob(Item &item, const TEncodingParams &ep, int durationSec, QString *error);
     // Starts FFmpeg for `job` (its kind and item set); false, and the job deleted, when it
     // cannot start.

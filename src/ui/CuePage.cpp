@@ -224,7 +224,7 @@ QGridLayout *CuePage::buildNamingRow()
     m_chCueSaveM3u->setChecked(true);
     // The mask takes the whole width; the preview button goes under it, beside the
     // playlist box, so a narrow page still shows a mask. The box starts at the page's edge:
-    // under the mask alone its text was cut where the label is long (Japanese).
+    // under the mask alone its text was cut wherever the label is long.
     auto *row = new QGridLayout;
     row->addWidget(m_lblCueFileMask, 0, 0);
     row->addWidget(m_cbCueFileMask, 0, 1, 1, 2);

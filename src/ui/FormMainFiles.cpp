@@ -261,7 +261,7 @@ void FormMain::refreshCmdLine()
     const int checked = isCue() ? m_cueModel.GetCheckedCount() : m_files.GetCheckedCount();
     GetEncodingParams(ep, settings,
                       MakeEncodingEnv(m_params, isCue(), m_strings.Main.Auto, 0,
-                                      qMin(JobLimitFor(m_main.Jobs), checked)));
+                                      JobsSideBySide(JobLimitFor(m_main.Jobs), checked)));
     cmdLineWindow()->SetLang();
     cmdLineWindow()->setCommandText(
         CmdLineWindowText(ep.ffmpeg, ep.Params_OnePass, GetExt(settings, true)));
