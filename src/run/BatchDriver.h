@@ -221,6 +221,8 @@ private:
     // The tag of a finished job in its format's form, written into its temporary file; false,
     // with the reason in `error`, when it could not be written.
     bool tagOutput(const Item &item, const QString &tempFile, QString *error);
+    // Opus players read the measured loudness as R128 gains.
+    void setOpusLoudness(const Item &item, TagTexts &texts) const;
 
     TAppParams &m_params;
     const TAppStrings &m_strings;

@@ -64,7 +64,9 @@ QString totalOf(const TagFieldList &fields, const char *a, const char *b)
 
 QString joined(const TagFieldList &fields, const char *key)
 {
-    return FieldValues(fields, QLatin1String(key)).join(QLatin1Char('/'));
+    QStringList values = FieldValues(fields, QLatin1String(key));
+    values.removeAll(QString());
+    return values.join(QLatin1Char('/'));
 }
 
 // The fields of a tag made from texts alone (no source list was read).
@@ -102,7 +104,10 @@ TagFieldList CopiedFields(const TagTexts &texts, const TagOptions &options)
         if (ownField(f.Key) || switchedOff(f.Key, options) ||
             (ownLoudness && IsLoudnessField(f.Key)))
             continue;
-        fields.append(f);
+        TagField kept = f;
+        kept.Values.removeAll(QString());
+        if (!kept.Values.isEmpty())
+            fields.append(kept);
     }
     const QStringList artists = FieldValues(fields, QStringLiteral("ARTIST"));
     if (artists.size() > 1 && !FindField(fields, QStringLiteral("ARTISTS")))

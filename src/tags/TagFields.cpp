@@ -3,7 +3,10 @@
 #include "common/VorbisComments.h"
 #include "tags/TagLibFile.h"
 
+#include <algorithm>
+
 #include <taglib/fileref.h>
+#include <taglib/tfile.h>
 #include <taglib/tpropertymap.h>
 
 const TagField *FindField(const TagFieldList &fields, const QString &key)
@@ -71,8 +74,18 @@ TagFieldList ReadSourceTagFields(const QString &path)
 {
     TagFieldList fields;
     if (IsFlacFile(path)) {
-        for (const VorbisComment &c : ReadVorbisComments(path))
-            AddFieldValue(fields, c.Name, c.Value);
+        // An empty comment stays: the first comment of a name counts even when it is empty.
+        for (const VorbisComment &c : ReadVorbisComments(path)) {
+            if (c.Name.isEmpty())
+                continue;
+            const auto it = std::find_if(fields.begin(), fields.end(), [&c](const TagField &f) {
+                return f.Key.compare(c.Name, Qt::CaseInsensitive) == 0;
+            });
+            if (it == fields.end())
+                fields.append({c.Name.toUpper(), {c.Value}});
+            else
+                it->Values << c.Value;
+        }
         return fields;
     }
     const TagLib::FileRef file(NativeName(path), false);

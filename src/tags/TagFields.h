@@ -9,7 +9,7 @@
 struct TagField
 {
     QString Key;        // upper case, as Vorbis comments name it
-    QStringList Values; // in the source's order, none empty
+    QStringList Values; // in the source's order (a source's empty comment is kept)
 };
 using TagFieldList = QList<TagField>;
 
@@ -28,7 +28,7 @@ void RemoveField(TagFieldList &fields, const QString &key);
 void AddMissingFields(TagFieldList &fields, const TagFieldList &lower);
 
 // The fields of a source file: a FLAC file's Vorbis comments (every value, in order; see
-// ReadVorbisComments), any other file's tags as TagLib's property map reads them. Empty when
+// ReadVorbisComments, empty ones too), any other file's tags as TagLib's property map reads them. Empty when
 // the file holds none or cannot be read.
 TagFieldList ReadSourceTagFields(const QString &path);
 
