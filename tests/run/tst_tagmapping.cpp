@@ -1,0 +1,444 @@
+// Every field of the standard tag mapping, from a FLAC file a tagger filled, through a real
+// conversion into each output format, read back with TagLib, ffprobe and mutagen.
+#include "DriverFixture.h"
+
+#include "engine/OutputFormats.h"
+#include "tags/TagTransfer.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
+#include <taglib/mp4file.h>
+#include <taglib/oggfile.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/tpropertymap.h>
+#include <taglib/uniquefileidentifierframe.h>
+#include <taglib/xiphcomment.h>
+
+namespace {
+
+const QString kLyrics = QString::fromUtf8("Erste Zeile\nzweite Zeile — äöü\nthird line");
+
+// The source's comments, in the order metaflac writes them.
+QList<QPair<QString, QString>> sourceComments()
+{
+    return {
+        {"TITLE", QString::fromUtf8("Título")},
+        {"ARTIST", QString::fromUtf8("Ärtist One")},
+        {"ARTIST", QString::fromUtf8("Artist Two 歌手")},
+        {"ALBUM", QString::fromUtf8("Albüm")},
+        {"ALBUMARTIST", QString::fromUtf8("Various Ärtists")},
+        {"TRACKNUMBER", "3"},
+        {"TRACKTOTAL", "12"},
+        {"DISCNUMBER", "1"},
+        {"DISCTOTAL", "2"},
+        {"DATE", "2021-03-04"},
+        {"ORIGINALDATE", "1999-05-06"},
+        {"GENRE", "Jazz"},
+        {"COMPOSER", QString::fromUtf8("Cömposer")},
+        {"LYRICIST", "Lyricist"},
+        {"CONDUCTOR", "Conductor"},
+        {"PERFORMER", "Jane Doe (violin)"},
+        {"COMMENT", "A comment"},
+        {"LYRICS", kLyrics},
+        {"ISRC", "USRC17607839"},
+        {"BARCODE", "0123456789012"},
+        {"CATALOGNUMBER", "CAT-001"},
+        {"LABEL", "Label Records"},
+        {"COMPILATION", "1"},
+        {"BPM", "120"},
+        {"COPYRIGHT", "2021 Label Records"},
+        {"ENCODEDBY", "Somebody else"},
+        {"MUSICBRAINZ_TRACKID", "0d3e5f7a-1111-4a4a-8b8b-000000000001"},
+        {"MUSICBRAINZ_ALBUMID", "0d3e5f7a-1111-4a4a-8b8b-000000000002"},
+        {"MUSICBRAINZ_ARTISTID", "0d3e5f7a-1111-4a4a-8b8b-000000000003"},
+        {"MUSICBRAINZ_ALBUMARTISTID", "0d3e5f7a-1111-4a4a-8b8b-000000000004"},
+        {"MUSICBRAINZ_RELEASEGROUPID", "0d3e5f7a-1111-4a4a-8b8b-000000000005"},
+        {"MUSICBRAINZ_RELEASETRACKID", "0d3e5f7a-1111-4a4a-8b8b-000000000006"},
+        {"MUSICBRAINZ_WORKID", "0d3e5f7a-1111-4a4a-8b8b-000000000007"},
+        {"ACOUSTID_ID", "0d3e5f7a-1111-4a4a-8b8b-000000000008"},
+        {"REPLAYGAIN_TRACK_GAIN", "-6.50 dB"},
+        {"REPLAYGAIN_TRACK_PEAK", "0.900000"},
+        {"REPLAYGAIN_ALBUM_GAIN", "-7.25 dB"},
+        {"REPLAYGAIN_ALBUM_PEAK", "0.950000"},
+        {"ARTISTSORT", "One, Artist"},
+        {"ALBUMARTISTSORT", "Various"},
+        {"ALBUMSORT", "Album"},
+        {"TITLESORT", "Titulo"},
+        {"MEDIA", "CD"},
+        {"RELEASECOUNTRY", "GB"},
+        {"RELEASESTATUS", "official"},
+        {"RELEASETYPE", "album"},
+        {"SCRIPT", "Latn"},
+        {"MOOD", QString::fromUtf8("Fröhlich")},
+    };
+}
+
+QMap<QString, QStringList> propertiesOf(const QString &path)
+{
+    QMap<QString, QStringList> out;
+    const TagLib::FileRef ref(QFile::encodeName(path).constData());
+    if (ref.isNull() || !ref.file())
+        return out;
+    const TagLib::PropertyMap map = ref.file()->properties();
+    for (auto it = map.begin(); it != map.end(); ++it)
+        for (const TagLib::String &v : it->second)
+            out[QString::fromStdString(it->first.to8Bit(true))]
+                << QString::fromStdString(v.to8Bit(true));
+    return out;
+}
+
+QString ffprobe()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+}
+
+// What ffprobe shows of the file and of its first audio stream, names in lower case.
+QMap<QString, QString> probeAudioTags(const QString &path)
+{
+    QByteArray out;
+    TestSupport::run(ffprobe(),
+                     {"-v", "error", "-select_streams", "a:0", "-show_format", "-show_streams",
+                      path},
+                     &out);
+    QMap<QString, QString> tags;
+    for (const QByteArray &line : out.split('\n')) {
+        if (!line.startsWith("TAG:"))
+            continue;
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 4)
+            tags.insert(QString::fromUtf8(line.mid(4, eq - 4)).toLower(),
+                        QString::fromUtf8(line.mid(eq + 1)));
+    }
+    return tags;
+}
+
+// The source's comments by name, every value in order.
+QMap<QString, QStringList> sourceFields()
+{
+    QMap<QString, QStringList> fields;
+    for (const auto &[key, value] : sourceComments())
+        fields[key] << value;
+    return fields;
+}
+
+// What mutagen, the library under beets and Picard, reads as the file's date.
+QString mutagenDate(const QString &path)
+{
+    const QString script = QStringLiteral(
+        "import sys, mutagen, mutagen.id3, mutagen.mp4\n"
+        "t = mutagen.File(sys.argv[1]).tags\n"
+        "if isinstance(t, mutagen.id3.ID3):\n"
+        "    print(t.getall('TDRC')[0].text[0])\n"
+        "elif isinstance(t, mutagen.mp4.MP4Tags):\n"
+        "    print(t['\\xa9day'][0])\n"
+        "else:\n"
+        "    print(t['date'][0])\n");
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+bool haveMutagen()
+{
+    return QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                             {QStringLiteral("-c"), QStringLiteral("import mutagen")}) == 0;
+}
+
+} // namespace
+
+class TestTagMapping : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_tmp;
+    QString m_source;
+    QByteArray m_cover;
+
+    QString convert(const QString &format, const QString &name, bool all = true)
+    {
+        const QString dir = m_tmp.filePath(name);
+        QDir().mkpath(dir);
+        const QString input = dir + QStringLiteral("/in.flac");
+        QFile::copy(m_source, input);
+        DriverFixture fx;
+        fx.request.settings.OutputFormat = OutputFormatIndex(format);
+        fx.request.tags.All = all;
+        fx.files.AddToList(input);
+        const RunOutcome out = fx.run();
+        if (out.errorCount != 0)
+            return {};
+        const QString ext = OutputFormatAt(OutputFormatIndex(format)).ext;
+        return dir + (format == QLatin1String("FLAC") ? QStringLiteral("/in_001.") : QStringLiteral("/in.")) + ext;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        if (TestSupport::metaflac().isEmpty() || ffprobe().isEmpty())
+            QSKIP("metaflac or ffprobe is not installed");
+        QVERIFY(m_tmp.isValid());
+        m_source = m_tmp.filePath(QStringLiteral("source.flac"));
+        QVERIFY(TestSupport::makeFlac(m_source, 1));
+        const QString png = m_tmp.filePath(QStringLiteral("cover.png"));
+        QVERIFY(TestSupport::makePicture(png));
+        m_cover = TestSupport::readAll(png);
+        QStringList args{"--remove-all-tags"};
+        for (const auto &[key, value] : sourceComments())
+            args << QStringLiteral("--set-tag=") + key + QLatin1Char('=') + value;
+        args << QStringLiteral("--import-picture-from=3|image/png|||") + png << m_source;
+        QCOMPARE(TestSupport::run(TestSupport::metaflac(), args), 0);
+    }
+
+    void everyField_data()
+    {
+        QTest::addColumn<QString>("format");
+        for (const char *f : {"MP3", "FLAC", "Opus", "AAC", "Ogg Vorbis"})
+            QTest::newRow(f) << f;
+    }
+    void everyField()
+    {
+        QFETCH(QString, format);
+        const QString out = convert(format, format);
+        QVERIFY(!out.isEmpty());
+        QMap<QString, QStringList> props = propertiesOf(out);
+        QVERIFY(!props.take(QStringLiteral("ENCODING")).value(0).isEmpty() ||
+                format == QLatin1String("AAC"));
+        QMap<QString, QStringList> want = sourceFields();
+        const QStringList artists = want.value("ARTIST");
+        want["ENCODEDBY"] = QStringList{EncodedByText()};
+        if (format == QLatin1String("MP3"))
+            wantOfId3(want);
+        else if (format == QLatin1String("AAC"))
+            wantOfMp4(want);
+        else
+            want["ARTISTS"] = artists;
+        if (format == QLatin1String("Opus")) // Opus players read R128 gains alone
+            for (const QString &key : want.keys())
+                if (key.startsWith(QLatin1String("REPLAYGAIN_")))
+                    want.remove(key);
+        QCOMPARE(props, want);
+        QCOMPARE(coverProblem(out), QString());
+        if (format == QLatin1String("MP3"))
+            checkId3Frames(out);
+        else if (format == QLatin1String("AAC"))
+            checkMp4Atoms(out);
+
+        // ffprobe, as a second opinion, finds the fields where the table puts them.
+        const QMap<QString, QString> probed = probeAudioTags(out);
+        const QMap<QString, QString> seen = expectedProbe(format);
+        for (auto it = seen.begin(); it != seen.end(); ++it)
+            QVERIFY2(probed.value(it.key()) == it.value(),
+                     qPrintable(it.key() + QStringLiteral(": ") + probed.value(it.key())));
+        if (haveMutagen())
+            QCOMPARE(mutagenDate(out), QStringLiteral("2021-03-04"));
+    }
+
+    // Off, the tag holds what it always held; only the date is split as ID3v2.3 wants it.
+    void onlyTheUsualFrames()
+    {
+        const QString mp3 = convert(QStringLiteral("MP3"), QStringLiteral("usual-mp3"), false);
+        QVERIFY(!mp3.isEmpty());
+        QStringList ids;
+        QStringList texts;
+        for (const TestSupport::Id3Frame &f : TestSupport::id3v2Frames(TestSupport::readAll(mp3))) {
+            ids << f.id;
+            if (f.id != QLatin1String("APIC"))
+                texts << TestSupport::id3FrameText(f);
+        }
+        QCOMPARE(ids, (QStringList{"TPE1", "TALB", "TIT2", "TCON", "TYER", "TDAT", "TRCK", "COMM",
+                                   "TENC", "TSSE", "TPE2", "TPOS", "TCOM", "TSRC", "APIC"}));
+        QCOMPARE(texts.mid(0, 8),
+                 (QStringList{QString::fromUtf8("Ärtist One"), QString::fromUtf8("Albüm"),
+                              QString::fromUtf8("Título"), "Jazz", "2021", "0403", "3",
+                              "A comment"}));
+        QCOMPARE(texts.mid(10), (QStringList{QString::fromUtf8("Various Ärtists"), "1/2",
+                                             QString::fromUtf8("Cömposer"), "USRC17607839"}));
+        if (haveMutagen())
+            QCOMPARE(mutagenDate(mp3), QStringLiteral("2021-03-04"));
+
+        const QString flac = convert(QStringLiteral("FLAC"), QStringLiteral("usual-flac"), false);
+        QMap<QString, QStringList> props = propertiesOf(flac);
+        QCOMPARE(props.keys(),
+                 (QStringList{"ALBUM", "ALBUMARTIST", "ARTIST", "COMMENT", "COMPOSER", "DATE",
+                              "DISCNUMBER", "DISCTOTAL", "ENCODEDBY", "ENCODING", "GENRE", "ISRC",
+                              "TITLE", "TRACKNUMBER"}));
+        QCOMPARE(props.value("ARTIST"), QStringList{QString::fromUtf8("Ärtist One")});
+    }
+
+private:
+    // ID3v2.3 has one artist in TPE1 and all of them in TXXX:ARTISTS; numbers as "n/N"; the
+    // original date as its year; the performers in IPLS (checked by checkId3Frames).
+    static void wantOfId3(QMap<QString, QStringList> &want)
+    {
+        want["ARTISTS"] = QStringList{want.value("ARTIST").join(QLatin1Char('/'))};
+        want["ARTIST"] = QStringList{want.value("ARTIST").first()};
+        want["TRACKNUMBER"] = QStringList{"3/12"};
+        want["DISCNUMBER"] = QStringList{"1/2"};
+        want["ORIGINALDATE"] = QStringList{"1999"};
+        for (const char *key : {"TRACKTOTAL", "DISCTOTAL", "PERFORMER"})
+            want.remove(QLatin1String(key));
+    }
+
+    // MP4: numbers as pairs; the freeform atoms TagLib leaves out of its names are checked by
+    // checkMp4Atoms.
+    static void wantOfMp4(QMap<QString, QStringList> &want)
+    {
+        want["ARTISTS"] = want.value("ARTIST");
+        want["TRACKNUMBER"] = QStringList{"3/12"};
+        want["DISCNUMBER"] = QStringList{"1/2"};
+        for (const char *key : {"TRACKTOTAL", "DISCTOTAL", "PERFORMER", "ORIGINALDATE", "ACOUSTID_ID",
+                                "REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK",
+                                "REPLAYGAIN_ALBUM_GAIN", "REPLAYGAIN_ALBUM_PEAK"})
+            want.remove(QLatin1String(key));
+    }
+
+    static void checkId3Frames(const QString &mp3)
+    {
+        QMap<QString, QStringList> raw;
+        for (const TestSupport::Id3Frame &f : TestSupport::id3v2Frames(TestSupport::readAll(mp3)))
+            raw[f.id] << f.data.toHex();
+        const auto text = [&mp3](const char *id) {
+            for (const auto &f : TestSupport::id3v2Frames(TestSupport::readAll(mp3)))
+                if (f.id == QLatin1String(id))
+                    return TestSupport::id3FrameText(f);
+            return QStringLiteral("<none>");
+        };
+        QCOMPARE(text("TYER"), QStringLiteral("2021"));
+        QCOMPARE(text("TDAT"), QStringLiteral("0403"));
+        QCOMPARE(text("TORY"), QStringLiteral("1999"));
+        QCOMPARE(text("TRCK"), QStringLiteral("3/12"));
+        QCOMPARE(text("TPE1"), QString::fromUtf8("Ärtist One"));
+        TagLib::MPEG::File file(QFile::encodeName(mp3).constData());
+        QVERIFY(file.ID3v2Tag());
+        QStringList descriptions;
+        for (const TagLib::ID3v2::Frame *f : file.ID3v2Tag()->frameListMap()["TXXX"])
+            descriptions << QString::fromStdString(
+                static_cast<const TagLib::ID3v2::UserTextIdentificationFrame *>(f)
+                    ->description()
+                    .to8Bit(true));
+        for (const char *d : {"ARTISTS", "BARCODE", "CATALOGNUMBER", "MusicBrainz Album Id",
+                              "MusicBrainz Release Track Id", "Acoustid Id",
+                              "MusicBrainz Album Release Country", "MusicBrainz Album Status",
+                              "MusicBrainz Album Type", "SCRIPT", "MOOD",
+                              "REPLAYGAIN_TRACK_GAIN"})
+            QVERIFY2(descriptions.contains(QLatin1String(d)), d);
+        const auto &ufid = file.ID3v2Tag()->frameListMap()["UFID"];
+        QCOMPARE(int(ufid.size()), 1);
+        const auto *id = static_cast<const TagLib::ID3v2::UniqueFileIdentifierFrame *>(ufid.front());
+        QCOMPARE(QString::fromStdString(id->owner().to8Bit()), QStringLiteral("http://musicbrainz.org"));
+        // IPLS: the instrument, then the name (TagLib reads it as TIPL).
+        const auto &people = file.ID3v2Tag()->frameListMap()["TIPL"];
+        QCOMPARE(int(people.size()), 1);
+        const TagLib::StringList pair =
+            static_cast<const TagLib::ID3v2::TextIdentificationFrame *>(people.front())->fieldList();
+        QCOMPARE(int(pair.size()), 2);
+        QCOMPARE(QString::fromStdString(pair[0].to8Bit(true)), QStringLiteral("violin"));
+        QCOMPARE(QString::fromStdString(pair[1].to8Bit(true)), QStringLiteral("Jane Doe"));
+        QVERIFY(raw.value("TENC").size() == 1 && raw.value("TSSE").size() == 1);
+    }
+
+    static void checkMp4Atoms(const QString &m4a)
+    {
+        TagLib::MP4::File mp4(QFile::encodeName(m4a).constData());
+        QVERIFY(mp4.isValid() && mp4.tag());
+        const TagLib::MP4::ItemMap items = mp4.tag()->itemMap();
+        const auto freeform = [&items](const char *name) {
+            const TagLib::String key = TagLib::String("----:com.apple.iTunes:") + name;
+            if (!items.contains(key))
+                return QStringLiteral("<none>");
+            return QString::fromStdString(items[key].toStringList().toString("|").to8Bit(true));
+        };
+        QCOMPARE(freeform("ORIGINALDATE"), QStringLiteral("1999-05-06"));
+        QCOMPARE(freeform("PERFORMER"), QStringLiteral("Jane Doe (violin)"));
+        QCOMPARE(freeform("REPLAYGAIN_ALBUM_GAIN"), QStringLiteral("-7.25 dB"));
+        QCOMPARE(freeform("MusicBrainz Track Id"),
+                 QStringLiteral("0d3e5f7a-1111-4a4a-8b8b-000000000001"));
+        QCOMPARE(freeform("Acoustid Id"), QStringLiteral("0d3e5f7a-1111-4a4a-8b8b-000000000008"));
+        QCOMPARE(freeform("ARTISTS"), QString::fromUtf8("Ärtist One|Artist Two 歌手"));
+        QCOMPARE(items["trkn"].toIntPair().first, 3);
+        QCOMPARE(items["trkn"].toIntPair().second, 12);
+        QCOMPARE(items["disk"].toIntPair().second, 2);
+        QVERIFY(items["cpil"].toBool());
+        QCOMPARE(items["tmpo"].toInt(), 120);
+        QCOMPARE(QString::fromStdString(items["\251day"].toStringList().front().to8Bit(true)),
+                 QStringLiteral("2021-03-04"));
+    }
+
+    static QMap<QString, QString> expectedProbe(const QString &format)
+    {
+        QMap<QString, QString> want{{"title", QString::fromUtf8("Título")},
+                                    {"album", QString::fromUtf8("Albüm")},
+                                    {"album_artist", QString::fromUtf8("Various Ärtists")},
+                                    {"date", "2021-03-04"},
+                                    {"composer", QString::fromUtf8("Cömposer")},
+                                    {"copyright", "2021 Label Records"},
+                                    {"barcode", "0123456789012"},
+                                    {"mood", QString::fromUtf8("Fröhlich")}};
+        if (format == QLatin1String("MP3")) {
+            want.insert({{"track", "3/12"}, {"disc", "1/2"}, {"publisher", "Label Records"},
+                         {"musicbrainz album id", "0d3e5f7a-1111-4a4a-8b8b-000000000002"},
+                         {"artists", QString::fromUtf8("Ärtist One/Artist Two 歌手")},
+                         {"tory", "1999"}, {"text", "Lyricist"}, {"tsrc", "USRC17607839"}});
+        } else if (format == QLatin1String("AAC")) {
+            want.insert({{"track", "3/12"}, {"disc", "1/2"}, {"label", "Label Records"},
+                         {"musicbrainz album id", "0d3e5f7a-1111-4a4a-8b8b-000000000002"},
+                         {"originaldate", "1999-05-06"}, {"lyricist", "Lyricist"},
+                         {"performer", "Jane Doe (violin)"}, {"isrc", "USRC17607839"}});
+        } else {
+            want.insert({{"track", "3"}, {"tracktotal", "12"}, {"disc", "1"}, {"disctotal", "2"},
+                         {"label", "Label Records"},
+                         {"musicbrainz_albumid", "0d3e5f7a-1111-4a4a-8b8b-000000000002"},
+                         {"artist", QString::fromUtf8("Ärtist One;Artist Two 歌手")},
+                         {"originaldate", "1999-05-06"}, {"lyricist", "Lyricist"},
+                         {"performer", "Jane Doe (violin)"}, {"isrc", "USRC17607839"}});
+        }
+        return want;
+    }
+
+    // "" when the file's front cover is the source's picture, type 3, as image/png.
+    QString coverProblem(const QString &path) const
+    {
+        const TagLib::FileRef ref(QFile::encodeName(path).constData());
+        TagLib::File *file = ref.file();
+        const auto bytes = [](const TagLib::ByteVector &v) {
+            return QByteArray(v.data(), qsizetype(v.size()));
+        };
+        const auto checkPicture = [&](const TagLib::List<TagLib::FLAC::Picture *> &list) -> QString {
+            if (list.size() != 1)
+                return QStringLiteral("%1 pictures").arg(list.size());
+            const TagLib::FLAC::Picture *p = list.front();
+            if (p->type() != TagLib::FLAC::Picture::FrontCover)
+                return QStringLiteral("type %1").arg(int(p->type()));
+            if (p->mimeType() != "image/png")
+                return QStringLiteral("MIME type ") + QString::fromStdString(p->mimeType().to8Bit());
+            return bytes(p->data()) == m_cover ? QString() : QStringLiteral("other bytes");
+        };
+        if (auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(file)) {
+            for (const auto &f : TestSupport::id3v2Frames(TestSupport::readAll(path)))
+                if (f.id == QLatin1String("APIC"))
+                    return TestSupport::id3PictureProblem(f, "image/png", m_cover);
+            return QStringLiteral("no APIC");
+        }
+        if (auto *flac = dynamic_cast<TagLib::FLAC::File *>(file))
+            return checkPicture(flac->pictureList());
+        if (auto *ogg = dynamic_cast<TagLib::Ogg::File *>(file))
+            return checkPicture(static_cast<TagLib::Ogg::XiphComment *>(ogg->tag())->pictureList());
+        if (auto *mp4 = dynamic_cast<TagLib::MP4::File *>(file)) {
+            const auto covers = mp4->tag()->item("covr").toCoverArtList();
+            if (covers.size() != 1 || covers.front().format() != TagLib::MP4::CoverArt::PNG)
+                return QStringLiteral("no PNG covr");
+            return bytes(covers.front().data()) == m_cover ? QString() : QStringLiteral("other bytes");
+        }
+        return QStringLiteral("unknown file");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTagMapping)
+#include "tst_tagmapping.moc"
