@@ -3,6 +3,8 @@
 #include "common/VorbisComments.h"
 #include "tags/TagLibFile.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 #include <taglib/fileref.h>
@@ -63,11 +65,28 @@ void SetField(TagFieldList &fields, const QString &key, const QStringList &value
         fields.append({key.toUpper(), kept});
 }
 
+namespace {
+
+// The other name of a field that has two.
+QString aliasOf(const QString &key)
+{
+    static const QHash<QString, QString> aliases{{"TRACKTOTAL", "TOTALTRACKS"},
+                                                 {"TOTALTRACKS", "TRACKTOTAL"},
+                                                 {"DISCTOTAL", "TOTALDISCS"},
+                                                 {"TOTALDISCS", "DISCTOTAL"}};
+    return aliases.value(key.toUpper());
+}
+
+} // namespace
+
 void AddMissingFields(TagFieldList &fields, const TagFieldList &lower)
 {
-    for (const TagField &f : lower)
-        if (!FindField(fields, f.Key) && !f.Values.isEmpty())
+    for (const TagField &f : lower) {
+        const QString alias = aliasOf(f.Key);
+        if (!FindField(fields, f.Key) && (alias.isEmpty() || !FindField(fields, alias)) &&
+            !f.Values.isEmpty())
             fields.append(f);
+    }
 }
 
 TagFieldList ReadSourceTagFields(const QString &path)

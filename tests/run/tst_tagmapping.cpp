@@ -2,6 +2,8 @@
 // conversion into each output format, read back with TagLib, ffprobe and mutagen.
 #include "DriverFixture.h"
 
+#include "cue/CUEFiles.h"
+#include "engine/Loudness.h"
 #include "engine/OutputFormats.h"
 #include "tags/TagTransfer.h"
 
@@ -160,7 +162,7 @@ class TestTagMapping : public QObject
     QString m_source;
     QByteArray m_cover;
 
-    QString convert(const QString &format, const QString &name, bool all = true)
+    QString convert(const QString &format, const QString &name, bool all = true, int volume = 100)
     {
         const QString dir = m_tmp.filePath(name);
         QDir().mkpath(dir);
@@ -169,6 +171,7 @@ class TestTagMapping : public QObject
         DriverFixture fx;
         fx.request.settings.OutputFormat = OutputFormatIndex(format);
         fx.request.tags.All = all;
+        fx.request.settings.Volume = volume;
         fx.files.AddToList(input);
         const RunOutcome out = fx.run();
         if (out.errorCount != 0)
@@ -270,6 +273,174 @@ private Q_SLOTS:
                               "DISCNUMBER", "DISCTOTAL", "ENCODEDBY", "ENCODING", "GENRE", "ISRC",
                               "TITLE", "TRACKNUMBER"}));
         QCOMPARE(props.value("ARTIST"), QStringList{QString::fromUtf8("Ärtist One")});
+    }
+
+    // A track of an image: the page first, then the sheet's own lines, then the image's
+    // album-level comments; never the image's title, number or track fields.
+    void cueTrackFields_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("FLAC") << "FLAC";
+        QTest::newRow("MP3") << "MP3";
+        QTest::newRow("AAC") << "AAC";
+    }
+    void cueTrackFields()
+    {
+        QFETCH(QString, format);
+        const QString dir = m_tmp.filePath(QStringLiteral("cue-") + format);
+        QVERIFY(QDir().mkpath(dir));
+        const QString image = dir + QStringLiteral("/image.flac");
+        QVERIFY(TestSupport::makeFlac(image, 4));
+        QCOMPARE(TestSupport::run(
+                     TestSupport::metaflac(),
+                     {"--remove-all-tags", "--set-tag=TITLE=Image title", "--set-tag=TRACKNUMBER=1",
+                      "--set-tag=ISRC=XXIMAGE00001", "--set-tag=ALBUM=Image album",
+                      "--set-tag=LABEL=Image Label", "--set-tag=BARCODE=111111111111",
+                      "--set-tag=MUSICBRAINZ_ALBUMID=0d3e5f7a-2222-4a4a-8b8b-000000000009",
+                      "--set-tag=MUSICBRAINZ_TRACKID=0d3e5f7a-2222-4a4a-8b8b-000000000010",
+                      QString::fromUtf8("--set-tag=MOOD=Ruhig"), image}),
+                 0);
+        const QString sheet = dir + QStringLiteral("/image.cue");
+        QVERIFY(TestSupport::writeAll(
+            sheet, "REM GENRE \"Art Rock\"\r\nREM DATE 2020-01-02\r\nREM COMMENT \"Sheet comment\"\r\n"
+                   "REM DISCID 0A0B0C0D\r\nREM COMPOSER \"Sheet Composer\"\r\n"
+                   "REM DISCNUMBER 1\r\nREM TOTALDISCS 2\r\n"
+                   "REM REPLAYGAIN_ALBUM_GAIN -5.00 dB\r\nREM REPLAYGAIN_ALBUM_PEAK 0.800000\r\n"
+                   "CATALOG 0724384960650\r\nPERFORMER \"Band\"\r\nTITLE \"Sheet Album\"\r\n"
+                   "SONGWRITER \"Disc Writer\"\r\nFILE \"image.flac\" WAVE\r\n"
+                   "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
+                   "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    PERFORMER \"Guest\"\r\n"
+                   "    ISRC GBAYE0000351\r\n    REM REPLAYGAIN_TRACK_GAIN -3.00 dB\r\n"
+                   "    INDEX 01 00:02:00\r\n"));
+        DriverFixture fx;
+        TCUE cue;
+        cue.setFfmpegPath(TestSupport::ffmpeg());
+        fx.cue.openCue(cue, sheet, QDir::tempPath());
+        fx.cue.setChecked(0, false);
+        fx.request.isCue = true;
+        fx.request.cueMask = QStringLiteral("<NO>. <TITLE>");
+        fx.request.settings.OutputFormat = OutputFormatIndex(format);
+        const RunOutcome out = fx.run();
+        QCOMPARE(out.errorCount, 0);
+        const QString track =
+            dir + QStringLiteral("/02. Two.") + OutputFormatAt(OutputFormatIndex(format)).ext;
+        QMap<QString, QStringList> props = propertiesOf(track);
+        props.remove(QStringLiteral("ENCODING"));
+        props.remove(QStringLiteral("ENCODEDBY"));
+        QMap<QString, QStringList> want{
+            {"TITLE", {"Two"}},
+            {"ARTIST", {"Guest"}},
+            {"ALBUM", {"Sheet Album"}},
+            {"ALBUMARTIST", {"Band"}},
+            {"GENRE", {"Art Rock"}},
+            {"DATE", {"2020-01-02"}},
+            {"COMMENT", {"Sheet comment"}},
+            {"LYRICIST", {"Disc Writer"}},
+            {"COMPOSER", {"Sheet Composer"}},
+            {"ISRC", {"GBAYE0000351"}},
+            {"BARCODE", {"0724384960650"}},
+            {"DISCID", {"0A0B0C0D"}},
+            {"LABEL", {"Image Label"}},
+            {"MUSICBRAINZ_ALBUMID", {"0d3e5f7a-2222-4a4a-8b8b-000000000009"}},
+            {"MOOD", {"Ruhig"}},
+            {"REPLAYGAIN_ALBUM_GAIN", {"-5.00 dB"}},
+            {"REPLAYGAIN_ALBUM_PEAK", {"0.800000"}},
+            {"REPLAYGAIN_TRACK_GAIN", {"-3.00 dB"}},
+        };
+        if (format == QLatin1String("FLAC")) {
+            want.insert({{"TRACKNUMBER", {"2"}}, {"TRACKTOTAL", {"2"}}, {"DISCNUMBER", {"1"}},
+                         {"DISCTOTAL", {"2"}}});
+        } else {
+            want.insert({{"TRACKNUMBER", {"2/2"}}, {"DISCNUMBER", {"1/2"}}});
+        }
+        if (format == QLatin1String("AAC")) {
+            // TagLib's names leave these freeform atoms out: read them as atoms.
+            TagLib::MP4::File mp4(QFile::encodeName(track).constData());
+            QVERIFY(mp4.isValid() && mp4.tag());
+            for (const char *key : {"REPLAYGAIN_ALBUM_GAIN", "REPLAYGAIN_ALBUM_PEAK",
+                                    "REPLAYGAIN_TRACK_GAIN", "DISCID", "MOOD"}) {
+                const TagLib::String atom = TagLib::String("----:com.apple.iTunes:") + key;
+                const QStringList value = want.take(QLatin1String(key));
+                QVERIFY2(mp4.tag()->contains(atom), key);
+                QCOMPARE(QString::fromStdString(
+                             mp4.tag()->item(atom).toStringList().front().to8Bit(true)),
+                         value.first());
+                props.remove(QLatin1String(key));
+            }
+        }
+        QCOMPARE(props, want);
+        const QMap<QString, QString> probed = probeAudioTags(track);
+        QCOMPARE(probed.value("title"), QStringLiteral("Two"));
+        QCOMPARE(probed.value("barcode"), QStringLiteral("0724384960650"));
+        QCOMPARE(probed.value("composer"), QStringLiteral("Sheet Composer"));
+    }
+
+    // The source's ReplayGain no longer holds for louder audio.
+    void sourceLoudnessDropped()
+    {
+        const QString out = convert(QStringLiteral("FLAC"), QStringLiteral("louder"), true, 150);
+        QVERIFY(!out.isEmpty());
+        const QMap<QString, QStringList> props = propertiesOf(out);
+        QCOMPARE(props.value("LABEL"), QStringList{"Label Records"});
+        for (const QString &key : props.keys())
+            QVERIFY2(!key.startsWith(QLatin1String("REPLAYGAIN_")), qPrintable(key));
+    }
+
+    // Opus outputs carry the measured loudness as R128 gains (Q7.8 of -23 LUFS minus it),
+    // track and album, and no ReplayGain comment; the header's output gain stays 0.
+    void opusLoudness()
+    {
+        const QString dir = m_tmp.filePath(QStringLiteral("r128"));
+        QVERIFY(QDir().mkpath(dir));
+        const QStringList levels{"0.1", "0.4"};
+        QStringList inputs;
+        for (int i = 0; i < levels.size(); ++i) {
+            inputs << dir + QStringLiteral("/t%1.flac").arg(i + 1);
+            QCOMPARE(TestSupport::run(TestSupport::ffmpeg(),
+                                      {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                       "anoisesrc=d=3:c=pink:r=48000:a=" + levels[i], "-ac", "2",
+                                       "-metadata", "ALBUM=Same", "-metadata",
+                                       "REPLAYGAIN_TRACK_GAIN=+9.00 dB", "-c:a", "flac",
+                                       inputs.last()}),
+                     0);
+        }
+        DriverFixture fx;
+        for (const QString &in : std::as_const(inputs))
+            QVERIFY(fx.files.AddToList(in));
+        fx.request.settings.OutputFormat = OutputFormatIndex(QStringLiteral("Opus"));
+        fx.request.settings.ReplayGain = 2;
+        QCOMPARE(fx.run().errorCount, 0);
+
+        const auto lufsOf = [](const QStringList &inputArgs, const QString &graph) {
+            QByteArray out;
+            TestSupport::run(TestSupport::ffmpeg(),
+                             QStringList{"-hide_banner"} + inputArgs +
+                                 QStringList{"-filter_complex", graph, "-f", "null", "-"},
+                             &out);
+            const auto l = ParseLoudnessSummary(QString::fromUtf8(out).split('\n'), false);
+            return l ? l->integratedLufs : 99.0;
+        };
+        const double album = lufsOf({"-i", inputs[0], "-i", inputs[1]},
+                                    "[0:a][1:a]concat=n=2:v=0:a=1,ebur128");
+        for (const QString &in : std::as_const(inputs)) {
+            const QString opus = QString(in).replace(QLatin1String(".flac"), QLatin1String(".opus"));
+            const QMap<QString, QStringList> props = propertiesOf(opus);
+            const double track = lufsOf({"-i", in}, "[0:a]ebur128");
+            bool ok = false;
+            const int trackGain = props.value("R128_TRACK_GAIN").value(0).toInt(&ok);
+            QVERIFY(ok);
+            QVERIFY2(qAbs(trackGain - (-23.0 - track) * 256) <= 26, qPrintable(QString::number(trackGain)));
+            const int albumGain = props.value("R128_ALBUM_GAIN").value(0).toInt(&ok);
+            QVERIFY(ok);
+            QVERIFY2(qAbs(albumGain - (-23.0 - album) * 256) <= 26, qPrintable(QString::number(albumGain)));
+            for (const QString &key : props.keys())
+                QVERIFY2(!key.startsWith(QLatin1String("REPLAYGAIN_")), qPrintable(key));
+            // The header's output gain (bytes 16-17 of OpusHead) is 0.
+            const QByteArray bytes = TestSupport::readAll(opus);
+            const qsizetype head = bytes.indexOf("OpusHead");
+            QVERIFY(head > 0);
+            QCOMPARE(bytes.mid(head + 16, 2), QByteArray(2, '\0'));
+        }
     }
 
 private:
