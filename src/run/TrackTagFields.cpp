@@ -12,10 +12,11 @@ using CueArguments::argumentAfter;
 using CueArguments::hasKeyword;
 using CueArguments::textArgument;
 
-// A REM line that names a field: "REM GENRE Jazz", "REM REPLAYGAIN_ALBUM_GAIN -7.5 dB".
+// A REM line that names a field in capitals: "REM GENRE Jazz", "REM REPLAYGAIN_ALBUM_GAIN
+// -7.5 dB"; "REM ripped with care" is a remark.
 bool remField(const QString &line, QString *key, QString *value)
 {
-    static const QRegularExpression form(QStringLiteral("^([A-Za-z][A-Za-z0-9_]*)\\s+(.+)$"));
+    static const QRegularExpression form(QStringLiteral("^([A-Z][A-Z0-9_]*)\\s+(.+)$"));
     const QRegularExpressionMatch m = form.match(argumentAfter(line, "REM"));
     if (!m.hasMatch())
         return false;

@@ -5,6 +5,7 @@
 #include "cue/CUEFiles.h"
 #include "engine/Loudness.h"
 #include "engine/OutputFormats.h"
+#include "run/TrackTagFields.h"
 #include "tags/TagTransfer.h"
 
 #include <QProcess>
@@ -373,6 +374,29 @@ private Q_SLOTS:
         QCOMPARE(probed.value("title"), QStringLiteral("Two"));
         QCOMPARE(probed.value("barcode"), QStringLiteral("0724384960650"));
         QCOMPARE(probed.value("composer"), QStringLiteral("Sheet Composer"));
+    }
+
+    // The sheet's lines: the track's before the disc's, whatever the blanks between words.
+    void sheetFields()
+    {
+        const QStringList lines{"REM GENRE Rock",       "REM COMMENT \"Disc\"", "CATALOG 123",
+                                "PERFORMER \"Band\"",   "rem DATE 1999",       "REM just words",
+                                "FILE \"a.flac\" WAVE", "TRACK\t01 AUDIO",     "TITLE \"One\"",
+                                "REM COMMENT \"Own\"",  "ISRC XX0000000001",   "INDEX 01 00:00:00",
+                                "TRACK 02 AUDIO",       "TITLE \"Two\""};
+        const TagFieldList one = CueSheetFields(lines, 1);
+        QCOMPARE(FieldValues(one, "TITLE"), QStringList{"One"});
+        QCOMPARE(FieldValues(one, "COMMENT"), QStringList{"Own"});
+        QCOMPARE(FieldValues(one, "ISRC"), QStringList{"XX0000000001"});
+        QCOMPARE(FieldValues(one, "GENRE"), QStringList{"Rock"});
+        QCOMPARE(FieldValues(one, "DATE"), QStringList{"1999"});
+        QCOMPARE(FieldValues(one, "BARCODE"), QStringList{"123"});
+        QCOMPARE(FieldValues(one, "ALBUMARTIST"), QStringList{"Band"});
+        QVERIFY(!FindField(one, "JUST"));
+        const TagFieldList hidden = CueSheetFields(lines, 0);
+        QVERIFY(!FindField(hidden, "TITLE"));
+        QCOMPARE(FieldValues(hidden, "COMMENT"), QStringList{"Disc"});
+        QCOMPARE(FieldValues(CueSheetFields(lines, 2), "TITLE"), QStringList{"Two"});
     }
 
     // The source's ReplayGain no longer holds for louder audio.
