@@ -22,6 +22,8 @@ struct TagOptions
     // Every field of the source goes into the tag, each in its format's form (TagMapping);
     // off, the tag holds only the frames above.
     bool All = true;
+    // A front cover wider or taller than this is scaled down to fit, as a JPEG (0: as it is).
+    int CoverMaxSize = 0;
 };
 
 // The texts the CUE page supplies for one track's tag, read by the caller at the time of
