@@ -223,6 +223,8 @@ private:
     bool tagOutput(const Item &item, const QString &tempFile, QString *error);
     // Opus players read the measured loudness as R128 gains.
     void setOpusLoudness(const Item &item, TagTexts &texts) const;
+    // The cover within CoverMaxSize, scaled once per picture of a run.
+    CoverArt fittedCover(const CoverArt &cover);
 
     TAppParams &m_params;
     const TAppStrings &m_strings;
@@ -248,6 +250,7 @@ private:
     // while it runs: its items need not ask for it again.
     QString m_scriptOutDir;
     QHash<QString, CoverArt> m_covers; // the cover of each CUE image, found once per run
+    QHash<QByteArray, CoverArt> m_fittedCovers; // each picture within CoverMaxSize, by its hash
     QList<Album> m_albums;
     QHash<int, int> m_albumOfRow; // checked rows that belong to an album
 };

@@ -15,8 +15,10 @@
 #include "lang/AppStrings.h"
 #include "mediainfo/Probe.h"
 #include "run/TrackTagFields.h"
+#include "tags/CoverFit.h"
 #include "tags/TagTransfer.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QRandomGenerator>
@@ -192,6 +194,17 @@ void BatchDriver::onJobFinished(Job *job)
         m_loop->quit();
 }
 
+CoverArt BatchDriver::fittedCover(const CoverArt &cover)
+{
+    if (cover.isEmpty() || m_req.tags.CoverMaxSize <= 0)
+        return cover;
+    // The tracks of an album share their picture: it is scaled once.
+    const QByteArray key = QCryptographicHash::hash(cover.Data, QCryptographicHash::Sha1);
+    if (!m_fittedCovers.contains(key))
+        m_fittedCovers.insert(key, FitCover(cover, m_req.tags.CoverMaxSize, m_ffmpeg));
+    return m_fittedCovers.value(key);
+}
+
 void BatchDriver::setOpusLoudness(const Item &item, TagTexts &texts) const
 {
     if (OutputFormatAt(m_req.settings.OutputFormat).ext != QLatin1String("opus"))
@@ -238,6 +251,7 @@ bool BatchDriver::tagOutput(const Item &item, const QString &tempFile, QString *
             m_covers.insert(item.input, FindCoverArt(item.input));
         cover = m_covers.value(item.input);
     }
+    cover = fittedCover(cover);
     if (item.loudness) {
         texts.TrackGain = ReplayGainText(item.loudness->integratedLufs);
         texts.TrackPeak = ReplayPeakText(item.loudness->truePeakDbfs);

@@ -467,6 +467,63 @@ private Q_SLOTS:
         }
     }
 
+    // A cover larger than CoverMaxSize is scaled down once for all tracks of its album, to
+    // a JPEG within N x N, still the front cover.
+    void coverFitsOncePerAlbum_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("MP3") << "MP3";
+        QTest::newRow("FLAC") << "FLAC";
+        QTest::newRow("AAC") << "AAC";
+    }
+    void coverFitsOncePerAlbum()
+    {
+        QFETCH(QString, format);
+        const QString dir = m_tmp.filePath(QStringLiteral("covers-") + format);
+        QVERIFY(QDir().mkpath(dir + QStringLiteral("/out")));
+        QCOMPARE(TestSupport::run(TestSupport::ffmpeg(),
+                                  {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                   "testsrc=s=3000x2000:d=1", "-frames:v", "1",
+                                   dir + "/cover.png"}),
+                 0);
+        const QString log = dir + QStringLiteral("/starts.log");
+        const QString wrapper = dir + QStringLiteral("/ffmpeg.sh");
+        QVERIFY(TestSupport::writeAll(
+            wrapper, QStringLiteral("#!/bin/sh\ncase \" $* \" in *\" -frames:v \"*) echo x >> "
+                                    "'%1';; esac\nexec '%2' \"$@\"\n")
+                         .arg(log, TestSupport::ffmpeg())
+                         .toUtf8()));
+        QVERIFY(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ExeOwner));
+        DriverFixture fx;
+        fx.params.ffmpeg = wrapper;
+        for (int i = 1; i <= 3; ++i) {
+            const QString in = dir + QStringLiteral("/%1.flac").arg(i);
+            QVERIFY(TestSupport::makeFlac(in, 0.5, {QStringLiteral("ALBUM=A")}));
+            QVERIFY(fx.files.AddToList(in));
+        }
+        fx.request.settings.OutputFormat = OutputFormatIndex(format);
+        fx.request.settings.OutDirIsInDir = false;
+        fx.request.settings.OutDir = dir + QStringLiteral("/out");
+        fx.request.tags.CoverMaxSize = 500;
+        QCOMPARE(fx.run().errorCount, 0);
+        QCOMPARE(TestSupport::readAll(log).count('x'), 1);
+        for (int i = 1; i <= 3; ++i) {
+            const QString out = dir + QStringLiteral("/out/%1.").arg(i) +
+                                OutputFormatAt(OutputFormatIndex(format)).ext;
+            const QByteArray jpeg = frontCoverJpeg(out);
+            QVERIFY2(jpeg.startsWith("\xFF\xD8\xFF"), qPrintable(out));
+            const QString picture = dir + QStringLiteral("/read.jpg");
+            QVERIFY(TestSupport::writeAll(picture, jpeg));
+            QByteArray size;
+            TestSupport::run(ffprobe(),
+                             {"-v", "error", "-show_entries", "stream=width,height", "-of",
+                              "csv=p=0", picture},
+                             &size);
+            QCOMPARE(size.trimmed(), QByteArray("500,333"));
+        }
+    }
+
 private:
     // ID3v2.3 has one artist in TPE1 and all of them in TXXX:ARTISTS; numbers as "n/N"; the
     // original date as its year; the performers in IPLS (checked by checkId3Frames).
@@ -595,6 +652,38 @@ private:
                          {"performer", "Jane Doe (violin)"}, {"isrc", "USRC17607839"}});
         }
         return want;
+    }
+
+    // The file's front cover when it is a JPEG marked as one, type 3; else empty.
+    static QByteArray frontCoverJpeg(const QString &path)
+    {
+        const TagLib::FileRef ref(QFile::encodeName(path).constData());
+        const auto bytes = [](const TagLib::ByteVector &v) {
+            return QByteArray(v.data(), qsizetype(v.size()));
+        };
+        if (dynamic_cast<TagLib::MPEG::File *>(ref.file())) {
+            for (const auto &f : TestSupport::id3v2Frames(TestSupport::readAll(path)))
+                if (f.id == QLatin1String("APIC")) {
+                    // encoding, "image/jpeg\0", type 3, empty UTF-16 description
+                    const QByteArray head = QByteArray("\x01image/jpeg\0\x03\xFF\xFE\0\0", 17);
+                    return f.data.startsWith(head) ? f.data.mid(head.size()) : QByteArray();
+                }
+            return {};
+        }
+        if (auto *flac = dynamic_cast<TagLib::FLAC::File *>(ref.file())) {
+            const auto pictures = flac->pictureList();
+            if (pictures.size() != 1 || pictures.front()->type() != TagLib::FLAC::Picture::FrontCover ||
+                pictures.front()->mimeType() != "image/jpeg")
+                return {};
+            return bytes(pictures.front()->data());
+        }
+        if (auto *mp4 = dynamic_cast<TagLib::MP4::File *>(ref.file())) {
+            const auto covers = mp4->tag()->item("covr").toCoverArtList();
+            if (covers.size() != 1 || covers.front().format() != TagLib::MP4::CoverArt::JPEG)
+                return {};
+            return bytes(covers.front().data());
+        }
+        return {};
     }
 
     // "" when the file's front cover is the source's picture, type 3, as image/png.
