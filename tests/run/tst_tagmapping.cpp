@@ -399,6 +399,28 @@ private Q_SLOTS:
         QCOMPARE(FieldValues(CueSheetFields(lines, 2), "TITLE"), QStringList{"Two"});
     }
 
+    // Another input of "accept all media" is read through TagLib's names for its tags.
+    void otherInputsThroughTagLib()
+    {
+        const QString dir = m_tmp.filePath(QStringLiteral("media"));
+        QVERIFY(QDir().mkpath(dir));
+        const QString in = dir + QStringLiteral("/in.m4a");
+        QCOMPARE(TestSupport::run(TestSupport::ffmpeg(),
+                                  {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=d=1", "-c:a",
+                                   "aac", "-metadata", QString::fromUtf8("title=Über"), "-metadata",
+                                   "album_artist=Band", "-metadata", "composer=Maker", in}),
+                 0);
+        DriverFixture fx;
+        fx.files.setAcceptAllMediaFiles(true);
+        QVERIFY(fx.files.AddToList(in));
+        fx.request.settings.OutputFormat = OutputFormatIndex(QStringLiteral("MP3"));
+        QCOMPARE(fx.run().errorCount, 0);
+        const QMap<QString, QStringList> props = propertiesOf(dir + QStringLiteral("/in.mp3"));
+        QCOMPARE(props.value("TITLE"), QStringList{QString::fromUtf8("Über")});
+        QCOMPARE(props.value("ALBUMARTIST"), QStringList{"Band"});
+        QCOMPARE(props.value("COMPOSER"), QStringList{"Maker"});
+    }
+
     // The source's ReplayGain no longer holds for louder audio.
     void sourceLoudnessDropped()
     {
