@@ -284,6 +284,8 @@ private Q_SLOTS:
         QTest::newRow("FLAC") << "FLAC";
         QTest::newRow("MP3") << "MP3";
         QTest::newRow("AAC") << "AAC";
+        QTest::newRow("Opus") << "Opus";
+        QTest::newRow("Ogg Vorbis") << "Ogg Vorbis";
     }
     void cueTrackFields()
     {
@@ -348,7 +350,11 @@ private Q_SLOTS:
             {"REPLAYGAIN_ALBUM_PEAK", {"0.800000"}},
             {"REPLAYGAIN_TRACK_GAIN", {"-3.00 dB"}},
         };
-        if (format == QLatin1String("FLAC")) {
+        if (format == QLatin1String("Opus")) // Opus players read R128 gains alone
+            for (const char *key : {"REPLAYGAIN_ALBUM_GAIN", "REPLAYGAIN_ALBUM_PEAK",
+                                    "REPLAYGAIN_TRACK_GAIN"})
+                want.remove(QLatin1String(key));
+        if (format != QLatin1String("MP3") && format != QLatin1String("AAC")) {
             want.insert({{"TRACKNUMBER", {"2"}}, {"TRACKTOTAL", {"2"}}, {"DISCNUMBER", {"1"}},
                          {"DISCTOTAL", {"2"}}});
         } else {
