@@ -83,12 +83,23 @@ TagFieldList CueSheetFields(const QStringList &lines, int trackNo)
 
 TagFieldList AlbumLevelFields(const TagFieldList &imageFields)
 {
-    static const QStringList trackKeys{
-        "TITLE",         "TRACKNUMBER",         "TRACKTOTAL",          "TOTALTRACKS",
-        "ISRC",          "LYRICS",              "TITLESORT",           "BPM",
-        "CUESHEET",      "MUSICBRAINZ_TRACKID", "MUSICBRAINZ_RELEASETRACKID",
-        "MUSICBRAINZ_WORKID", "ACOUSTID_ID",    "ACOUSTID_FINGERPRINT", "REPLAYGAIN_TRACK_GAIN",
-        "REPLAYGAIN_TRACK_PEAK", "R128_TRACK_GAIN"};
+    static const QStringList trackKeys{"TITLE",
+                                       "TRACKNUMBER",
+                                       "TRACKTOTAL",
+                                       "TOTALTRACKS",
+                                       "ISRC",
+                                       "LYRICS",
+                                       "TITLESORT",
+                                       "BPM",
+                                       "CUESHEET",
+                                       "MUSICBRAINZ_TRACKID",
+                                       "MUSICBRAINZ_RELEASETRACKID",
+                                       "MUSICBRAINZ_WORKID",
+                                       "ACOUSTID_ID",
+                                       "ACOUSTID_FINGERPRINT",
+                                       "REPLAYGAIN_TRACK_GAIN",
+                                       "REPLAYGAIN_TRACK_PEAK",
+                                       "R128_TRACK_GAIN"};
     TagFieldList fields;
     for (const TagField &f : imageFields)
         if (!trackKeys.contains(f.Key, Qt::CaseInsensitive) &&

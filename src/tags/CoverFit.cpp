@@ -29,9 +29,9 @@ CoverArt FitCover(const CoverArt &cover, int maxSize, const QString &ffmpeg)
     QTemporaryDir dir;
     if (!dir.isValid())
         return cover;
-    const QString in = dir.filePath(cover.MimeType == QLatin1String("image/png")
-                                        ? QStringLiteral("cover.png")
-                                        : QStringLiteral("cover.jpg"));
+    const QString in =
+        dir.filePath(cover.MimeType == QLatin1String("image/png") ? QStringLiteral("cover.png")
+                                                                  : QStringLiteral("cover.jpg"));
     const QString out = dir.filePath(QStringLiteral("fitted.jpg"));
     QFile file(in);
     if (!file.open(QIODevice::WriteOnly) || file.write(cover.Data) != cover.Data.size())
@@ -45,9 +45,9 @@ CoverArt FitCover(const CoverArt &cover, int maxSize, const QString &ffmpeg)
                               .arg(n);
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(ffmpeg, {"-hide_banner", "-nostdin", "-y", "-i", in, "-vf", scale, "-frames:v",
-                           "1", "-pix_fmt", "yuvj420p", "-q:v", "2", "-c:v", "mjpeg", "-f",
-                           "image2", out});
+    process.start(ffmpeg,
+                  {"-hide_banner", "-nostdin", "-y", "-i", in, "-vf", scale, "-frames:v", "1",
+                   "-pix_fmt", "yuvj420p", "-q:v", "2", "-c:v", "mjpeg", "-f", "image2", out});
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         process.kill();

@@ -184,9 +184,9 @@ void setAllMp4Items(TagLib::MP4::Tag &tag, const TagFieldList &fields)
             break;
         case Mp4Form::Flag: {
             const QString v = f.Values.first().trimmed();
-            tag.setItem(row->mp4, TagLib::MP4::Item(v == QLatin1String("1") ||
-                                                    v.compare(QLatin1String("true"),
-                                                              Qt::CaseInsensitive) == 0));
+            tag.setItem(row->mp4, TagLib::MP4::Item(
+                                      v == QLatin1String("1") ||
+                                      v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0));
             break;
         }
         case Mp4Form::Integer: {

@@ -33,9 +33,14 @@ namespace {
 // What the converter writes of its own, or what no longer fits the new file.
 bool ownField(const QString &key)
 {
-    static const QStringList keys{"ENCODEDBY", "ENCODER",     "ENCODING",
-                                  "CUESHEET",  "COVERART",    "COVERARTMIME",
-                                  "METADATA_BLOCK_PICTURE", "WAVEFORMATEXTENSIBLE_CHANNEL_MASK"};
+    static const QStringList keys{"ENCODEDBY",
+                                  "ENCODER",
+                                  "ENCODING",
+                                  "CUESHEET",
+                                  "COVERART",
+                                  "COVERARTMIME",
+                                  "METADATA_BLOCK_PICTURE",
+                                  "WAVEFORMATEXTENSIBLE_CHANNEL_MASK"};
     return keys.contains(key, Qt::CaseInsensitive);
 }
 

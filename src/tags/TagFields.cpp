@@ -45,7 +45,8 @@ void AddFieldValue(TagFieldList &fields, const QString &key, const QString &valu
 
 void RemoveField(TagFieldList &fields, const QString &key)
 {
-    fields.removeIf([&key](const TagField &f) { return f.Key.compare(key, Qt::CaseInsensitive) == 0; });
+    fields.removeIf(
+        [&key](const TagField &f) { return f.Key.compare(key, Qt::CaseInsensitive) == 0; });
 }
 
 void SetField(TagFieldList &fields, const QString &key, const QStringList &values)

@@ -28,8 +28,8 @@ void RemoveField(TagFieldList &fields, const QString &key);
 void AddMissingFields(TagFieldList &fields, const TagFieldList &lower);
 
 // The fields of a source file: a FLAC file's Vorbis comments (every value, in order; see
-// ReadVorbisComments, empty ones too), any other file's tags as TagLib's property map reads them. Empty when
-// the file holds none or cannot be read.
+// ReadVorbisComments, empty ones too), any other file's tags as TagLib's property map reads them.
+// Empty when the file holds none or cannot be read.
 TagFieldList ReadSourceTagFields(const QString &path);
 
 // Whether `key` belongs to the loudness fields (REPLAYGAIN_*, R128_*).

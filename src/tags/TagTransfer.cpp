@@ -105,10 +105,10 @@ QByteArray dateFrames(const QString &date)
 // The fields the frames of every tag and the fuller frames hold already.
 bool heldByOwnFrames(const QString &key, bool hasSongwriter)
 {
-    static const QSet<QString> keys{
-        "TITLE",    "ARTIST",      "ALBUM",     "GENRE",       "DATE",       "TRACKNUMBER",
-        "TRACKTOTAL", "TOTALTRACKS", "COMMENT", "ALBUMARTIST", "DISCNUMBER", "DISCTOTAL",
-        "TOTALDISCS", "COMPOSER",  "ISRC"};
+    static const QSet<QString> keys{"TITLE",      "ARTIST",      "ALBUM",      "GENRE",
+                                    "DATE",       "TRACKNUMBER", "TRACKTOTAL", "TOTALTRACKS",
+                                    "COMMENT",    "ALBUMARTIST", "DISCNUMBER", "DISCTOTAL",
+                                    "TOTALDISCS", "COMPOSER",    "ISRC"};
     return keys.contains(key) || (hasSongwriter && key == QLatin1String("LYRICIST"));
 }
 

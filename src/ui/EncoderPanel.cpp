@@ -498,8 +498,8 @@ void EncoderPanel::applyRules(bool isCue)
     m_chReplayGainTrack->setEnabled(st.ReplayGain);
     m_chReplayGainAlbum->setEnabled(st.ReplayGainAlbum);
     // The tag choices matter only to a format that takes tags, as ReplayGain does.
-    for (QWidget *w : std::initializer_list<QWidget *>{m_chTagAll, m_lblCoverMaxSize,
-                                                       m_sbCoverMaxSize})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_chTagAll, m_lblCoverMaxSize, m_sbCoverMaxSize})
         w->setEnabled(st.ReplayGain);
     m_chTimeStart->setEnabled(st.TimeStartCheck);
     m_chTimeEnd->setEnabled(st.TimeEndCheck);

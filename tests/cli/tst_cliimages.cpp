@@ -661,18 +661,18 @@ private Q_SLOTS:
     {
         const QString flac = path(QStringLiteral("all/in.flac"));
         QVERIFY(QDir().mkpath(path(QStringLiteral("all"))));
-        QVERIFY(TestSupport::makeFlac(flac, 1, {QStringLiteral("ARTIST=A"),
-                                                 QStringLiteral("LABEL=Lbl"),
-                                                 QStringLiteral("DATE=2020-12-31")}));
+        QVERIFY(TestSupport::makeFlac(flac, 1,
+                                      {QStringLiteral("ARTIST=A"), QStringLiteral("LABEL=Lbl"),
+                                       QStringLiteral("DATE=2020-12-31")}));
         const QString mp3 = path(QStringLiteral("all/in.mp3"));
         QCOMPARE(runCli({QStringLiteral("-TAGALL=0"), flac}).code, 0);
         auto frames = TestSupport::id3v2Frames(TestSupport::readAll(mp3));
         QVERIFY(!frameIds(frames).contains(QStringLiteral("TPUB")));
         QCOMPARE(frameText(frames, "TYER"), QStringLiteral("2020"));
         QCOMPARE(frameText(frames, "TDAT"), QStringLiteral("3112"));
-        QCOMPARE(runCli({QStringLiteral("-OVERWRITE=1"), QStringLiteral("-COVERSIZE=300"), flac})
-                     .code,
-                 0);
+        QCOMPARE(
+            runCli({QStringLiteral("-OVERWRITE=1"), QStringLiteral("-COVERSIZE=300"), flac}).code,
+            0);
         frames = TestSupport::id3v2Frames(TestSupport::readAll(mp3));
         QCOMPARE(frameText(frames, "TPUB"), QStringLiteral("Lbl"));
         for (const char *bad : {"-TAGALL=yes", "-COVERSIZE=-1", "-COVERSIZE=big"}) {

@@ -104,10 +104,9 @@ QString ffprobe()
 QMap<QString, QString> probeAudioTags(const QString &path)
 {
     QByteArray out;
-    TestSupport::run(ffprobe(),
-                     {"-v", "error", "-select_streams", "a:0", "-show_format", "-show_streams",
-                      path},
-                     &out);
+    TestSupport::run(
+        ffprobe(), {"-v", "error", "-select_streams", "a:0", "-show_format", "-show_streams", path},
+        &out);
     QMap<QString, QString> tags;
     for (const QByteArray &line : out.split('\n')) {
         if (!line.startsWith("TAG:"))
@@ -132,15 +131,14 @@ QMap<QString, QStringList> sourceFields()
 // What mutagen, the library under beets and Picard, reads as the file's date.
 QString mutagenDate(const QString &path)
 {
-    const QString script = QStringLiteral(
-        "import sys, mutagen, mutagen.id3, mutagen.mp4\n"
-        "t = mutagen.File(sys.argv[1]).tags\n"
-        "if isinstance(t, mutagen.id3.ID3):\n"
-        "    print(t.getall('TDRC')[0].text[0])\n"
-        "elif isinstance(t, mutagen.mp4.MP4Tags):\n"
-        "    print(t['\\xa9day'][0])\n"
-        "else:\n"
-        "    print(t['date'][0])\n");
+    const QString script = QStringLiteral("import sys, mutagen, mutagen.id3, mutagen.mp4\n"
+                                          "t = mutagen.File(sys.argv[1]).tags\n"
+                                          "if isinstance(t, mutagen.id3.ID3):\n"
+                                          "    print(t.getall('TDRC')[0].text[0])\n"
+                                          "elif isinstance(t, mutagen.mp4.MP4Tags):\n"
+                                          "    print(t['\\xa9day'][0])\n"
+                                          "else:\n"
+                                          "    print(t['date'][0])\n");
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
     p.waitForFinished(30000);
@@ -178,7 +176,10 @@ class TestTagMapping : public QObject
         if (out.errorCount != 0)
             return {};
         const QString ext = OutputFormatAt(OutputFormatIndex(format)).ext;
-        return dir + (format == QLatin1String("FLAC") ? QStringLiteral("/in_001.") : QStringLiteral("/in.")) + ext;
+        return dir +
+               (format == QLatin1String("FLAC") ? QStringLiteral("/in_001.")
+                                                : QStringLiteral("/in.")) +
+               ext;
     }
 
 private Q_SLOTS:
@@ -258,10 +259,10 @@ private Q_SLOTS:
         }
         QCOMPARE(ids, (QStringList{"TPE1", "TALB", "TIT2", "TCON", "TYER", "TDAT", "TRCK", "COMM",
                                    "TENC", "TSSE", "TPE2", "TPOS", "TCOM", "TSRC", "APIC"}));
-        QCOMPARE(texts.mid(0, 8),
-                 (QStringList{QString::fromUtf8("Ärtist One"), QString::fromUtf8("Albüm"),
-                              QString::fromUtf8("Título"), "Jazz", "2021", "0403", "3",
-                              "A comment"}));
+        QCOMPARE(
+            texts.mid(0, 8),
+            (QStringList{QString::fromUtf8("Ärtist One"), QString::fromUtf8("Albüm"),
+                         QString::fromUtf8("Título"), "Jazz", "2021", "0403", "3", "A comment"}));
         QCOMPARE(texts.mid(10), (QStringList{QString::fromUtf8("Various Ärtists"), "1/2",
                                              QString::fromUtf8("Cömposer"), "USRC17607839"}));
         if (haveMutagen())
@@ -269,10 +270,9 @@ private Q_SLOTS:
 
         const QString flac = convert(QStringLiteral("FLAC"), QStringLiteral("usual-flac"), false);
         QMap<QString, QStringList> props = propertiesOf(flac);
-        QCOMPARE(props.keys(),
-                 (QStringList{"ALBUM", "ALBUMARTIST", "ARTIST", "COMMENT", "COMPOSER", "DATE",
-                              "DISCNUMBER", "DISCTOTAL", "ENCODEDBY", "ENCODING", "GENRE", "ISRC",
-                              "TITLE", "TRACKNUMBER"}));
+        QCOMPARE(props.keys(), (QStringList{"ALBUM", "ALBUMARTIST", "ARTIST", "COMMENT", "COMPOSER",
+                                            "DATE", "DISCNUMBER", "DISCTOTAL", "ENCODEDBY",
+                                            "ENCODING", "GENRE", "ISRC", "TITLE", "TRACKNUMBER"}));
         QCOMPARE(props.value("ARTIST"), QStringList{QString::fromUtf8("Ärtist One")});
     }
 
@@ -305,16 +305,17 @@ private Q_SLOTS:
                  0);
         const QString sheet = dir + QStringLiteral("/image.cue");
         QVERIFY(TestSupport::writeAll(
-            sheet, "REM GENRE \"Art Rock\"\r\nREM DATE 2020-01-02\r\nREM COMMENT \"Sheet comment\"\r\n"
-                   "REM DISCID 0A0B0C0D\r\nREM COMPOSER \"Sheet Composer\"\r\n"
-                   "REM DISCNUMBER 1\r\nREM TOTALDISCS 2\r\n"
-                   "REM REPLAYGAIN_ALBUM_GAIN -5.00 dB\r\nREM REPLAYGAIN_ALBUM_PEAK 0.800000\r\n"
-                   "CATALOG 0724384960650\r\nPERFORMER \"Band\"\r\nTITLE \"Sheet Album\"\r\n"
-                   "SONGWRITER \"Disc Writer\"\r\nFILE \"image.flac\" WAVE\r\n"
-                   "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
-                   "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    PERFORMER \"Guest\"\r\n"
-                   "    ISRC GBAYE0000351\r\n    REM REPLAYGAIN_TRACK_GAIN -3.00 dB\r\n"
-                   "    INDEX 01 00:02:00\r\n"));
+            sheet,
+            "REM GENRE \"Art Rock\"\r\nREM DATE 2020-01-02\r\nREM COMMENT \"Sheet comment\"\r\n"
+            "REM DISCID 0A0B0C0D\r\nREM COMPOSER \"Sheet Composer\"\r\n"
+            "REM DISCNUMBER 1\r\nREM TOTALDISCS 2\r\n"
+            "REM REPLAYGAIN_ALBUM_GAIN -5.00 dB\r\nREM REPLAYGAIN_ALBUM_PEAK 0.800000\r\n"
+            "CATALOG 0724384960650\r\nPERFORMER \"Band\"\r\nTITLE \"Sheet Album\"\r\n"
+            "SONGWRITER \"Disc Writer\"\r\nFILE \"image.flac\" WAVE\r\n"
+            "  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
+            "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    PERFORMER \"Guest\"\r\n"
+            "    ISRC GBAYE0000351\r\n    REM REPLAYGAIN_TRACK_GAIN -3.00 dB\r\n"
+            "    INDEX 01 00:02:00\r\n"));
         DriverFixture fx;
         TCUE cue;
         cue.setFfmpegPath(TestSupport::ffmpeg());
@@ -351,11 +352,13 @@ private Q_SLOTS:
             {"REPLAYGAIN_TRACK_GAIN", {"-3.00 dB"}},
         };
         if (format == QLatin1String("Opus")) // Opus players read R128 gains alone
-            for (const char *key : {"REPLAYGAIN_ALBUM_GAIN", "REPLAYGAIN_ALBUM_PEAK",
-                                    "REPLAYGAIN_TRACK_GAIN"})
+            for (const char *key :
+                 {"REPLAYGAIN_ALBUM_GAIN", "REPLAYGAIN_ALBUM_PEAK", "REPLAYGAIN_TRACK_GAIN"})
                 want.remove(QLatin1String(key));
         if (format != QLatin1String("MP3") && format != QLatin1String("AAC")) {
-            want.insert({{"TRACKNUMBER", {"2"}}, {"TRACKTOTAL", {"2"}}, {"DISCNUMBER", {"1"}},
+            want.insert({{"TRACKNUMBER", {"2"}},
+                         {"TRACKTOTAL", {"2"}},
+                         {"DISCNUMBER", {"1"}},
                          {"DISCTOTAL", {"2"}}});
         } else {
             want.insert({{"TRACKNUMBER", {"2/2"}}, {"DISCNUMBER", {"1/2"}}});
@@ -386,9 +389,9 @@ private Q_SLOTS:
     void sheetFields()
     {
         const QStringList lines{"REM GENRE Rock",       "REM COMMENT \"Disc\"", "CATALOG 123",
-                                "PERFORMER \"Band\"",   "rem DATE 1999",       "REM just words",
-                                "FILE \"a.flac\" WAVE", "TRACK\t01 AUDIO",     "TITLE \"One\"",
-                                "REM COMMENT \"Own\"",  "ISRC XX0000000001",   "INDEX 01 00:00:00",
+                                "PERFORMER \"Band\"",   "rem DATE 1999",        "REM just words",
+                                "FILE \"a.flac\" WAVE", "TRACK\t01 AUDIO",      "TITLE \"One\"",
+                                "REM COMMENT \"Own\"",  "ISRC XX0000000001",    "INDEX 01 00:00:00",
                                 "TRACK 02 AUDIO",       "TITLE \"Two\""};
         const TagFieldList one = CueSheetFields(lines, 1);
         QCOMPARE(FieldValues(one, "TITLE"), QStringList{"One"});
@@ -448,13 +451,13 @@ private Q_SLOTS:
         QStringList inputs;
         for (int i = 0; i < levels.size(); ++i) {
             inputs << dir + QStringLiteral("/t%1.flac").arg(i + 1);
-            QCOMPARE(TestSupport::run(TestSupport::ffmpeg(),
-                                      {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                       "anoisesrc=d=3:c=pink:r=48000:a=" + levels[i], "-ac", "2",
-                                       "-metadata", "ALBUM=Same", "-metadata",
-                                       "REPLAYGAIN_TRACK_GAIN=+9.00 dB", "-c:a", "flac",
-                                       inputs.last()}),
-                     0);
+            QCOMPARE(
+                TestSupport::run(TestSupport::ffmpeg(),
+                                 {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "anoisesrc=d=3:c=pink:r=48000:a=" + levels[i], "-ac", "2",
+                                  "-metadata", "ALBUM=Same", "-metadata",
+                                  "REPLAYGAIN_TRACK_GAIN=+9.00 dB", "-c:a", "flac", inputs.last()}),
+                0);
         }
         DriverFixture fx;
         for (const QString &in : std::as_const(inputs))
@@ -472,19 +475,22 @@ private Q_SLOTS:
             const auto l = ParseLoudnessSummary(QString::fromUtf8(out).split('\n'), false);
             return l ? l->integratedLufs : 99.0;
         };
-        const double album = lufsOf({"-i", inputs[0], "-i", inputs[1]},
-                                    "[0:a][1:a]concat=n=2:v=0:a=1,ebur128");
+        const double album =
+            lufsOf({"-i", inputs[0], "-i", inputs[1]}, "[0:a][1:a]concat=n=2:v=0:a=1,ebur128");
         for (const QString &in : std::as_const(inputs)) {
-            const QString opus = QString(in).replace(QLatin1String(".flac"), QLatin1String(".opus"));
+            const QString opus =
+                QString(in).replace(QLatin1String(".flac"), QLatin1String(".opus"));
             const QMap<QString, QStringList> props = propertiesOf(opus);
             const double track = lufsOf({"-i", in}, "[0:a]ebur128");
             bool ok = false;
             const int trackGain = props.value("R128_TRACK_GAIN").value(0).toInt(&ok);
             QVERIFY(ok);
-            QVERIFY2(qAbs(trackGain - (-23.0 - track) * 256) <= 26, qPrintable(QString::number(trackGain)));
+            QVERIFY2(qAbs(trackGain - (-23.0 - track) * 256) <= 26,
+                     qPrintable(QString::number(trackGain)));
             const int albumGain = props.value("R128_ALBUM_GAIN").value(0).toInt(&ok);
             QVERIFY(ok);
-            QVERIFY2(qAbs(albumGain - (-23.0 - album) * 256) <= 26, qPrintable(QString::number(albumGain)));
+            QVERIFY2(qAbs(albumGain - (-23.0 - album) * 256) <= 26,
+                     qPrintable(QString::number(albumGain)));
             for (const QString &key : props.keys())
                 QVERIFY2(!key.startsWith(QLatin1String("REPLAYGAIN_")), qPrintable(key));
             // The header's output gain (bytes 16-17 of OpusHead) is 0.
@@ -509,10 +515,9 @@ private Q_SLOTS:
         QFETCH(QString, format);
         const QString dir = m_tmp.filePath(QStringLiteral("covers-") + format);
         QVERIFY(QDir().mkpath(dir + QStringLiteral("/out")));
-        QCOMPARE(TestSupport::run(TestSupport::ffmpeg(),
-                                  {"-v", "error", "-y", "-f", "lavfi", "-i",
-                                   "testsrc=s=3000x2000:d=1", "-frames:v", "1",
-                                   dir + "/cover.png"}),
+        QCOMPARE(TestSupport::run(TestSupport::ffmpeg(), {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                                          "testsrc=s=3000x2000:d=1", "-frames:v",
+                                                          "1", dir + "/cover.png"}),
                  0);
         const QString log = dir + QStringLiteral("/starts.log");
         const QString wrapper = dir + QStringLiteral("/ffmpeg.sh");
@@ -521,8 +526,8 @@ private Q_SLOTS:
                                     "'%1';; esac\nexec '%2' \"$@\"\n")
                          .arg(log, TestSupport::ffmpeg())
                          .toUtf8()));
-        QVERIFY(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner |
-                                                   QFile::ExeOwner));
+        QVERIFY(
+            QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         DriverFixture fx;
         fx.params.ffmpeg = wrapper;
         for (int i = 1; i <= 3; ++i) {
@@ -544,10 +549,10 @@ private Q_SLOTS:
             const QString picture = dir + QStringLiteral("/read.jpg");
             QVERIFY(TestSupport::writeAll(picture, jpeg));
             QByteArray size;
-            TestSupport::run(ffprobe(),
-                             {"-v", "error", "-show_entries", "stream=width,height", "-of",
-                              "csv=p=0", picture},
-                             &size);
+            TestSupport::run(
+                ffprobe(),
+                {"-v", "error", "-show_entries", "stream=width,height", "-of", "csv=p=0", picture},
+                &size);
             QCOMPARE(size.trimmed(), QByteArray("500,333"));
         }
     }
@@ -573,8 +578,8 @@ private:
         want["ARTISTS"] = want.value("ARTIST");
         want["TRACKNUMBER"] = QStringList{"3/12"};
         want["DISCNUMBER"] = QStringList{"1/2"};
-        for (const char *key : {"TRACKTOTAL", "DISCTOTAL", "PERFORMER", "ORIGINALDATE", "ACOUSTID_ID",
-                                "REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK",
+        for (const char *key : {"TRACKTOTAL", "DISCTOTAL", "PERFORMER", "ORIGINALDATE",
+                                "ACOUSTID_ID", "REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK",
                                 "REPLAYGAIN_ALBUM_GAIN", "REPLAYGAIN_ALBUM_PEAK"})
             want.remove(QLatin1String(key));
     }
@@ -606,18 +611,20 @@ private:
         for (const char *d : {"ARTISTS", "BARCODE", "CATALOGNUMBER", "MusicBrainz Album Id",
                               "MusicBrainz Release Track Id", "Acoustid Id",
                               "MusicBrainz Album Release Country", "MusicBrainz Album Status",
-                              "MusicBrainz Album Type", "SCRIPT", "MOOD",
-                              "REPLAYGAIN_TRACK_GAIN"})
+                              "MusicBrainz Album Type", "SCRIPT", "MOOD", "REPLAYGAIN_TRACK_GAIN"})
             QVERIFY2(descriptions.contains(QLatin1String(d)), d);
         const auto &ufid = file.ID3v2Tag()->frameListMap()["UFID"];
         QCOMPARE(int(ufid.size()), 1);
-        const auto *id = static_cast<const TagLib::ID3v2::UniqueFileIdentifierFrame *>(ufid.front());
-        QCOMPARE(QString::fromStdString(id->owner().to8Bit()), QStringLiteral("http://musicbrainz.org"));
+        const auto *id =
+            static_cast<const TagLib::ID3v2::UniqueFileIdentifierFrame *>(ufid.front());
+        QCOMPARE(QString::fromStdString(id->owner().to8Bit()),
+                 QStringLiteral("http://musicbrainz.org"));
         // IPLS: the instrument, then the name (TagLib reads it as TIPL).
         const auto &people = file.ID3v2Tag()->frameListMap()["TIPL"];
         QCOMPARE(int(people.size()), 1);
         const TagLib::StringList pair =
-            static_cast<const TagLib::ID3v2::TextIdentificationFrame *>(people.front())->fieldList();
+            static_cast<const TagLib::ID3v2::TextIdentificationFrame *>(people.front())
+                ->fieldList();
         QCOMPARE(int(pair.size()), 2);
         QCOMPARE(QString::fromStdString(pair[0].to8Bit(true)), QStringLiteral("violin"));
         QCOMPARE(QString::fromStdString(pair[1].to8Bit(true)), QStringLiteral("Jane Doe"));
@@ -662,22 +669,35 @@ private:
                                     {"barcode", "0123456789012"},
                                     {"mood", QString::fromUtf8("Fröhlich")}};
         if (format == QLatin1String("MP3")) {
-            want.insert({{"track", "3/12"}, {"disc", "1/2"}, {"publisher", "Label Records"},
+            want.insert({{"track", "3/12"},
+                         {"disc", "1/2"},
+                         {"publisher", "Label Records"},
                          {"musicbrainz album id", "0d3e5f7a-1111-4a4a-8b8b-000000000002"},
                          {"artists", QString::fromUtf8("Ärtist One/Artist Two 歌手")},
-                         {"tory", "1999"}, {"text", "Lyricist"}, {"tsrc", "USRC17607839"}});
+                         {"tory", "1999"},
+                         {"text", "Lyricist"},
+                         {"tsrc", "USRC17607839"}});
         } else if (format == QLatin1String("AAC")) {
-            want.insert({{"track", "3/12"}, {"disc", "1/2"}, {"label", "Label Records"},
+            want.insert({{"track", "3/12"},
+                         {"disc", "1/2"},
+                         {"label", "Label Records"},
                          {"musicbrainz album id", "0d3e5f7a-1111-4a4a-8b8b-000000000002"},
-                         {"originaldate", "1999-05-06"}, {"lyricist", "Lyricist"},
-                         {"performer", "Jane Doe (violin)"}, {"isrc", "USRC17607839"}});
+                         {"originaldate", "1999-05-06"},
+                         {"lyricist", "Lyricist"},
+                         {"performer", "Jane Doe (violin)"},
+                         {"isrc", "USRC17607839"}});
         } else {
-            want.insert({{"track", "3"}, {"tracktotal", "12"}, {"disc", "1"}, {"disctotal", "2"},
+            want.insert({{"track", "3"},
+                         {"tracktotal", "12"},
+                         {"disc", "1"},
+                         {"disctotal", "2"},
                          {"label", "Label Records"},
                          {"musicbrainz_albumid", "0d3e5f7a-1111-4a4a-8b8b-000000000002"},
                          {"artist", QString::fromUtf8("Ärtist One;Artist Two 歌手")},
-                         {"originaldate", "1999-05-06"}, {"lyricist", "Lyricist"},
-                         {"performer", "Jane Doe (violin)"}, {"isrc", "USRC17607839"}});
+                         {"originaldate", "1999-05-06"},
+                         {"lyricist", "Lyricist"},
+                         {"performer", "Jane Doe (violin)"},
+                         {"isrc", "USRC17607839"}});
         }
         return want;
     }
@@ -700,7 +720,8 @@ private:
         }
         if (auto *flac = dynamic_cast<TagLib::FLAC::File *>(ref.file())) {
             const auto pictures = flac->pictureList();
-            if (pictures.size() != 1 || pictures.front()->type() != TagLib::FLAC::Picture::FrontCover ||
+            if (pictures.size() != 1 ||
+                pictures.front()->type() != TagLib::FLAC::Picture::FrontCover ||
                 pictures.front()->mimeType() != "image/jpeg")
                 return {};
             return bytes(pictures.front()->data());
@@ -722,14 +743,16 @@ private:
         const auto bytes = [](const TagLib::ByteVector &v) {
             return QByteArray(v.data(), qsizetype(v.size()));
         };
-        const auto checkPicture = [&](const TagLib::List<TagLib::FLAC::Picture *> &list) -> QString {
+        const auto checkPicture =
+            [&](const TagLib::List<TagLib::FLAC::Picture *> &list) -> QString {
             if (list.size() != 1)
                 return QStringLiteral("%1 pictures").arg(list.size());
             const TagLib::FLAC::Picture *p = list.front();
             if (p->type() != TagLib::FLAC::Picture::FrontCover)
                 return QStringLiteral("type %1").arg(int(p->type()));
             if (p->mimeType() != "image/png")
-                return QStringLiteral("MIME type ") + QString::fromStdString(p->mimeType().to8Bit());
+                return QStringLiteral("MIME type ") +
+                       QString::fromStdString(p->mimeType().to8Bit());
             return bytes(p->data()) == m_cover ? QString() : QStringLiteral("other bytes");
         };
         if (auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(file)) {
@@ -746,7 +769,8 @@ private:
             const auto covers = mp4->tag()->item("covr").toCoverArtList();
             if (covers.size() != 1 || covers.front().format() != TagLib::MP4::CoverArt::PNG)
                 return QStringLiteral("no PNG covr");
-            return bytes(covers.front().data()) == m_cover ? QString() : QStringLiteral("other bytes");
+            return bytes(covers.front().data()) == m_cover ? QString()
+                                                           : QStringLiteral("other bytes");
         }
         return QStringLiteral("unknown file");
     }

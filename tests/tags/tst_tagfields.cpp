@@ -14,13 +14,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("dayMonth");
-        QTest::newRow("whole date") << "2021-03-04" << "2021" << "0403";
-        QTest::newRow("with a time") << "2021-03-04T10:20:30" << "2021" << "0403";
-        QTest::newRow("year") << "1999" << "1999" << "";
-        QTest::newRow("year and month") << "1999-12" << "1999" << "";
-        QTest::newRow("no month 13") << "1999-13-01" << "1999" << "";
-        QTest::newRow("not a date") << "Spring '99" << "Spring '99" << "";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("whole date") << "2021-03-04"
+                                    << "2021"
+                                    << "0403";
+        QTest::newRow("with a time") << "2021-03-04T10:20:30"
+                                     << "2021"
+                                     << "0403";
+        QTest::newRow("year") << "1999"
+                              << "1999"
+                              << "";
+        QTest::newRow("year and month") << "1999-12"
+                                        << "1999"
+                                        << "";
+        QTest::newRow("no month 13") << "1999-13-01"
+                                     << "1999"
+                                     << "";
+        QTest::newRow("not a date") << "Spring '99"
+                                    << "Spring '99"
+                                    << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
     void id3Date()
     {
@@ -54,9 +68,12 @@ private Q_SLOTS:
     void copiedFields()
     {
         TagTexts t;
-        t.Fields = {{"ARTIST", {"A", "B"}},       {"ENCODEDBY", {"x"}},
-                    {"CUESHEET", {"FILE"}},       {"COMPOSER", {"C"}},
-                    {"REPLAYGAIN_TRACK_GAIN", {"-1.00 dB"}}, {"MOOD", {"", "calm"}},
+        t.Fields = {{"ARTIST", {"A", "B"}},
+                    {"ENCODEDBY", {"x"}},
+                    {"CUESHEET", {"FILE"}},
+                    {"COMPOSER", {"C"}},
+                    {"REPLAYGAIN_TRACK_GAIN", {"-1.00 dB"}},
+                    {"MOOD", {"", "calm"}},
                     {"METADATA_BLOCK_PICTURE", {"..."}}};
         TagOptions options;
         options.Composer = false;

@@ -124,7 +124,8 @@ private Q_SLOTS:
         QTest::newRow("all fields, others not copied")
             << QStringList{"TITLE=Título",    "ARTIST=Ärtist 歌手", "ALBUM=Album",  "GENRE=Rock",
                            "DATE=2001-05-17", "TRACKNUMBER=03",     "COMMENT=Nice", "EXTRA=x"}
-            << withProduct({"Ärtist 歌手", "Album", "Título", "Rock", "2001", "1705", "03", "Nice"});
+            << withProduct(
+                   {"Ärtist 歌手", "Album", "Título", "Rock", "2001", "1705", "03", "Nice"});
         QTest::newRow("first of two artist comments wins")
             << QStringList{"artist=A", "ARTIST=B", "Album=C"}
             << withProduct({"A", "C", "", "", "", "", ""});
