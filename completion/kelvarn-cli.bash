@@ -20,7 +20,7 @@ _kelvarn_cli_values() {
     -PROFILE=) echo DEFAULT ;;
     -CUECHARSET=) echo AUTO ;;
     -M3U= | -ACCEPTALLMEDIA= | -HIDDENTRACK= | -TAGALBUMARTIST= | -TAGDISCNUMBER= | \
-        -TAGCOMPOSER= | -TAGISRC= | -TAGCOVER=)
+        -TAGCOMPOSER= | -TAGISRC= | -TAGCOVER= | -TAGALL=)
         echo 0 1
         ;;
     *) return 1 ;;
@@ -33,7 +33,7 @@ _kelvarn_cli() {
         -INFO= -ERRORLOG= -SHEET= -CUECHARSET= -PREGAP= -TRACKS= -M3U= -ACCEPTALLMEDIA=
         -HIDDENTRACK= -TAGALBUMARTIST= -TAGDISCNUMBER= -TAGCOMPOSER= -TAGISRC= -TAGCOVER=
         -PROGRESS= -FORMAT= -MODE= -BITRATE= -LEVEL= -QUALITY= -REPLAYGAIN= -PRESET= -SAMPLING=
-        -CHANNELS= -VOLUME= -START= -END=
+        -CHANNELS= -VOLUME= -START= -END= -TAGALL= -COVERSIZE=
         -h --help --version"
     # The word up to the cursor, "=" included: bash splits words at "=" for its own purposes.
     local line=${COMP_LINE:0:COMP_POINT}

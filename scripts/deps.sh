@@ -23,9 +23,9 @@ sets[run]="build-essential cmake ninja-build pkg-config qt6-base-dev libtag1-dev
 sets[screens]="fonts-noto-cjk"
 # clang and its runtime build the sanitizer and fuzz builds.
 sets[fuzz]="clang libclang-rt-dev"
-# The tests: metaflac tags fixtures; the windows are drawn in every language; the launcher and
-# the AppStream file are checked.
-sets[test]="flac fonts-noto-cjk desktop-file-utils appstream"
+# The tests: metaflac tags fixtures and mutagen reads the written tags as a second opinion; the
+# windows are drawn in every language; the launcher and the AppStream file are checked.
+sets[test]="flac fonts-noto-cjk desktop-file-utils appstream python3-mutagen"
 # The package stage: dpkg-shlibdeps and file for CPack, lintian, and an X server on which the
 # desktop program is closed as a user closes it (a client message sent with python3-xlib).
 sets[package]="dpkg-dev file lintian appstream desktop-file-utils xvfb python3-xlib"

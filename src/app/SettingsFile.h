@@ -48,6 +48,10 @@ struct MainSettings
     bool TagComposer = true;
     bool TagIsrc = true;
     bool TagCover = true;
+    // Every field of the source goes into the tags, each in its format's form.
+    bool TagAll = true;
+    // A front cover wider or taller than this many pixels is scaled down (0: as it is).
+    int CoverMaxSize = 0;
     // ReplayGain tags: 0 none, 1 track gain, 2 track and album gain.
     int ReplayGain = 0;
     bool cpOutputCollapsed = false;

@@ -117,11 +117,23 @@ CliApp::Next CliApp::handleSheetSwitch(const QString &arg, bool *handled)
     return handleFlagSwitch(arg, handled);
 }
 
-// The switches of one choice that is on or off.
+// The switches of one choice that is on or off, and the cover's largest size.
 CliApp::Next CliApp::handleFlagSwitch(const QString &arg, bool *handled)
 {
     using L = QLatin1StringView;
     *handled = true;
+    if (const QString v = SwitchValue(arg, L("-COVERSIZE=")); !v.isNull()) {
+        bool ok = false;
+        const int size = v.toInt(&ok);
+        if (!ok || size < 0) {
+            PrintErr(QStringLiteral("kelvarn-cli: -COVERSIZE needs a number of pixels (0: as "
+                                    "it is): ") +
+                     arg);
+            return Next::UsageError;
+        }
+        m_main.CoverMaxSize = size;
+        return Next::Continue;
+    }
     bool acceptAll = m_params.AcceptAllMediaFiles;
     const struct
     {
@@ -132,6 +144,7 @@ CliApp::Next CliApp::handleFlagSwitch(const QString &arg, bool *handled)
                         {L("-TAGCOMPOSER="), &m_main.TagComposer},
                         {L("-TAGISRC="), &m_main.TagIsrc},
                         {L("-TAGCOVER="), &m_main.TagCover},
+                        {L("-TAGALL="), &m_main.TagAll},
                         {L("-M3U="), &m_main.CueSaveM3u},
                         {L("-ACCEPTALLMEDIA="), &acceptAll}};
     for (const auto &s : flagSwitches) {

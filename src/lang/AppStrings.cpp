@@ -8,7 +8,7 @@ namespace {
 
 // Every text field is a QString, so the record sizes tell whether a field was added to a
 // record without a row in the table below (UAuto and ExtractAudioStream are the extra two).
-static_assert(sizeof(TMainModuleStrings) == (163 + 2) * sizeof(QString));
+static_assert(sizeof(TMainModuleStrings) == (167 + 2) * sizeof(QString));
 static_assert(sizeof(TErrorsModuleStrings) == 5 * sizeof(QString));
 static_assert(sizeof(TFileInfoModuleStrings) == 36 * sizeof(QString));
 static_assert(sizeof(TOptionsModuleStrings) == 8 * sizeof(QString));
@@ -222,6 +222,13 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
                                    "or the files of one folder that share an album tag"),
         MAIN_(actSaveJobs, "Save job list..."),
         MAIN_(dlgSaveJobs_Filter, "Job lists (*.TXT)"),
+        MAIN_(chTagAll, "Copy all tags"),
+        MAIN_(hintTagAll, "Every tag of the source goes into the output in its format's own "
+                          "form; off, only title, artist, album, genre, date, track, comment "
+                          "and the fuller frames"),
+        MAIN_(lblCoverMaxSize, "Largest cover (pixels, 0: as it is):"),
+        MAIN_(hintCoverMaxSize, "A front cover wider or taller than this is scaled down to fit, "
+                                "as a JPEG"),
         // [Errors]
         ERRORS_(Caption, "Errors"),
         ERRORS_(actClose, "Close"),

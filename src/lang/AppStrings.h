@@ -175,6 +175,11 @@ struct TMainModuleStrings
     QString hintReplayGainAlbum;
     QString actSaveJobs;        // the job list for GNU parallel, beside the script export
     QString dlgSaveJobs_Filter; // its save dialog's filter
+    // The tag choices on the additional panel: every tag copied, the cover's largest size.
+    QString chTagAll;
+    QString hintTagAll;
+    QString lblCoverMaxSize;
+    QString hintCoverMaxSize;
     QString ExtractAudioStream; // never set, always empty
 };
 

@@ -144,6 +144,7 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
     m_scriptOutDir.clear();
     m_items.clear();
     m_covers.clear();
+    m_fittedCovers.clear();
     m_albums.clear();
     m_albumOfRow.clear();
     m_state = ConversionState();

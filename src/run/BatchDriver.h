@@ -221,6 +221,10 @@ private:
     // The tag of a finished job in its format's form, written into its temporary file; false,
     // with the reason in `error`, when it could not be written.
     bool tagOutput(const Item &item, const QString &tempFile, QString *error);
+    // Opus players read the measured loudness as R128 gains.
+    void setOpusLoudness(const Item &item, TagTexts &texts) const;
+    // The cover within CoverMaxSize, scaled once per picture of a run.
+    CoverArt fittedCover(const CoverArt &cover);
 
     TAppParams &m_params;
     const TAppStrings &m_strings;
@@ -246,6 +250,7 @@ private:
     // while it runs: its items need not ask for it again.
     QString m_scriptOutDir;
     QHash<QString, CoverArt> m_covers; // the cover of each CUE image, found once per run
+    QHash<QByteArray, CoverArt> m_fittedCovers; // each picture within CoverMaxSize, by its hash
     QList<Album> m_albums;
     QHash<int, int> m_albumOfRow; // checked rows that belong to an album
 };

@@ -14,8 +14,11 @@
 #include "input/FileListModel.h"
 #include "lang/AppStrings.h"
 #include "mediainfo/Probe.h"
+#include "run/TrackTagFields.h"
+#include "tags/CoverFit.h"
 #include "tags/TagTransfer.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QRandomGenerator>
@@ -191,13 +194,35 @@ void BatchDriver::onJobFinished(Job *job)
         m_loop->quit();
 }
 
+CoverArt BatchDriver::fittedCover(const CoverArt &cover)
+{
+    if (cover.isEmpty() || m_req.tags.CoverMaxSize <= 0)
+        return cover;
+    // The tracks of an album share their picture: it is scaled once.
+    const QByteArray key = QCryptographicHash::hash(cover.Data, QCryptographicHash::Sha1);
+    if (!m_fittedCovers.contains(key))
+        m_fittedCovers.insert(key, FitCover(cover, m_req.tags.CoverMaxSize, m_ffmpeg));
+    return m_fittedCovers.value(key);
+}
+
+void BatchDriver::setOpusLoudness(const Item &item, TagTexts &texts) const
+{
+    if (OutputFormatAt(m_req.settings.OutputFormat).ext != QLatin1String("opus"))
+        return;
+    if (item.loudness)
+        texts.R128TrackGain = R128GainText(item.loudness->integratedLufs);
+    if (item.album >= 0 && !item.albumGain.isEmpty() && m_albums.at(item.album).loudness)
+        texts.R128AlbumGain = R128GainText(m_albums.at(item.album).loudness->integratedLufs);
+}
+
 bool BatchDriver::tagOutput(const Item &item, const QString &tempFile, QString *error)
 {
     const TagOptions &options = m_req.tags;
     TagTexts texts;
     CoverArt cover;
     if (!m_req.isCue) {
-        texts = FileTagTexts(ReadFlacTagFields(item.input));
+        texts = options.All ? FileTagTexts(ReadSourceTagFields(item.input))
+                            : FileTagTexts(ReadFlacTagFields(item.input));
         if (options.Cover)
             cover = FindCoverArt(item.input);
     } else {
@@ -218,17 +243,24 @@ bool BatchDriver::tagOutput(const Item &item, const QString &tempFile, QString *
         data.TotalDiscs = m_cue->totalDiscs();
         data.Isrc = m_cue->isrc(item.row);
         texts = CueTagTexts(data);
+        if (options.All)
+            CompleteTagTexts(texts,
+                             CueTrackFields(*m_cue, item.row, item.input, CueTagFields(data)));
         // Every track of an image gets the image's cover.
         if (options.Cover && !m_covers.contains(item.input))
             m_covers.insert(item.input, FindCoverArt(item.input));
         cover = m_covers.value(item.input);
     }
+    cover = fittedCover(cover);
     if (item.loudness) {
         texts.TrackGain = ReplayGainText(item.loudness->integratedLufs);
         texts.TrackPeak = ReplayPeakText(item.loudness->truePeakDbfs);
     }
     texts.AlbumGain = item.albumGain;
     texts.AlbumPeak = item.albumPeak;
+    setOpusLoudness(item, texts);
+    if (!SourceLoudnessHolds(m_req.settings))
+        texts.Fields.removeIf([](const TagField &f) { return IsLoudnessField(f.Key); });
     return WriteOutputTag(OutputFormatAt(m_req.settings.OutputFormat).tags, tempFile, texts,
                           item.paramsAudio, options, cover, error);
 }

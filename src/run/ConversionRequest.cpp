@@ -15,6 +15,8 @@ ConversionRequest MakeConversionRequest(const EncoderSettings &settings, const M
     request.tags.Composer = main.TagComposer;
     request.tags.Isrc = main.TagIsrc;
     request.tags.Cover = main.TagCover;
+    request.tags.All = main.TagAll;
+    request.tags.CoverMaxSize = main.CoverMaxSize;
     request.cuePregap = main.CuePregap;
     request.batMode = !scriptFile.isEmpty();
     request.batFileName = scriptFile;

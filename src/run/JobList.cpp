@@ -68,7 +68,9 @@ QStringList JobSwitches(const JobChoices &c)
         << QStringLiteral("-TAGDISCNUMBER=") + flag(c.tags.DiscNumber)
         << QStringLiteral("-TAGCOMPOSER=") + flag(c.tags.Composer)
         << QStringLiteral("-TAGISRC=") + flag(c.tags.Isrc)
-        << QStringLiteral("-TAGCOVER=") + flag(c.tags.Cover);
+        << QStringLiteral("-TAGCOVER=") + flag(c.tags.Cover)
+        << QStringLiteral("-TAGALL=") + flag(c.tags.All)
+        << QStringLiteral("-COVERSIZE=") + QString::number(c.tags.CoverMaxSize);
     if (c.isCue) {
         out << (c.cuePregap == 1 ? QStringLiteral("-PREGAP=DROP")
                                  : QStringLiteral("-PREGAP=APPEND"))

@@ -2,9 +2,12 @@
 
 #include "common/Product.h"
 #include "tags/FormatTags.h"
+#include "tags/TagMapping.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringEncoder>
 #include <QtEndian>
 
@@ -61,6 +64,97 @@ QByteArray pictureFrame(const CoverArt &cover)
 {
     return frame("APIC", kEncodingUtf16 + cover.MimeType.toLatin1() + '\0' + char(3) +
                              utf16WithBom(QString()) + cover.Data);
+}
+
+// USLT: encoding, language, an empty description, the text.
+QByteArray lyricsFrame(const QString &text)
+{
+    return frame("USLT",
+                 kEncodingUtf16 + QByteArray("eng") + utf16WithBom(QString()) + utf16WithBom(text));
+}
+
+// UFID: the owner (Latin-1, terminated) and the identifier's bytes.
+QByteArray musicBrainzIdFrame(const QString &id)
+{
+    return frame("UFID", QByteArray("http://musicbrainz.org") + '\0' + id.toUtf8().left(64));
+}
+
+// IPLS: pairs of involvement and name; "name (instrument)" gives the instrument and the name.
+QByteArray peopleFrame(const QStringList &performers)
+{
+    static const QRegularExpression withRole(QStringLiteral("^(.*?)\\s*\\(([^()]*)\\)\\s*$"));
+    QByteArray body(1, kEncodingUtf16);
+    for (const QString &performer : performers) {
+        const QRegularExpressionMatch m = withRole.match(performer);
+        body += m.hasMatch() ? utf16WithBom(m.captured(2)) + utf16WithBom(m.captured(1))
+                             : utf16WithBom(QString()) + utf16WithBom(performer);
+    }
+    return frame("IPLS", body);
+}
+
+// The date frames every tag has: TYER, and TDAT after it when the date has a day.
+QByteArray dateFrames(const QString &date)
+{
+    const Id3Date d = SplitId3Date(date);
+    QByteArray frames = textFrame("TYER", d.Year);
+    if (!d.DayMonth.isEmpty())
+        frames += textFrame("TDAT", d.DayMonth);
+    return frames;
+}
+
+// The fields the frames of every tag and the fuller frames hold already.
+bool heldByOwnFrames(const QString &key, bool hasSongwriter)
+{
+    static const QSet<QString> keys{"TITLE",      "ARTIST",      "ALBUM",      "GENRE",
+                                    "DATE",       "TRACKNUMBER", "TRACKTOTAL", "TOTALTRACKS",
+                                    "COMMENT",    "ALBUMARTIST", "DISCNUMBER", "DISCTOTAL",
+                                    "TOTALDISCS", "COMPOSER",    "ISRC"};
+    return keys.contains(key) || (hasSongwriter && key == QLatin1String("LYRICIST"));
+}
+
+// The frames of the copied fields that the tag's own frames do not hold, each in the form
+// the mapping gives it.
+QByteArray fieldFrames(const TagFieldList &fields, bool hasSongwriter)
+{
+    QByteArray frames;
+    for (const TagField &f : fields) {
+        if (heldByOwnFrames(f.Key, hasSongwriter))
+            continue;
+        const QString joined = f.Values.join(QLatin1Char('/'));
+        const TagMappingRow *row = FindTagMapping(f.Key);
+        if (!row) {
+            frames += userTextFrame(f.Key, joined);
+            continue;
+        }
+        switch (row->id3Form) {
+        case Id3Form::Text:
+            frames += textFrame(row->id3, joined);
+            break;
+        case Id3Form::UserText:
+            frames += userTextFrame(QLatin1String(row->id3), joined);
+            break;
+        case Id3Form::Comment:
+            frames += commentFrame(joined);
+            break;
+        case Id3Form::Lyrics:
+            frames += lyricsFrame(f.Values.join(QLatin1Char('\n')));
+            break;
+        case Id3Form::Ufid:
+            frames += musicBrainzIdFrame(f.Values.first());
+            break;
+        case Id3Form::People:
+            frames += peopleFrame(f.Values);
+            break;
+        case Id3Form::Year:
+            frames += textFrame(row->id3, SplitId3Date(f.Values.first()).Year);
+            break;
+        case Id3Form::TrackNumber:
+        case Id3Form::DiscNumber:
+        case Id3Form::PartOfNumber:
+            break; // TRCK and TPOS are frames of their own
+        }
+    }
+    return frames;
 }
 
 QByteArray bytesOf(const TagLib::ByteVector &bytes)
@@ -258,7 +352,7 @@ QByteArray BuildId3Tag(const TagTexts &texts, const QString &paramsAudio, const 
     frames += textFrame("TALB", texts.Album);
     frames += textFrame("TIT2", texts.Title);
     frames += textFrame("TCON", texts.Genre);
-    frames += textFrame("TYER", texts.Date);
+    frames += dateFrames(texts.Date);
     frames += textFrame("TRCK", texts.Track);
     frames += commentFrame(texts.Comment);
     if (texts.HasSongwriter)
@@ -277,6 +371,8 @@ QByteArray BuildId3Tag(const TagTexts &texts, const QString &paramsAudio, const 
         frames += pictureFrame(cover);
     for (const auto &[name, value] : ReplayGainFields(texts))
         frames += userTextFrame(name, value);
+    if (options.All)
+        frames += fieldFrames(CopiedFields(texts, options), texts.HasSongwriter);
     return tagWithFrames(frames);
 }
 
@@ -310,6 +406,10 @@ bool AddTag(const QString &flacFile, const QString &mp3File, const QString &para
             const TagOptions &options, QString *error)
 {
     const CoverArt cover = options.Cover ? FindCoverArt(flacFile) : CoverArt();
+    if (options.All) {
+        const TagTexts texts = FileTagTexts(ReadSourceTagFields(flacFile));
+        return writeTag(mp3File, BuildId3Tag(texts, paramsAudio, options, cover), error);
+    }
     return writeTag(mp3File, BuildFileTag(ReadFlacTagFields(flacFile), paramsAudio, options, cover),
                     error);
 }

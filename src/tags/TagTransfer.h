@@ -2,6 +2,7 @@
 
 #include "engine/OutputFormats.h"
 #include "tags/FlacMetadata.h"
+#include "tags/TagFields.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,6 +19,11 @@ struct TagOptions
     bool Composer = true;    // TCOM
     bool Isrc = true;        // TSRC
     bool Cover = true;       // APIC, front cover
+    // Every field of the source goes into the tag, each in its format's form (TagMapping);
+    // off, the tag holds only the frames above.
+    bool All = true;
+    // A front cover wider or taller than this is scaled down to fit, as a JPEG (0: as it is).
+    int CoverMaxSize = 0;
 };
 
 // The texts the CUE page supplies for one track's tag, read by the caller at the time of
@@ -89,7 +95,40 @@ struct TagTexts
     QString TrackPeak; // REPLAYGAIN_TRACK_PEAK
     QString AlbumGain; // REPLAYGAIN_ALBUM_GAIN
     QString AlbumPeak; // REPLAYGAIN_ALBUM_PEAK
+    // Opus takes its loudness as R128_TRACK_GAIN / R128_ALBUM_GAIN in place of ReplayGain:
+    // Q7.8 integers relative to -23 LUFS (R128GainText).
+    QString R128TrackGain;
+    QString R128AlbumGain;
+    // With TagOptions::All: every field of the source (a CUE track's from the page, the sheet
+    // and the image, in that order of precedence); the frames above are taken from it.
+    TagFieldList Fields;
 };
+
+// The R128 gain of a loudness: (-23 LUFS - loudness) dB as a Q7.8 integer in decimal.
+QString R128GainText(double integratedLufs);
+
+// ID3v2.3 holds a date as the year (TYER, four digits) and the day (TDAT, "DDMM"); a text
+// that is no date is kept whole as the year, and has no day.
+struct Id3Date
+{
+    QString Year;
+    QString DayMonth;
+};
+Id3Date SplitId3Date(const QString &date);
+
+// The fields a tag carries with TagOptions::All: texts.Fields without what the converter
+// writes of its own (encoder, cue sheet, pictures, and the source's loudness when the tag has
+// its own), without the fields a switch of `options` turns off, and with every artist as
+// ARTISTS when there are several.
+TagFieldList CopiedFields(const TagTexts &texts, const TagOptions &options);
+
+// The tag of a file from all its fields: the first value for the frames every tag has, "n/N"
+// when a total is known, several album artists, composers and ISRCs joined with "/".
+TagTexts FileTagTexts(const TagFieldList &fields);
+// The page's texts of a CUE track as fields, for the precedence over the sheet and the image.
+TagFieldList CueTagFields(const CueTagData &data);
+// Fills the texts a CUE page left empty from the track's fields.
+void CompleteTagTexts(TagTexts &texts, const TagFieldList &fields);
 
 // The ReplayGain fields by the names every tag form uses for them, in the order they are
 // written; only those with a value.

@@ -293,6 +293,7 @@ void EncoderPanel::buildAdditional()
     range->addWidget(timeRow(QStringLiteral("End"), m_endFields, m_endLabels));
     body->addWidget(m_gbTimeRange);
     buildReplayGain(body);
+    buildTagChoices(body);
     m_lblAfterConversion = named(new QLabel, "lblAfterConversion");
     m_cbAfterConversion = pickList("cbAfterConversion");
     body->addWidget(m_lblAfterConversion);
@@ -314,6 +315,43 @@ void EncoderPanel::buildReplayGain(QVBoxLayout *body)
     body->addWidget(m_gbReplayGain);
     // The album's gain comes on top of the tracks' gains.
     connect(m_chReplayGainTrack, &QCheckBox::toggled, this, &EncoderPanel::ruleInputChanged);
+}
+
+void EncoderPanel::buildTagChoices(QVBoxLayout *body)
+{
+    m_chTagAll = named(new QCheckBox, "chTagAll");
+    m_chTagAll->setChecked(true);
+    body->addWidget(m_chTagAll);
+    auto *row = new QHBoxLayout;
+    m_lblCoverMaxSize = named(new QLabel, "lblCoverMaxSize");
+    m_sbCoverMaxSize = named(new QSpinBox, "sbCoverMaxSize");
+    m_sbCoverMaxSize->setRange(0, 100000);
+    m_sbCoverMaxSize->setSingleStep(100);
+    m_lblCoverMaxSize->setBuddy(m_sbCoverMaxSize);
+    m_lblCoverMaxSize->setWordWrap(true);
+    row->addWidget(m_lblCoverMaxSize, 1);
+    row->addWidget(m_sbCoverMaxSize);
+    body->addLayout(row);
+}
+
+bool EncoderPanel::tagAll() const
+{
+    return m_chTagAll->isChecked();
+}
+
+void EncoderPanel::setTagAll(bool on)
+{
+    m_chTagAll->setChecked(on);
+}
+
+int EncoderPanel::coverMaxSize() const
+{
+    return m_sbCoverMaxSize->value();
+}
+
+void EncoderPanel::setCoverMaxSize(int pixels)
+{
+    m_sbCoverMaxSize->setValue(pixels);
 }
 
 void EncoderPanel::ruleInputChanged()
@@ -459,6 +497,10 @@ void EncoderPanel::applyRules(bool isCue)
         m_btnExploreOutDir->defaultAction()->setEnabled(st.OutDir);
     m_chReplayGainTrack->setEnabled(st.ReplayGain);
     m_chReplayGainAlbum->setEnabled(st.ReplayGainAlbum);
+    // The tag choices matter only to a format that takes tags, as ReplayGain does.
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_chTagAll, m_lblCoverMaxSize, m_sbCoverMaxSize})
+        w->setEnabled(st.ReplayGain);
     m_chTimeStart->setEnabled(st.TimeStartCheck);
     m_chTimeEnd->setEnabled(st.TimeEndCheck);
     for (int i = 0; i < 4; ++i) {
@@ -527,6 +569,10 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
     m_chReplayGainTrack->setToolTip(m.hintReplayGainTrack);
     m_chReplayGainAlbum->setText(m.chReplayGainAlbum);
     m_chReplayGainAlbum->setToolTip(m.hintReplayGainAlbum);
+    m_chTagAll->setText(m.chTagAll);
+    m_chTagAll->setToolTip(m.hintTagAll);
+    m_lblCoverMaxSize->setText(m.lblCoverMaxSize);
+    m_sbCoverMaxSize->setToolTip(m.hintCoverMaxSize);
     m_lblAfterConversion->setText(m.lblAfterConversion);
     // Translated entries keep their selection.
     const int after = m_cbAfterConversion->currentIndex();

@@ -53,6 +53,12 @@ public:
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
+    // The tag choices beside ReplayGain (settings of the program, not of profiles).
+    bool tagAll() const;
+    void setTagAll(bool on);
+    int coverMaxSize() const;
+    void setCoverMaxSize(int pixels);
+
     ProfilePicker *profilePicker() const { return m_profilePicker; }
     PanelGroup *group() const { return m_group; }
     CollapsiblePanel *panel(int i) const { return m_panels[i]; }
@@ -68,6 +74,7 @@ private:
     void buildAudio();
     void buildAdditional();
     QWidget *timeRow(const QString &prefix, QSpinBox **fields, QLabel **labels);
+    void buildTagChoices(QVBoxLayout *body);
     void buildFormatRows(QGridLayout *grid, int &row);
     void buildReplayGain(QVBoxLayout *body);
     void volumeChanged(int value);
@@ -135,4 +142,7 @@ private:
     QGroupBox *m_gbReplayGain;
     QCheckBox *m_chReplayGainTrack;
     QCheckBox *m_chReplayGainAlbum;
+    QCheckBox *m_chTagAll;
+    QLabel *m_lblCoverMaxSize;
+    QSpinBox *m_sbCoverMaxSize;
 };

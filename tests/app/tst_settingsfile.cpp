@@ -418,7 +418,8 @@ private Q_SLOTS:
                  << QStringLiteral("CuePregap") << QStringLiteral("CueHiddenTrack")
                  << QStringLiteral("TagAlbumArtist") << QStringLiteral("TagDiscNumber")
                  << QStringLiteral("TagComposer") << QStringLiteral("TagIsrc")
-                 << QStringLiteral("TagCover") << QStringLiteral("ReplayGain");
+                 << QStringLiteral("TagCover") << QStringLiteral("TagAll")
+                 << QStringLiteral("CoverMaxSize") << QStringLiteral("ReplayGain");
         for (int i = 1; i <= 5; ++i)
             expected << QStringLiteral("lvColumn%1").arg(i);
         for (int i = 1; i <= 8; ++i)

@@ -654,6 +654,33 @@ private Q_SLOTS:
         QVERIFY2(r.out.contains(QStringLiteral("OK - Overwritten")), qPrintable(r.out));
         QVERIFY(QFileInfo(dir + QStringLiteral("/song_001.wav")).size() > 1000);
     }
+
+    // -TAGALL=0 leaves a field outside the usual frames out; on, it is a TXXX frame. The
+    // cover's size needs a number.
+    void allTagsSwitch()
+    {
+        const QString flac = path(QStringLiteral("all/in.flac"));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("all"))));
+        QVERIFY(TestSupport::makeFlac(flac, 1,
+                                      {QStringLiteral("ARTIST=A"), QStringLiteral("LABEL=Lbl"),
+                                       QStringLiteral("DATE=2020-12-31")}));
+        const QString mp3 = path(QStringLiteral("all/in.mp3"));
+        QCOMPARE(runCli({QStringLiteral("-TAGALL=0"), flac}).code, 0);
+        auto frames = TestSupport::id3v2Frames(TestSupport::readAll(mp3));
+        QVERIFY(!frameIds(frames).contains(QStringLiteral("TPUB")));
+        QCOMPARE(frameText(frames, "TYER"), QStringLiteral("2020"));
+        QCOMPARE(frameText(frames, "TDAT"), QStringLiteral("3112"));
+        QCOMPARE(
+            runCli({QStringLiteral("-OVERWRITE=1"), QStringLiteral("-COVERSIZE=300"), flac}).code,
+            0);
+        frames = TestSupport::id3v2Frames(TestSupport::readAll(mp3));
+        QCOMPARE(frameText(frames, "TPUB"), QStringLiteral("Lbl"));
+        for (const char *bad : {"-TAGALL=yes", "-COVERSIZE=-1", "-COVERSIZE=big"}) {
+            const CliResult r = runCli({QLatin1String(bad)});
+            QCOMPARE(r.code, 2);
+            QVERIFY2(r.err.contains(QLatin1String(bad)), qPrintable(r.err));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliImages)

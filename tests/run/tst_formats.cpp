@@ -275,9 +275,18 @@ private Q_SLOTS:
             QCOMPARE(tags.value("DISCNUMBER").section(QLatin1Char('/'), 0, 0), QStringLiteral("1"));
             QCOMPARE(tags.value("COMPOSER"), QStringLiteral("Maker"));
         }
-        QVERIFY2(tags.value("REPLAYGAIN_TRACK_GAIN").endsWith(QLatin1String(" dB")),
-                 qPrintable(tags.value("REPLAYGAIN_TRACK_GAIN")));
-        QCOMPARE(tags.value("REPLAYGAIN_TRACK_PEAK").section(QLatin1Char('.'), 1).size(), 6);
+        if (format == QLatin1String("Opus")) {
+            // Opus players read R128 gains: a Q7.8 integer, and no ReplayGain beside it.
+            bool isInteger = false;
+            tags.value("R128_TRACK_GAIN").toInt(&isInteger);
+            QVERIFY2(isInteger, qPrintable(tags.value("R128_TRACK_GAIN")));
+            QVERIFY(!tags.contains("REPLAYGAIN_TRACK_GAIN"));
+            QVERIFY(!tags.contains("R128_ALBUM_GAIN"));
+        } else {
+            QVERIFY2(tags.value("REPLAYGAIN_TRACK_GAIN").endsWith(QLatin1String(" dB")),
+                     qPrintable(tags.value("REPLAYGAIN_TRACK_GAIN")));
+            QCOMPARE(tags.value("REPLAYGAIN_TRACK_PEAK").section(QLatin1Char('.'), 1).size(), 6);
+        }
         QVERIFY(!tags.contains("REPLAYGAIN_ALBUM_GAIN"));
         QVERIFY(hasFrontCover(output));
     }
@@ -421,7 +430,7 @@ private Q_SLOTS:
             DriverFixture fx;
             for (const auto &f : files)
                 QVERIFY(fx.files.AddToList(dir + QLatin1Char('/') + f.name + ".flac"));
-            fx.request.settings.OutputFormat = OutputFormatIndex(QStringLiteral("Opus"));
+            fx.request.settings.OutputFormat = OutputFormatIndex(QStringLiteral("Ogg Vorbis"));
             fx.request.settings.ReplayGain = 2;
             fx.request.settings.OutputExists = 1;
             fx.request.jobLimit = jobs;
@@ -430,7 +439,7 @@ private Q_SLOTS:
             QMap<QString, QString> figures;
             for (const auto &f : files) {
                 const QMap<QString, QString> tags =
-                    tagsOf(dir + QLatin1Char('/') + f.name + ".opus");
+                    tagsOf(dir + QLatin1Char('/') + f.name + ".ogg");
                 for (const char *key : {"REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK",
                                         "REPLAYGAIN_ALBUM_GAIN", "REPLAYGAIN_ALBUM_PEAK"})
                     figures.insert(QLatin1String(f.name) + QLatin1Char(':') + key, tags.value(key));

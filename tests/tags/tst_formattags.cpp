@@ -42,6 +42,8 @@ TagTexts fullTexts()
     t.TrackPeak = QStringLiteral("0.988553");
     t.AlbumGain = QStringLiteral("-6.10 dB");
     t.AlbumPeak = QStringLiteral("1.000000");
+    t.R128TrackGain = QStringLiteral("-1285");
+    t.R128AlbumGain = QStringLiteral("-927");
     return t;
 }
 
@@ -169,6 +171,14 @@ private Q_SLOTS:
                                         {"REPLAYGAIN_TRACK_PEAK", {"0.988553"}},
                                         {"REPLAYGAIN_ALBUM_GAIN", {"-6.10 dB"}},
                                         {"REPLAYGAIN_ALBUM_PEAK", {"1.000000"}}};
+        // Opus players read R128 gains, and ReplayGain is not written beside them.
+        if (ext == QLatin1String("opus")) {
+            for (const char *name : {"REPLAYGAIN_TRACK_GAIN", "REPLAYGAIN_TRACK_PEAK",
+                                     "REPLAYGAIN_ALBUM_GAIN", "REPLAYGAIN_ALBUM_PEAK"})
+                want.remove(QLatin1String(name));
+            want.insert(QStringLiteral("R128_TRACK_GAIN"), {QStringLiteral("-1285")});
+            want.insert(QStringLiteral("R128_ALBUM_GAIN"), {QStringLiteral("-927")});
+        }
         // FFmpeg's own fields (the source's title, a cue sheet, the encoder) are gone.
         QCOMPARE(r.fields, want);
         QCOMPARE(r.pictures, QList<QByteArray>{m_png});

@@ -124,7 +124,8 @@ private Q_SLOTS:
         QTest::newRow("all fields, others not copied")
             << QStringList{"TITLE=Título",    "ARTIST=Ärtist 歌手", "ALBUM=Album",  "GENRE=Rock",
                            "DATE=2001-05-17", "TRACKNUMBER=03",     "COMMENT=Nice", "EXTRA=x"}
-            << withProduct({"Ärtist 歌手", "Album", "Título", "Rock", "2001-05-17", "03", "Nice"});
+            << withProduct(
+                   {"Ärtist 歌手", "Album", "Título", "Rock", "2001", "1705", "03", "Nice"});
         QTest::newRow("first of two artist comments wins")
             << QStringList{"artist=A", "ARTIST=B", "Album=C"}
             << withProduct({"A", "C", "", "", "", "", ""});
@@ -133,6 +134,7 @@ private Q_SLOTS:
         QTest::newRow("empty comment block")
             << QStringList{} << withProduct({"", "", "", "", "", "", ""});
     }
+    // The frames every tag has, alone: the fixtures hold more than they take.
     void fileTag()
     {
         QFETCH(QStringList, comments);
@@ -140,10 +142,15 @@ private Q_SLOTS:
         const QString flac = m_tmp.filePath(QStringLiteral("in.flac"));
         QVERIFY(makeTaggedFlac(flac, comments));
         const QString mp3 = freshMp3(QStringLiteral("out.mp3"));
-        QVERIFY(AddTag(flac, mp3, kParams));
+        TagOptions options;
+        options.All = false;
+        QVERIFY(AddTag(flac, mp3, kParams, options));
         const QByteArray tagged = TestSupport::readAll(mp3);
         const TagDump d = dumpTag(tagged);
-        QCOMPARE(d.ids, kFileIds);
+        QStringList ids = kFileIds;
+        if (expected.size() > ids.size())
+            ids.insert(ids.indexOf(QStringLiteral("TYER")) + 1, QStringLiteral("TDAT"));
+        QCOMPARE(d.ids, ids);
         QCOMPARE(d.texts, expected);
         verifyLayout(tagged);
     }
@@ -186,6 +193,7 @@ private Q_SLOTS:
                                                  "ISRC=USRC17607839", "composer=Second"},
                                                 picture, "image/png"));
         TagOptions options;
+        options.All = false; // the second composer stays out of TCOM
         bool *switches[] = {&options.AlbumArtist, &options.DiscNumber, &options.Composer,
                             &options.Isrc, &options.Cover};
         if (off >= 0)
@@ -284,7 +292,9 @@ private Q_SLOTS:
         QCOMPARE(f.Album, QString::fromUtf8("Café été"));
         QCOMPARE(f.Genre, QString::fromUtf8("Rock – Metal"));
         const QString mp3 = freshMp3(QStringLiteral("legacy.mp3"));
-        QVERIFY(AddTag(flac, mp3, kParams));
+        TagOptions firstOnly;
+        firstOnly.All = false;
+        QVERIFY(AddTag(flac, mp3, kParams, firstOnly));
         QCOMPARE(dumpTag(TestSupport::readAll(mp3)).texts,
                  withProduct({"Motörhead", "Café été", "", "Rock – Metal", "", "", ""}));
     }

@@ -198,6 +198,9 @@ private Q_SLOTS:
         QTEST(child<QCheckBox>(&panel, "chReplayGainTrack")->isEnabled(), "track");
         QTEST(child<QCheckBox>(&panel, "chReplayGainAlbum")->isEnabled(), "album");
         QCOMPARE(panel.settings().ReplayGain, replayGain);
+        // The tag choices go with the format's tags, as the track gain does.
+        QTEST(child<QCheckBox>(&panel, "chTagAll")->isEnabled(), "track");
+        QTEST(child<QSpinBox>(&panel, "sbCoverMaxSize")->isEnabled(), "track");
     }
 
     void replayGainFollowsTheBoxes()

@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocument>
@@ -549,6 +550,29 @@ private Q_SLOTS:
         QCOMPARE(w->panel()->settings().ReplayGain, 2);
         QVERIFY(
             w->panel()->findChild<QCheckBox *>(QStringLiteral("chReplayGainAlbum"))->isChecked());
+    }
+
+    // The tag choices beside ReplayGain come from the settings file and go back into it.
+    void tagChoicesSurviveARestart()
+    {
+        UiFixture fx;
+        fx.writeIni("[MAIN]\r\nTagAll=0\r\nCoverMaxSize=600\r\n");
+        {
+            auto w = fx.start();
+            auto *all = w->panel()->findChild<QCheckBox *>(QStringLiteral("chTagAll"));
+            auto *size = w->panel()->findChild<QSpinBox *>(QStringLiteral("sbCoverMaxSize"));
+            QVERIFY(all && size);
+            QVERIFY(!all->isChecked());
+            QCOMPARE(size->value(), 600);
+            w->show();
+            all->setChecked(true);
+            size->setValue(1000);
+            w->close();
+            QVERIFY(w->hasEnded());
+        }
+        auto w = fx.start();
+        QVERIFY(w->panel()->tagAll());
+        QCOMPARE(w->panel()->coverMaxSize(), 1000);
     }
 
     // The saved look is chosen while the main window exists already but before its children.
