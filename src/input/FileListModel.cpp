@@ -195,6 +195,11 @@ bool FileListModel::AddToList(const QString &fName)
 
 int FileListModel::addFiles(const QStringList &paths)
 {
+    return addFilesFrom(paths, QString());
+}
+
+int FileListModel::addFilesFrom(const QStringList &paths, const QString &baseDir)
+{
     int added = 0;
     QList<Row> batch;
     batch.reserve(std::min<qsizetype>(paths.size(), AddBatchRows));
@@ -202,6 +207,7 @@ int FileListModel::addFiles(const QStringList &paths)
         if (!IsAcceptedFile(path, m_acceptAll))
             continue;
         batch.append(makeRow(path, int(m_rows.size() + batch.size()) + 1));
+        batch.last().From.BaseDir = baseDir;
         ++added;
         if (batch.size() == AddBatchRows) {
             appendRows(batch);
@@ -221,6 +227,27 @@ int FileListModel::addFolder(const QString &dir, std::function<void()> pump)
     return addFiles(found);
 }
 
+int FileListModel::addFolder(const QString &dir, std::function<void()> pump,
+                             const std::function<QStringList(const QStringList &)> &plan)
+{
+    if (!pump)
+        pump = [] { QCoreApplication::processEvents(); };
+    QStringList found;
+    FindFiles(QStringLiteral("*.*"), dir, found, FolderSearchCallback(std::move(pump)), 20);
+    const int rowsBefore = int(m_rows.size());
+    const QStringList plain = plan ? plan(found) : found;
+    return int(m_rows.size()) - rowsBefore + addFilesFrom(plain, ExpandFileName(dir));
+}
+
+void FileListModel::addAlbum(const QString &sheet, int tracks, const QString &baseDir)
+{
+    Row row = makeRow(sheet, int(m_rows.size()) + 1);
+    row.From.BaseDir = baseDir;
+    row.From.AlbumTracks = qMax(0, tracks);
+    row.Rec.Size = ExpandMessage(strings().Main.AlbumOfTracks, QString::number(tracks));
+    appendRows({row});
+}
+
 void FileListModel::RenumLv()
 {
     for (int i = 0; i < m_rows.size(); ++i)
@@ -235,6 +262,7 @@ void FileListModel::ReplaceLvItems(int ind1, int ind2)
     if (!validRow(ind1) || !validRow(ind2))
         return;
     std::swap(m_rows[ind1].Rec, m_rows[ind2].Rec);
+    std::swap(m_rows[ind1].From, m_rows[ind2].From);
     Q_EMIT dataChanged(index(ind1, ColFile), index(ind1, ColStatus), {Qt::DisplayRole});
     Q_EMIT dataChanged(index(ind2, ColFile), index(ind2, ColStatus), {Qt::DisplayRole});
     RenumLv();
@@ -304,4 +332,19 @@ void FileListModel::setStatus(int row, const QString &status)
 QString FileListModel::fullPath(int row) const
 {
     return validRow(row) ? LiRecFullPath(m_rows.at(row).Rec) : QString();
+}
+
+QString FileListModel::baseDir(int row) const
+{
+    return validRow(row) ? m_rows.at(row).From.BaseDir : QString();
+}
+
+bool FileListModel::isAlbum(int row) const
+{
+    return validRow(row) && m_rows.at(row).From.AlbumTracks >= 0;
+}
+
+int FileListModel::albumTracks(int row) const
+{
+    return isAlbum(row) ? m_rows.at(row).From.AlbumTracks : 0;
 }

@@ -176,6 +176,15 @@ struct TMainModuleStrings
     QString actSaveJobs;        // the job list for GNU parallel, beside the script export
     QString dlgSaveJobs_Filter; // its save dialog's filter
     QString ExtractAudioStream; // never set, always empty
+    // A library run: the folder tree, album rows and the summary at its end.
+    QString AlbumOfTracks;
+    QString chKeepFolders;
+    QString hintKeepFolders;
+    QString chSplitImages;
+    QString hintSplitImages;
+    QString OutsideOutputDir;
+    QString CueSheetUnreadable;
+    QString RunSummary;
 };
 
 struct TErrorsModuleStrings

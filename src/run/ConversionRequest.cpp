@@ -16,6 +16,9 @@ ConversionRequest MakeConversionRequest(const EncoderSettings &settings, const M
     request.tags.Isrc = main.TagIsrc;
     request.tags.Cover = main.TagCover;
     request.cuePregap = main.CuePregap;
+    request.cueHiddenTrack = main.CueHiddenTrack;
+    request.keepFolders = main.KeepFolders;
+    request.splitImages = main.SplitImages;
     request.batMode = !scriptFile.isEmpty();
     request.batFileName = scriptFile;
     request.batDialect = request.batMode ? BatchScript::dialectForFileName(scriptFile)
