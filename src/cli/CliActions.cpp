@@ -11,6 +11,7 @@
 #include "common/TextFile.h"
 #include "cue/CueAudioFile.h"
 #include "cue/CueNaming.h"
+#include "cue/FolderAlbums.h"
 #include "engine/EncodingParams.h"
 #include "mediainfo/FileInfoReport.h"
 #include "mediainfo/Probe.h"
@@ -36,6 +37,14 @@ void printAudioNotFound(const TAppStrings &strings, const QStringList &missing,
 
 } // namespace
 
+void CliApp::takeSheetsAsAlbums()
+{
+    const SheetReadChoices choices{m_main.CuePregap, m_main.CueHiddenTrack, m_cue.Encoding};
+    for (const QString &sheet : std::as_const(m_sheets))
+        m_files.addAlbum(sheet, SheetTrackCount(sheet, choices), QString());
+    m_isCue = false;
+}
+
 QList<CliApp::CheckedItem> CliApp::checkedItems() const
 {
     QList<CheckedItem> items;
@@ -51,7 +60,10 @@ QList<CliApp::CheckedItem> CliApp::checkedItems() const
 void CliApp::connectTerminalProgress(BatchDriver &driver, TerminalProgress &progress,
                                      const QList<CheckedItem> &items)
 {
-    const qsizetype count = items.size();
+    qsizetype count = items.size();
+    for (const CheckedItem &item : items)
+        if (!m_isCue && m_files.isAlbum(item.row))
+            count += qMax(1, m_files.albumTracks(item.row)) - 1;
     connect(&driver, &BatchDriver::progressWindowRequested, &progress, [this, &progress] {
         progress.begin(ExpectedItemSeconds(m_files, m_cueModel, m_isCue));
     });
@@ -140,6 +152,7 @@ int CliApp::runConversion(RunKind kind)
                                     kind == RunKind::Script ? m_saveBat : QString());
     request.jobsJsonProgress = m_jsonProgress;
     request.outFileNamesTrack = m_isCue && m_tracks.size() == 1;
+    request.cueEncoding = m_cue.Encoding;
     const bool batMode = request.batMode;
 
     BatchDriver driver(m_params, m_strings, &m_files, &m_cueModel, &m_errors);
@@ -173,6 +186,12 @@ int CliApp::runConversion(RunKind kind)
         return reportCutShort(outcome, missingDir);
     if (outcome.errorCount > 0 && silent < 2)
         PrintErr(forTerminal(m_errors.text()));
+    // With failures the error log printed above ends with the summary already.
+    const bool summaryInLog = outcome.failed > 0 && outcome.errorCount > 0;
+    if (!outcome.summary.isEmpty() && silent < 2 && !summaryInLog)
+        PrintErr(QStringLiteral("kelvarn-cli: ") + outcome.summary);
+    if (m_jsonProgress && !batMode && !outcome.summary.isEmpty())
+        json.summary(outcome.converted, outcome.skipped, outcome.failed, outcome.failures);
     if (outcome.aborted)
         PrintErr(m_strings.Main.Aborted);
     if (kind == RunKind::Script && outcome.scriptFile.isEmpty()) {
@@ -183,7 +202,8 @@ int CliApp::runConversion(RunKind kind)
         PrintErr(QStringLiteral("kelvarn-cli: the job list could not be written: ") + m_saveJobs);
         return ExitFailed;
     }
-    const bool failed = outcome.aborted || outcome.errorCount > 0 || failedItems > 0;
+    const bool failed =
+        outcome.aborted || outcome.errorCount > 0 || failedItems > 0 || outcome.failed > 0;
     return failed ? ExitFailed : ExitOk;
 }
 

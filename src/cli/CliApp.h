@@ -100,4 +100,7 @@ private:
     QString m_cueDump;
     QString m_info;
     QString m_errorLog;
+    QStringList m_sheets; // every sheet given, in order
+    // Several sheets given: each becomes an album of the run (CliActions.cpp).
+    void takeSheetsAsAlbums();
 };
