@@ -224,7 +224,7 @@ int FileListModel::addFolder(const QString &dir, std::function<void()> pump)
         pump = [] { QCoreApplication::processEvents(); };
     QStringList found;
     FindFiles(QStringLiteral("*.*"), dir, found, FolderSearchCallback(std::move(pump)), 20);
-    return addFiles(found);
+    return addFilesFrom(found, ExpandFileName(dir));
 }
 
 int FileListModel::addFolder(const QString &dir, std::function<void()> pump,

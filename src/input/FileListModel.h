@@ -69,8 +69,9 @@ public:
     // of the batch's last file. No work per row grows with the length of the list.
     int addFiles(const QStringList &paths);
     static constexpr int AddBatchRows = 1024;
-    // Every file below `dir` (depth 20) through addFiles, in the order FindFiles gives.
-    // `pump` runs on every fourth step of the search (the event loop by default).
+    // Every file below `dir` (depth 20) through addFiles, in the order FindFiles gives; each
+    // row remembers `dir`. `pump` runs on every fourth step of the search (the event loop by
+    // default).
     int addFolder(const QString &dir, std::function<void()> pump = {});
     // The same with the files found handed to `plan` first: it may take some of them
     // (sheets, images and the audio they cover) as album rows of its own. Every row added
