@@ -214,6 +214,9 @@ int CliApp::printCommands()
         PrintErr(QStringLiteral("kelvarn-cli: nothing to print"));
         return ExitUsage;
     }
+    // A library run decides its names as a run does, through the same walk.
+    if (m_main.KeepFolders || m_main.SplitImages || (!m_isCue && m_sheets.size() > 1))
+        return printRunCommands();
     // Commands for audio that is not there would only fail: the same stop as a run's.
     if (m_isCue) {
         const QStringList missing = CueMissingAudioFiles(m_cueModel);
@@ -241,6 +244,33 @@ int CliApp::printCommands()
         }
     }
     return code;
+}
+
+int CliApp::printRunCommands()
+{
+    ConversionRequest request =
+        MakeConversionRequest(m_settings, m_main, m_isCue, m_jobLimit, QStringLiteral("-"));
+    request.commandsOnly = true;
+    request.jobLimit = m_jobLimit; // the commands of the run, jobs side by side included
+    request.cueEncoding = m_cue.Encoding;
+    request.outFileNamesTrack = m_isCue && m_tracks.size() == 1;
+    BatchDriver driver(m_params, m_strings, &m_files, &m_cueModel, &m_errors);
+    const QString ext = GetExt(m_settings, true);
+    connect(&driver, &BatchDriver::commandDecided, this,
+            [&ext](int, const QString &ffmpeg, const QString &params) {
+                PrintOut(CmdLineWindowText(ffmpeg, params, ext));
+            });
+    QString missingDir;
+    connect(&driver, &BatchDriver::cantCreateDirectory, this,
+            [&](const QString &dir) { missingDir = dir; });
+    const RunOutcome outcome = driver.run(request);
+    if (outcome.cutShort())
+        return reportCutShort(outcome, missingDir);
+    if (outcome.errorCount > 0) {
+        PrintErr(forTerminal(m_errors.text()));
+        return ExitFailed;
+    }
+    return ExitOk;
 }
 
 int CliApp::writeCueDump()

@@ -75,6 +75,7 @@ private:
                                  const QList<CheckedItem> &items);
     void connectJsonProgress(BatchDriver &driver, JsonProgress &json);
     int printCommands();
+    int printRunCommands();
     int writeCueDump();
     int writeInfo();
     int saveErrorLog(int code);

@@ -317,6 +317,7 @@ void BatchDriver::addLines(Item &item, const TEncodingParams &ep)
 {
     if (!m_req.writesJobList()) {
         // A conversion collects the script's command lines too, unused.
+        Q_EMIT commandDecided(item.no, ep.ffmpeg, ep.Params_OnePass);
         if (m_req.writesScript())
             m_script.addComment(item.no);
         m_script.addCommand(ep.Params_OnePass, FFmpegArguments(ep));
@@ -419,7 +420,7 @@ RunOutcome BatchDriver::endRun(RunOutcome &outcome)
     if (m_req.writesJobList()) {
         if (m_jobList.save(m_req.jobListFile))
             outcome.jobListFile = m_req.jobListFile;
-    } else if (m_req.batMode) {
+    } else if (m_req.batMode && !m_req.commandsOnly) {
         m_script.finish();
         if (m_script.save(m_req.batFileName))
             outcome.scriptFile = m_req.batFileName;

@@ -101,6 +101,8 @@ Q_SIGNALS:
     void progressWindowRequested();
     void itemStarted(int no, const QString &input);
     void outputDecided(int no, const QString &output);
+    // The item's FFmpeg command as the script and the command-line window hold it.
+    void commandDecided(int no, const QString &ffmpeg, const QString &paramsOnePass);
     void jobStarted(int no); // FFmpeg runs for the item (after a free slot was found)
     void statusChanged(int no, const QString &text, StatusColor color);
     void jobProgress(int no, const ProgressView &view, int durationSec);

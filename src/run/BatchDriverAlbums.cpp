@@ -262,11 +262,32 @@ QString BatchDriver::keptSubfolder(const Item &item) const
     return rel;
 }
 
+namespace {
+
+// The path with every link resolved, also where its last folders are not made yet.
+QString resolvedPath(const QString &path)
+{
+    QString existing = QDir::cleanPath(ExpandFileName(path));
+    QString rest;
+    while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+        const qsizetype cut = existing.lastIndexOf(QLatin1Char('/'));
+        if (cut < 0)
+            return QString();
+        rest = existing.mid(cut) + rest;
+        existing = existing.left(cut);
+    }
+    const QString real = QFileInfo(existing.isEmpty() ? QStringLiteral("/") : existing)
+                             .canonicalFilePath();
+    return real.isEmpty() ? QString() : QDir::cleanPath(real + rest);
+}
+
+} // namespace
+
 bool BatchDriver::insideOutputDir(const QString &outDir, const QString &dir) const
 {
     // Through every link, as the file system will resolve them when the job writes.
-    const QString root = QFileInfo(outDir).canonicalFilePath();
-    const QString real = QFileInfo(dir).canonicalFilePath();
+    const QString root = resolvedPath(outDir);
+    const QString real = resolvedPath(dir);
     if (root.isEmpty() || real.isEmpty())
         return false;
     if (real == root)

@@ -55,6 +55,8 @@ bool BatchDriver::makeOutputDir(const QString &dir)
     // Asked for every item: a folder that is there already costs one look.
     if (m_req.batMode && !m_scriptOutDir.isEmpty() && dir == m_scriptOutDir)
         return true;
+    if (m_req.commandsOnly)
+        return true; // nothing is written, so nothing needs a folder
     if (!DirExists(dir)) {
         QDir().mkpath(dir);
         if (!DirExists(dir))

@@ -37,6 +37,9 @@ struct ConversionRequest
     // Either: no two items of the run write one name, nothing lands outside the output
     // directory.
     bool libraryRun() const { return keepFolders || splitImages; }
+    // Only the commands are wanted (commandDecided): a script run that writes no script and
+    // makes no folder.
+    bool commandsOnly = false;
 
     bool writesScript() const { return batMode && jobListFile.isEmpty(); }
     bool writesJobList() const { return !jobListFile.isEmpty(); }

@@ -191,6 +191,23 @@ private Q_SLOTS:
         QCOMPARE(treeOf(path(QStringLiteral("jobs"))), expected);
     }
 
+    // -PRINT shows the commands with the names the run would write, and makes nothing.
+    void printShowsTheRunsNames()
+    {
+        const CliResult r = cli({QStringLiteral("-PRINT"), QStringLiteral("-KEEPFOLDERS=1"),
+                                 QStringLiteral("-SPLITIMAGES=1"), QStringLiteral("-OUTDIR=out"),
+                                 path(QStringLiteral("Music"))});
+        QCOMPARE(r.code, 1); // the broken album
+        const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 10);
+        for (const char *name : {"out/Artist A/Album 1/01 - Intro.mp3",
+                                 "out/Artist B/Album 2/01 - Intro.mp3",
+                                 "out/Artist B/Image/02. Two.mp3", "out/Set/01. S1.mp3"})
+            QVERIFY2(r.out.contains(path(QLatin1String(name))), name);
+        QVERIFY(!r.out.contains(QLatin1String("_001")));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("out"))));
+    }
+
     // Several sheets on the command line: every album in turn, each with its playlist; a
     // sheet whose audio is missing fails alone and the run says so.
     void severalSheets()
