@@ -187,7 +187,7 @@ int CliApp::runConversion(RunKind kind)
     if (outcome.errorCount > 0 && silent < 2)
         PrintErr(forTerminal(m_errors.text()));
     // With failures the error log printed above ends with the summary already.
-    const bool summaryInLog = outcome.failed > 0 && outcome.errorCount > 0;
+    const bool summaryInLog = outcome.errorCount > 0;
     if (!outcome.summary.isEmpty() && silent < 2 && !summaryInLog)
         PrintErr(QStringLiteral("kelvarn-cli: ") + outcome.summary);
     if (m_jsonProgress && !batMode && !outcome.summary.isEmpty())

@@ -237,8 +237,7 @@ void BatchDriver::makeSummary(RunOutcome &outcome) const
     lines[0].replace(lines[0].indexOf(QLatin1String("%s")), 2, QString::number(outcome.failed));
     lines << outcome.failures;
     outcome.summary = lines.join(QLatin1Char('\n'));
-    if (outcome.failed > 0)
-        m_errors->AddErrorRecord(lines.join(QStringLiteral("\r\n")), 0);
+    m_errors->AddErrorRecord(lines.join(QStringLiteral("\r\n")), 0);
 }
 
 QString BatchDriver::keptSubfolder(const Item &item) const

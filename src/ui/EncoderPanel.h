@@ -53,6 +53,13 @@ public:
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
+    // The library choices below the output directory: settings of the main window, not of a
+    // profile.
+    bool keepFolders() const;
+    void setKeepFolders(bool on);
+    bool splitImages() const;
+    void setSplitImages(bool on);
+
     ProfilePicker *profilePicker() const { return m_profilePicker; }
     PanelGroup *group() const { return m_group; }
     CollapsiblePanel *panel(int i) const { return m_panels[i]; }
@@ -133,6 +140,8 @@ private:
     QLabel *m_lblAfterConversion;
     QComboBox *m_cbAfterConversion;
     QGroupBox *m_gbReplayGain;
+    QCheckBox *m_chKeepFolders = nullptr;
+    QCheckBox *m_chSplitImages = nullptr;
     QCheckBox *m_chReplayGainTrack;
     QCheckBox *m_chReplayGainAlbum;
 };

@@ -263,6 +263,8 @@ MainSettings FormMain::currentSettings() const
     s.cbOutputExists = enc.OutputExists;
     s.cbAfterConversion = enc.AfterConversion;
     s.ReplayGain = enc.ReplayGain;
+    s.KeepFolders = m_panel->keepFolders();
+    s.SplitImages = m_panel->splitImages();
     s.cpOutputCollapsed = m_panel->panel(EncoderPanel::OutputPanel)->isCollapsed();
     s.cpProfileCollapsed = m_panel->panel(EncoderPanel::ProfilePanel)->isCollapsed();
     s.cpAudioCollapsed = m_panel->panel(EncoderPanel::AudioPanel)->isCollapsed();
@@ -317,6 +319,8 @@ void FormMain::applyMainSettings(const MainSettings &s)
     enc.AfterConversion = s.cbAfterConversion;
     enc.ReplayGain = s.ReplayGain;
     m_panel->setSettings(enc);
+    m_panel->setKeepFolders(s.KeepFolders);
+    m_panel->setSplitImages(s.SplitImages);
     m_panel->panel(EncoderPanel::OutputPanel)->setCollapsed(s.cpOutputCollapsed);
     m_panel->panel(EncoderPanel::ProfilePanel)->setCollapsed(s.cpProfileCollapsed);
     m_panel->panel(EncoderPanel::AudioPanel)->setCollapsed(s.cpAudioCollapsed);
