@@ -121,6 +121,9 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
     const Row &row = m_rows.at(index.row());
     if (role == Qt::DisplayRole)
         return columnText(row, index.column());
+    // An album row's track count in full where the column is narrow.
+    if (role == Qt::ToolTipRole && index.column() == ColSize && row.From.AlbumTracks >= 0)
+        return row.Rec.Size;
     if (role == Qt::CheckStateRole && index.column() == ColNo)
         return row.Checked ? Qt::Checked : Qt::Unchecked;
     if (role == Qt::TextAlignmentRole) {
