@@ -205,7 +205,7 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
     item.no = no;
     item.sheet = sheet;
     item.cue = cue;
-    item.album = isCue == m_req.isCue ? m_albumOfRow.value(row, -1) : -1;
+    item.album = isCue == m_req.isCue ? m_albumOfRow.value(row, -1) : m_sheets.at(sheet).album;
     m_state.CurrentFileNo = item.no;
     // Children run in the program's directory: every path they get is absolute.
     item.input = ExpandFileName(isCue ? cue->item(row).subItem(5) : m_files->fullPath(row));

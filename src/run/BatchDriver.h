@@ -190,6 +190,7 @@ private:
         QString path;       // the sheet, or the image holding it
         QString baseDir;    // the folder it was found under
         QStringList switches; // its job-list lines' switches
+        int album = -1;     // its tracks' album for the album's loudness, or -1
         int members = 0;    // its tracks in this run
         int ended = 0;
         QString firstFailure;
@@ -258,6 +259,8 @@ private:
 
     // ReplayGain of albums (BatchDriverLoudness.cpp).
     void planAlbums();
+    // An album row's sheet is an album of its own; returns its index.
+    int planSheetAlbum(const CueModel &cue);
     bool startAlbumPass(int album, QString *error);
     void onAlbumPassFinished(Job *job);
     void albumMemberEnded(int album);

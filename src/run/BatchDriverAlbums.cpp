@@ -10,6 +10,7 @@
 #include "cue/CueModel.h"
 #include "cue/M3U.h"
 #include "engine/ErrorLog.h"
+#include "engine/Loudness.h"
 #include "engine/OutputFormats.h"
 #include "input/FileListModel.h"
 #include "lang/AppStrings.h"
@@ -130,6 +131,9 @@ bool BatchDriver::openSheet(Sheet &sheet, QString *reason)
     }
     sheet.cue = sheet.owned.get();
     sheet.members = sheet.cue->GetCheckedCount();
+    // As the run measures albums: not for a script, which writes no tags.
+    if (!m_req.batMode && !m_req.writesJobList() && AlbumLoudnessMeasured(m_req.settings))
+        sheet.album = planSheetAlbum(*sheet.cue);
     if (m_req.writesJobList())
         sheet.switches = jobSwitches(sheet.cue);
     return true;

@@ -1,0 +1,195 @@
+// Runs over a library: album rows of the Files page beside plain files, their summed status,
+// their tags and album loudness as the CUE page gives them, the folders found by a folder
+// search, and the end-of-run summary.
+#include "DriverFixture.h"
+
+#include "cue/CUEFiles.h"
+#include "cue/FolderAlbums.h"
+#include "input/DroppedPaths.h"
+
+#include <taglib/fileref.h>
+#include <taglib/tpropertymap.h>
+
+namespace {
+
+QByteArray sheetText(const QByteArray &title, const QByteArray &file)
+{
+    return "PERFORMER \"Band\"\r\nTITLE \"" + title + "\"\r\nFILE \"" + file +
+           "\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
+           "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 01 00:02:00\r\n";
+}
+
+QMap<QString, QString> tagsOf(const QString &path)
+{
+    QMap<QString, QString> tags;
+    const TagLib::FileRef ref(QFile::encodeName(path).constData());
+    if (ref.isNull() || !ref.file())
+        return tags;
+    const TagLib::PropertyMap map = ref.file()->properties();
+    for (auto it = map.begin(); it != map.end(); ++it)
+        if (!it->second.isEmpty())
+            tags.insert(QString::fromStdString(it->first.to8Bit(true)),
+                        QString::fromStdString(it->second.front().to8Bit(true)));
+    return tags;
+}
+
+} // namespace
+
+class TestLibrary : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_tmp;
+
+    // image.flac with its sheet, and a plain file, in `dir`.
+    QString makeAlbum(const QString &dir)
+    {
+        if (!QDir().mkpath(dir) || !TestSupport::makeFlac(dir + QStringLiteral("/image.flac"), 4) ||
+            !TestSupport::makeFlac(dir + QStringLiteral("/plain.flac"), 1) ||
+            !TestSupport::writeAll(dir + QStringLiteral("/image.cue"),
+                                   sheetText("Record", "image.flac")))
+            return {};
+        return dir + QStringLiteral("/image.cue");
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_tmp.isValid()); }
+
+    // A folder search with images cut: the sheet is one album row of its two tracks, its
+    // image is no plain row, the other file is.
+    void folderSearchFindsAlbums()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        const QString dir = m_tmp.filePath(QStringLiteral("search"));
+        QVERIFY(!makeAlbum(dir).isEmpty());
+        FileListModel files;
+        QCOMPARE(AddFolderWithAlbums(files, dir, {}, [] {}), 2);
+        QCOMPARE(files.rowCount(), 2);
+        QVERIFY(files.isAlbum(0));
+        QCOMPARE(files.rec(0).FileName, QStringLiteral("image.cue"));
+        QCOMPARE(files.albumTracks(0), 2);
+        QCOMPARE(files.rec(0).Size, QStringLiteral("Album, 2 tracks"));
+        QCOMPARE(files.baseDir(0), dir);
+        QVERIFY(!files.isAlbum(1));
+        QCOMPARE(files.rec(1).FileName, QStringLiteral("plain.flac"));
+        // Without the cut, the same folder is two files, as before.
+        FileListModel plain;
+        QCOMPARE(plain.addFolder(dir, [] {}), 2);
+        QVERIFY(!plain.isAlbum(0) && !plain.isAlbum(1));
+    }
+
+    // An album row's status sums its tracks up: done when all are done, else the first
+    // failure; the run's summary counts tracks.
+    void albumRowStatus_data()
+    {
+        QTest::addColumn<bool>("failing");
+        QTest::addColumn<int>("policy");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("all done") << false << 0 << QStringLiteral("Done");
+        QTest::newRow("all skipped") << false << 2 << QStringLiteral("Skipped");
+        QTest::newRow("tracks fail") << true << 0 << QStringLiteral("Error (1)");
+    }
+
+    void albumRowStatus()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        QFETCH(bool, failing);
+        QFETCH(int, policy);
+        QFETCH(QString, status);
+        const QString dir = m_tmp.filePath(QStringLiteral("status-%1").arg(QTest::currentDataTag()));
+        const QString sheet = makeAlbum(dir);
+        QVERIFY(!sheet.isEmpty());
+        DriverFixture fx;
+        if (failing)
+            fx.params.ffmpeg = writeFailingFFmpeg(dir, 1);
+        if (policy == 2) {
+            QVERIFY(TestSupport::writeAll(dir + QStringLiteral("/01. One.mp3"), "old"));
+            QVERIFY(TestSupport::writeAll(dir + QStringLiteral("/02. Two.mp3"), "old"));
+        }
+        fx.request.settings.OutputExists = policy;
+        fx.request.splitImages = true;
+        fx.request.cueMask = QStringLiteral("<NO>. <TITLE>");
+        fx.files.addAlbum(sheet, 2, QString());
+        QVERIFY(fx.files.AddToList(dir + QStringLiteral("/plain.flac")));
+        const RunOutcome out = fx.run();
+        QCOMPARE(out.reason, RunOutcome::Finished);
+        QCOMPARE(fx.status(0), status);
+        QCOMPARE(out.failed, failing ? 3 : 0);
+        QCOMPARE(out.skipped, policy == 2 ? 2 : 0);
+        QCOMPARE(out.converted + out.skipped + out.failed, 3);
+        QVERIFY(out.summary.startsWith(QStringLiteral("Converted: %1, skipped: %2, failed: %3")
+                                           .arg(out.converted)
+                                           .arg(out.skipped)
+                                           .arg(out.failed)));
+        QCOMPARE(out.playlist, dir + QStringLiteral("/Record.m3u"));
+        QVERIFY(fx.log.text().contains(out.summary.section(QLatin1Char('\n'), 0, 0)));
+    }
+
+    // The tracks of an album row get the names, tags and album loudness that the CUE page
+    // gives the same sheet.
+    void albumRowAsTheCuePage()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        QMap<QString, QString> viaPage[2];
+        QMap<QString, QString> viaRow[2];
+        for (const bool row : {false, true}) {
+            const QString dir = m_tmp.filePath(row ? QStringLiteral("as-row")
+                                                   : QStringLiteral("as-page"));
+            const QString sheet = makeAlbum(dir);
+            QVERIFY(!sheet.isEmpty());
+            DriverFixture fx;
+            fx.request.settings.ReplayGain = 2;
+            fx.request.cueMask = QStringLiteral("<NO>. <TITLE>");
+            fx.request.jobLimit = 2;
+            TCUE cue;
+            if (row) {
+                fx.request.splitImages = true;
+                fx.files.addAlbum(sheet, 2, QString());
+            } else {
+                cue.setFfmpegPath(TestSupport::ffmpeg());
+                fx.cue.openCue(cue, sheet, QDir::tempPath());
+                fx.request.isCue = true;
+            }
+            const RunOutcome out = fx.run();
+            QCOMPARE(out.errorCount, 0);
+            for (int t = 0; t < 2; ++t)
+                (row ? viaRow : viaPage)[t] =
+                    tagsOf(dir + (t == 0 ? QStringLiteral("/01. One.mp3")
+                                         : QStringLiteral("/02. Two.mp3")));
+        }
+        for (int t = 0; t < 2; ++t) {
+            QVERIFY(viaPage[t].contains(QStringLiteral("REPLAYGAIN_ALBUM_GAIN")));
+            QCOMPARE(viaRow[t], viaPage[t]);
+        }
+    }
+
+    // Several sheets dropped together are album rows when images are cut; otherwise the
+    // first opens and the rest is left, as before.
+    void droppedSheets_data()
+    {
+        QTest::addColumn<bool>("asAlbums");
+        QTest::addColumn<QList<int>>("kinds");
+        QTest::newRow("as before") << false
+                                   << QList<int>{TDropAction::AddFile, TDropAction::OpenCue};
+        QTest::newRow("album rows") << true
+                                    << QList<int>{TDropAction::AddFile, TDropAction::AddAlbum,
+                                                  TDropAction::AddAlbum, TDropAction::AddFile};
+    }
+
+    void droppedSheets()
+    {
+        QFETCH(bool, asAlbums);
+        QFETCH(QList<int>, kinds);
+        const QList<TDropAction> plan = PlanDroppedPaths(
+            {QStringLiteral("/m/b.cue"), QStringLiteral("/m/a.flac"), QStringLiteral("/m/c.cue"),
+             QStringLiteral("/m/d.flac")},
+            true, [](const QString &) { return false; }, {}, asAlbums);
+        QList<int> got;
+        for (const TDropAction &a : plan)
+            got << a.kind;
+        QCOMPARE(got, kinds);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLibrary)
+#include "tst_library.moc"
