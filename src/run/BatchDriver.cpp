@@ -220,15 +220,9 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
         waitMs(m_waitMs);
     Q_EMIT itemStarted(item.no, item.input);
 
-    m_refusal.clear();
     if (!decideOutput(item, GetExt(m_req.settings, true))) {
-        if (!m_refusal.isEmpty()) {
-            item.result = m_strings.Main.Error;
-            failBeforeJob(item.input, m_refusal, isCue ? -1 : row, item.no, false);
-            noteItemEnded(item, true, m_refusal);
-            m_items << item;
-            return ItemStep::Skipped;
-        }
+        if (!m_refusal.isEmpty())
+            return refuseItem(item);
         outcome.reason = RunOutcome::CantCreateDirectory;
         m_closeAfterEarlyEnd = m_params.RunParams.bAutoConvert;
         return ItemStep::Stop;
@@ -236,8 +230,7 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
     item.output = ExpandFileName(item.output);
     showStatus(item, m_strings.Main.Converting);
     item.result = m_strings.Main.Done;
-    if (m_req.libraryRun())
-        claimOutput(item);
+    claimOutput(item);
     if (!applyExistingOutputPolicy(item)) {
         skipItem(item);
         return ItemStep::Skipped;
@@ -273,8 +266,7 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
     item.paramsAudio = ep.ParamsAudio;
     plan.itemIndex = m_items.size();
     m_items << item;
-    if (m_req.libraryRun())
-        m_claimed.insert(item.output, plan.itemIndex);
+    m_claimed.insert(item.output, plan.itemIndex); // read in a library run
     return ItemStep::Run;
 }
 

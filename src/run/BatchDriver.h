@@ -228,6 +228,8 @@ private:
     // A library run never lets two items write one name: a name taken earlier in the run
     // becomes a unique one.
     void claimOutput(Item &item);
+    // The item's name was refused (m_refusal says why): it fails, the run goes on.
+    ItemStep refuseItem(Item &item);
     bool runItem(const ItemPlan &plan, RunOutcome &outcome);
     RunOutcome endRun(RunOutcome &outcome);
     RunOutcome endEarly(RunOutcome &outcome);

@@ -300,11 +300,20 @@ bool BatchDriver::insideOutputDir(const QString &outDir, const QString &dir) con
 
 void BatchDriver::claimOutput(Item &item)
 {
-    if (!m_claimed.contains(item.output))
+    if (!m_req.libraryRun() || !m_claimed.contains(item.output))
         return;
     const auto taken = [this](const QString &name) {
         return m_claimed.contains(name) || FileExists(name) || heldByWaitingItem(name);
     };
     item.output = GetUniqueFileName(item.output, QStringLiteral("_"), 3, taken);
     item.result = m_strings.Main.OK_Renamed;
+}
+
+BatchDriver::ItemStep BatchDriver::refuseItem(Item &item)
+{
+    item.result = m_strings.Main.Error;
+    failBeforeJob(item.input, m_refusal, item.cue ? -1 : item.row, item.no, false);
+    noteItemEnded(item, true, m_refusal);
+    m_items << item;
+    return ItemStep::Skipped;
 }

@@ -70,6 +70,7 @@ bool BatchDriver::makeOutputDir(const QString &dir)
 bool BatchDriver::decideOutput(Item &item, const QString &ext)
 {
     const TRunParams &rp = m_params.RunParams;
+    m_refusal.clear();
     const bool isCue = item.cue != nullptr;
     const QString inputDir = ExtractFileDir(item.input);
     const auto cueName = [&](const QString &dir) {
