@@ -219,7 +219,15 @@ void BatchDriver::writePlaylists(RunOutcome &outcome)
             else
                 m3u.trackHandled(item.output);
         }
-        const QString written = m3u.save(sheet.cue->title());
+        // Two albums of one title in one folder (the sheets of a disc set) keep a playlist
+        // each.
+        QString title = sheet.cue->title();
+        const QString base = title.isEmpty() ? QStringLiteral("playlist") : title;
+        for (int n = 2; !m3u.lastOutputPath().isEmpty() &&
+                        outcome.playlists.contains(M3UPlaylistPath(title, m3u.lastOutputPath()));
+             ++n)
+            title = base + QStringLiteral(" (%1)").arg(n);
+        const QString written = m3u.save(title);
         if (m_req.isCue || !written.isEmpty())
             outcome.playlist = written;
         if (!written.isEmpty())

@@ -163,6 +163,32 @@ private Q_SLOTS:
         }
     }
 
+    // The two sheets of a disc set share their title and folder: each keeps its playlist.
+    void playlistsOfOneTitle()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        const QString dir = m_tmp.filePath(QStringLiteral("discs"));
+        QVERIFY(QDir().mkpath(dir));
+        DriverFixture fx;
+        fx.request.splitImages = true;
+        fx.request.cueMask = QStringLiteral("<NO>. <TITLE> (<ALBUM>)");
+        for (const char *disc : {"cd1", "cd2"}) {
+            const QString name = QLatin1String(disc);
+            QVERIFY(TestSupport::makeFlac(dir + QLatin1Char('/') + name + QStringLiteral(".flac"), 4));
+            const QString sheet = dir + QLatin1Char('/') + name + QStringLiteral(".cue");
+            QVERIFY(TestSupport::writeAll(sheet, sheetText("Set", name.toUtf8() + ".flac")));
+            fx.files.addAlbum(sheet, 2, QString());
+        }
+        const RunOutcome out = fx.run();
+        QCOMPARE(out.errorCount, 0);
+        QCOMPARE(out.playlists,
+                 (QStringList{dir + QStringLiteral("/Set.m3u"), dir + QStringLiteral("/Set (2).m3u")}));
+        // The second disc's names are made unique too: its tracks do not replace the first's.
+        QCOMPARE(out.converted, 4);
+        QCOMPARE(TestSupport::readAll(dir + QStringLiteral("/Set (2).m3u")).count('\n'), 2);
+        QVERIFY(QFileInfo::exists(dir + QStringLiteral("/01. One (Set)_001.mp3")));
+    }
+
     // Several sheets dropped together are album rows when images are cut; otherwise the
     // first opens and the rest is left, as before.
     void droppedSheets_data()
