@@ -57,13 +57,20 @@ QList<CliApp::CheckedItem> CliApp::checkedItems() const
     return items;
 }
 
-void CliApp::connectTerminalProgress(BatchDriver &driver, TerminalProgress &progress,
-                                     const QList<CheckedItem> &items)
+int CliApp::itemCount(const QList<CheckedItem> &items) const
 {
+    // An album row stands for its tracks.
     qsizetype count = items.size();
     for (const CheckedItem &item : items)
         if (!m_isCue && m_files.isAlbum(item.row))
             count += qMax(1, m_files.albumTracks(item.row)) - 1;
+    return int(count);
+}
+
+void CliApp::connectTerminalProgress(BatchDriver &driver, TerminalProgress &progress,
+                                     const QList<CheckedItem> &items)
+{
+    const int count = itemCount(items);
     connect(&driver, &BatchDriver::progressWindowRequested, &progress, [this, &progress] {
         progress.begin(ExpectedItemSeconds(m_files, m_cueModel, m_isCue));
     });
@@ -157,7 +164,7 @@ int CliApp::runConversion(RunKind kind)
 
     BatchDriver driver(m_params, m_strings, &m_files, &m_cueModel, &m_errors);
     TerminalProgress progress(stdout, StdoutIsTerminal(), silent < 1 && !m_jsonProgress);
-    JsonProgress json(stdout, int(items.size()), m_strings.Main.Converting);
+    JsonProgress json(stdout, itemCount(items), m_strings.Main.Converting);
     SignalAbort interrupts;
     connect(&interrupts, &SignalAbort::abortRequested, &driver, &BatchDriver::abort);
 
@@ -275,7 +282,7 @@ int CliApp::printRunCommands()
 
 int CliApp::writeCueDump()
 {
-    if (!m_isCue) {
+    if (!m_isCue && m_sheets.isEmpty()) {
         PrintErr(QStringLiteral("kelvarn-cli: -CUEDUMP needs a CUE sheet (a .cue argument)"));
         return ExitUsage;
     }

@@ -68,6 +68,7 @@ private:
         QString input;
     };
     QList<CheckedItem> checkedItems() const;
+    int itemCount(const QList<CheckedItem> &items) const;
     enum class RunKind { Convert, Script, JobList };
     int runConversion(RunKind kind);
     int reportCutShort(const RunOutcome &outcome, const QString &missingDir);
