@@ -249,6 +249,26 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(path(QStringLiteral("out/Artist B/Album 2/01 - Intro.mp3"))));
     }
 
+    // Names that a sheet holds stay names: no folder of theirs, no way out.
+    void hostileSheetTexts()
+    {
+        const QString dir = path(QStringLiteral("Music/Hostile"));
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(TestSupport::makeFlac(dir + QStringLiteral("/image.flac"), 4));
+        QVERIFY(TestSupport::writeAll(
+            dir + QStringLiteral("/image.cue"),
+            twoTrackSheet("../../..", "image.flac", "../../escape", "/etc/passwd")));
+        const CliResult r = cli({QStringLiteral("-KEEPFOLDERS=1"), QStringLiteral("-SPLITIMAGES=1"),
+                                 QStringLiteral("-OUTDIR=out"), path(QStringLiteral("Music"))});
+        QCOMPARE(r.code, 1); // the broken album
+        for (const QString &file : treeOf(m_work->path()))
+            if (file.endsWith(QLatin1String(".mp3")) || file.endsWith(QLatin1String(".m3u")))
+                QVERIFY2(file.startsWith(QLatin1String("out/")), qPrintable(file));
+        QCOMPARE(treeOf(path(QStringLiteral("out/Hostile"))),
+                 sorted({QStringLiteral("01. .._.._escape.mp3"),
+                         QStringLiteral("02. _etc_passwd.mp3"), QStringLiteral(".._.._...m3u")}));
+    }
+
     // Two folders added with the same tree inside: no two items write one file.
     void neverOneFileTwice()
     {
