@@ -1,7 +1,7 @@
 #include "cli/JsonProgress.h"
 
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 
@@ -92,8 +92,9 @@ void JsonProgress::summary(int converted, int skipped, int failed, const QString
     for (const QString &failure : failures) {
         // "path: reason"; a path holds no ": " of its own on the systems this runs on.
         const qsizetype at = failure.indexOf(QLatin1String(": "));
-        list.append(QJsonObject{{QStringLiteral("path"), failure.left(at)},
-                                {QStringLiteral("reason"), at < 0 ? QString() : failure.mid(at + 2)}});
+        list.append(
+            QJsonObject{{QStringLiteral("path"), failure.left(at)},
+                        {QStringLiteral("reason"), at < 0 ? QString() : failure.mid(at + 2)}});
     }
     const QJsonObject line{{QStringLiteral("event"), QStringLiteral("summary")},
                            {QStringLiteral("converted"), converted},

@@ -224,9 +224,12 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
         MAIN_(dlgSaveJobs_Filter, "Job lists (*.TXT)"),
         MAIN_(AlbumOfTracks, "Album, %s tracks"),
         MAIN_(chKeepFolders, "Keep the folder tree"),
-        MAIN_(hintKeepFolders, "A file found in an added folder goes into the same subfolder of the output directory"),
+        MAIN_(
+            hintKeepFolders,
+            "A file found in an added folder goes into the same subfolder of the output directory"),
         MAIN_(chSplitImages, "Cut album images by their sheets"),
-        MAIN_(hintSplitImages, "A CUE sheet found in an added folder, or a FLAC image holding one, is converted track by track"),
+        MAIN_(hintSplitImages, "A CUE sheet found in an added folder, or a FLAC image holding one, "
+                               "is converted track by track"),
         MAIN_(OutsideOutputDir, "The output would lie outside the output directory: \"%s\""),
         MAIN_(CueSheetUnreadable, "The CUE sheet could not be read or holds no tracks: \"%s\""),
         MAIN_(RunSummary, "Converted: %s, skipped: %s, failed: %s"),

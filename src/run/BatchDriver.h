@@ -64,7 +64,7 @@ struct RunOutcome
     int converted = 0;
     int skipped = 0;
     int failed = 0;
-    QStringList failures; // each: the path, ": ", the reason
+    QStringList failures;  // each: the path, ": ", the reason
     QStringList playlists; // every M3U written, in album order
     // The end-of-run summary of a run of more than one item; empty otherwise.
     QString summary;
@@ -135,8 +135,8 @@ private:
     };
     struct Item
     {
-        int row = -1;     // in the Files list, or in its sheet's tracks
-        int sheet = -1;   // a track of m_sheets[sheet]; -1 a plain file
+        int row = -1;            // in the Files list, or in its sheet's tracks
+        int sheet = -1;          // a track of m_sheets[sheet]; -1 a plain file
         CueModel *cue = nullptr; // that sheet's tracks
         int no = 0;
         QString input;
@@ -186,12 +186,12 @@ private:
         CueModel *cue = nullptr;
         std::shared_ptr<CueModel> owned;
         std::shared_ptr<TCUE> reading;
-        int fileRow = -1;   // its row on the Files page, or -1
-        QString path;       // the sheet, or the image holding it
-        QString baseDir;    // the folder it was found under
+        int fileRow = -1;     // its row on the Files page, or -1
+        QString path;         // the sheet, or the image holding it
+        QString baseDir;      // the folder it was found under
         QStringList switches; // its job-list lines' switches
-        int album = -1;     // its tracks' album for the album's loudness, or -1
-        int members = 0;    // its tracks in this run
+        int album = -1;       // its tracks' album for the album's loudness, or -1
+        int members = 0;      // its tracks in this run
         int ended = 0;
         QString firstFailure;
         QString commonResult;
@@ -311,7 +311,7 @@ private:
     QList<Album> m_albums;
     QHash<int, int> m_albumOfRow; // checked rows that belong to an album
     QList<Sheet> m_sheets;
-    QHash<int, int> m_sheetOfRow; // album rows of the Files page -> m_sheets
+    QHash<int, int> m_sheetOfRow;  // album rows of the Files page -> m_sheets
     QHash<QString, int> m_claimed; // outputs decided in a library run
     RunOutcome m_tally;
     QString m_refusal; // why decideOutput refused an item's name

@@ -117,16 +117,16 @@ bool BatchDriver::openSheet(Sheet &sheet, QString *reason)
     sheet.owned->setStrings(&m_strings);
     sheet.owned->openCue(reading, sheet.path, QString());
     if (sheet.owned->rowCount() == 0) {
-        *reason = ExpandMessage(m_strings.Main.CueSheetUnreadable,
-                                QDir::toNativeSeparators(sheet.path));
+        *reason =
+            ExpandMessage(m_strings.Main.CueSheetUnreadable, QDir::toNativeSeparators(sheet.path));
         return false;
     }
     // Where its audio is not found (or not only one file fits), nothing of it is converted.
     const QStringList missing = CueMissingAudioFiles(*sheet.owned);
     if (!missing.isEmpty()) {
-        *reason = CueAudioNotFoundText(m_strings, missing,
-                                       CueAudioCandidates(*sheet.owned, missing))
-                      .replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        *reason =
+            CueAudioNotFoundText(m_strings, missing, CueAudioCandidates(*sheet.owned, missing))
+                .replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         return false;
     }
     sheet.cue = sheet.owned.get();
@@ -257,8 +257,8 @@ QString BatchDriver::keptSubfolder(const Item &item) const
     const QString none = QStringLiteral("");
     if (!m_req.keepFolders || m_req.isCue)
         return none;
-    const QString base = item.sheet >= 0 ? m_sheets.at(item.sheet).baseDir
-                                         : m_files->baseDir(item.row);
+    const QString base =
+        item.sheet >= 0 ? m_sheets.at(item.sheet).baseDir : m_files->baseDir(item.row);
     if (base.isEmpty())
         return none;
     const QString source =
@@ -287,8 +287,8 @@ QString resolvedPath(const QString &path)
         rest = existing.mid(cut) + rest;
         existing = existing.left(cut);
     }
-    const QString real = QFileInfo(existing.isEmpty() ? QStringLiteral("/") : existing)
-                             .canonicalFilePath();
+    const QString real =
+        QFileInfo(existing.isEmpty() ? QStringLiteral("/") : existing).canonicalFilePath();
     return real.isEmpty() ? QString() : QDir::cleanPath(real + rest);
 }
 

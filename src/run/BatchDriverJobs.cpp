@@ -110,9 +110,9 @@ bool BatchDriver::decideOutput(Item &item, const QString &ext)
         QString dir;
         if (!keptDir(rp.OutDir, &dir))
             return false;
-        item.output = isCue ? cueName(dir)
-                            : NormalizeDir(dir) + PathDelim +
-                                  ChangeFileExt(ExtractFileName(item.input), ext);
+        item.output =
+            isCue ? cueName(dir)
+                  : NormalizeDir(dir) + PathDelim + ChangeFileExt(ExtractFileName(item.input), ext);
         return true;
     }
     if (m_req.settings.OutDirIsInDir) {

@@ -180,9 +180,8 @@ void FormMain::dropPaths(const QStringList &paths)
     if (!takesDrops())
         return;
     m_pcMain->setCurrentWidget(m_tsFiles);
-    const QList<TDropAction> plan =
-        PlanDroppedPaths(paths, m_params.DragAcceptDirectories, {}, OpensAsEmbeddedSheet,
-                         m_panel->splitImages());
+    const QList<TDropAction> plan = PlanDroppedPaths(paths, m_params.DragAcceptDirectories, {},
+                                                     OpensAsEmbeddedSheet, m_panel->splitImages());
     // Files dropped together go into the list together; the order of the plan is kept.
     QStringList pending;
     const auto flush = [&] {

@@ -31,7 +31,8 @@ bool makeLibrary(const QString &root)
 {
     for (const char *album : {"Artist A/Album 1", "Artist B/Album 2"}) {
         const QString dir = root + QLatin1Char('/') + QLatin1String(album);
-        if (!QDir().mkpath(dir) || !TestSupport::makeFlac(dir + QStringLiteral("/01 - Intro.flac"), 1) ||
+        if (!QDir().mkpath(dir) ||
+            !TestSupport::makeFlac(dir + QStringLiteral("/01 - Intro.flac"), 1) ||
             !TestSupport::makeFlac(dir + QStringLiteral("/02 - Song.flac"), 1))
             return false;
     }
@@ -40,17 +41,18 @@ bool makeLibrary(const QString &root)
     const QString set = root + QStringLiteral("/Set");
     const QString broken = root + QStringLiteral("/Broken");
     const QByteArray embeddedSheet = twoTrackSheet("Inside", "emb.flac", "E1", "E2");
-    QByteArray setSheet = "TITLE \"Two Discs\"\r\nFILE \"disc 1.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n"
-                          "    TITLE \"S1\"\r\n    INDEX 01 00:00:00\r\nFILE \"disc 2.flac\" WAVE\r\n"
-                          "  TRACK 02 AUDIO\r\n    TITLE \"S2\"\r\n    INDEX 01 00:00:00\r\n";
+    QByteArray setSheet =
+        "TITLE \"Two Discs\"\r\nFILE \"disc 1.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n"
+        "    TITLE \"S1\"\r\n    INDEX 01 00:00:00\r\nFILE \"disc 2.flac\" WAVE\r\n"
+        "  TRACK 02 AUDIO\r\n    TITLE \"S2\"\r\n    INDEX 01 00:00:00\r\n";
     return QDir().mkpath(image) && QDir().mkpath(embedded) && QDir().mkpath(set) &&
            QDir().mkpath(broken) &&
            TestSupport::makeFlac(image + QStringLiteral("/image.flac"), 4) &&
            TestSupport::writeAll(image + QStringLiteral("/image.cue"),
                                  twoTrackSheet("Pictures", "image.flac", "One", "Two")) &&
-           TestSupport::makeFlac(embedded + QStringLiteral("/emb.flac"), 4,
-                                 {QStringLiteral("CUESHEET=") +
-                                  QString::fromUtf8(embeddedSheet)}) &&
+           TestSupport::makeFlac(
+               embedded + QStringLiteral("/emb.flac"), 4,
+               {QStringLiteral("CUESHEET=") + QString::fromUtf8(embeddedSheet)}) &&
            TestSupport::makeFlac(set + QStringLiteral("/disc 1.flac"), 1) &&
            TestSupport::makeFlac(set + QStringLiteral("/disc 2.flac"), 1) &&
            TestSupport::writeAll(set + QStringLiteral("/set.cue"), setSheet) &&
@@ -147,8 +149,8 @@ private Q_SLOTS:
         QFETCH(QStringList, switches);
         QFETCH(QStringList, expected);
         QFETCH(int, code);
-        const QStringList args = switches + QStringList{QStringLiteral("-OUTDIR=out"),
-                                                        path(QStringLiteral("Music"))};
+        const QStringList args =
+            switches + QStringList{QStringLiteral("-OUTDIR=out"), path(QStringLiteral("Music"))};
         const CliResult r = cli(args);
         QVERIFY2(r.code == code, qPrintable(r.err));
         QCOMPARE(treeOf(path(QStringLiteral("out"))), expected);
@@ -163,22 +165,23 @@ private Q_SLOTS:
         // Before, the script and the job list of a flat run named one file twice.
         if (switches.isEmpty())
             return;
-        const CliResult script = cli(QStringList{QStringLiteral("-SAVEBAT=run.sh"),
-                                                 QStringLiteral("-OUTDIR=script")} +
-                                     args.mid(0, switches.size()) + args.mid(switches.size() + 1));
+        const CliResult script =
+            cli(QStringList{QStringLiteral("-SAVEBAT=run.sh"), QStringLiteral("-OUTDIR=script")} +
+                args.mid(0, switches.size()) + args.mid(switches.size() + 1));
         QCOMPARE(script.code, code);
         QCOMPARE(TestSupport::run(QStringLiteral("sh"), {path(QStringLiteral("run.sh"))}), 0);
         QCOMPARE(treeOf(path(QStringLiteral("script"))), expected);
 
         // The job list: one kelvarn-cli run a line.
-        const CliResult jobs = cli(QStringList{QStringLiteral("-SAVEJOBS=jobs.txt"),
-                                               QStringLiteral("-OUTDIR=jobs")} +
-                                   args.mid(0, switches.size()) + args.mid(switches.size() + 1));
+        const CliResult jobs =
+            cli(QStringList{QStringLiteral("-SAVEJOBS=jobs.txt"), QStringLiteral("-OUTDIR=jobs")} +
+                args.mid(0, switches.size()) + args.mid(switches.size() + 1));
         QCOMPARE(jobs.code, code);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PATH"), path(QStringLiteral("bin")) + QLatin1Char(':') +
                                                env.value(QStringLiteral("PATH")));
-        const QList<QByteArray> lines = TestSupport::readAll(path(QStringLiteral("jobs.txt"))).split('\n');
+        const QList<QByteArray> lines =
+            TestSupport::readAll(path(QStringLiteral("jobs.txt"))).split('\n');
         for (const QByteArray &line : lines.mid(1)) {
             if (line.isEmpty())
                 continue;
@@ -200,9 +203,9 @@ private Q_SLOTS:
         QCOMPARE(r.code, 1); // the broken album
         const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 10);
-        for (const char *name : {"out/Artist A/Album 1/01 - Intro.mp3",
-                                 "out/Artist B/Album 2/01 - Intro.mp3",
-                                 "out/Artist B/Image/02. Two.mp3", "out/Set/01. S1.mp3"})
+        for (const char *name :
+             {"out/Artist A/Album 1/01 - Intro.mp3", "out/Artist B/Album 2/01 - Intro.mp3",
+              "out/Artist B/Image/02. Two.mp3", "out/Set/01. S1.mp3"})
             QVERIFY2(r.out.contains(path(QLatin1String(name))), name);
         QVERIFY(!r.out.contains(QLatin1String("_001")));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("out"))));
@@ -212,11 +215,10 @@ private Q_SLOTS:
     // sheet whose audio is missing fails alone and the run says so.
     void severalSheets()
     {
-        const CliResult r =
-            cli({QStringLiteral("-OUTDIR=out"), QStringLiteral("-PROGRESS=JSON"),
-                 path(QStringLiteral("Music/Artist B/Image/image.cue")),
-                 path(QStringLiteral("Music/Broken/gone.cue")),
-                 path(QStringLiteral("Music/Set/set.cue"))});
+        const CliResult r = cli({QStringLiteral("-OUTDIR=out"), QStringLiteral("-PROGRESS=JSON"),
+                                 path(QStringLiteral("Music/Artist B/Image/image.cue")),
+                                 path(QStringLiteral("Music/Broken/gone.cue")),
+                                 path(QStringLiteral("Music/Set/set.cue"))});
         QCOMPARE(r.code, 1);
         QCOMPARE(treeOf(path(QStringLiteral("out"))),
                  sorted({QStringLiteral("01. One.mp3"), QStringLiteral("02. Two.mp3"),
@@ -237,10 +239,11 @@ private Q_SLOTS:
     {
         QVERIFY(QDir().mkpath(path(QStringLiteral("out"))));
         QVERIFY(QDir().mkpath(path(QStringLiteral("elsewhere"))));
-        QVERIFY(QFile::link(path(QStringLiteral("elsewhere")), path(QStringLiteral("out/Artist A"))));
-        const CliResult r = cli({QStringLiteral("-KEEPFOLDERS=1"), QStringLiteral("-OUTDIR=out"),
-                                 path(QStringLiteral("Music/Artist A")),
-                                 path(QStringLiteral("Music"))});
+        QVERIFY(
+            QFile::link(path(QStringLiteral("elsewhere")), path(QStringLiteral("out/Artist A"))));
+        const CliResult r =
+            cli({QStringLiteral("-KEEPFOLDERS=1"), QStringLiteral("-OUTDIR=out"),
+                 path(QStringLiteral("Music/Artist A")), path(QStringLiteral("Music"))});
         QCOMPARE(r.code, 1);
         QVERIFY(treeOf(path(QStringLiteral("elsewhere"))).isEmpty());
         QVERIFY2(r.err.contains(QLatin1String("outside the output directory")), qPrintable(r.err));

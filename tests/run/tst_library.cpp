@@ -96,7 +96,8 @@ private Q_SLOTS:
         QFETCH(bool, failing);
         QFETCH(int, policy);
         QFETCH(QString, status);
-        const QString dir = m_tmp.filePath(QStringLiteral("status-%1").arg(QTest::currentDataTag()));
+        const QString dir =
+            m_tmp.filePath(QStringLiteral("status-%1").arg(QTest::currentDataTag()));
         const QString sheet = makeAlbum(dir);
         QVERIFY(!sheet.isEmpty());
         DriverFixture fx;
@@ -133,8 +134,8 @@ private Q_SLOTS:
         QMap<QString, QString> viaPage[2];
         QMap<QString, QString> viaRow[2];
         for (const bool row : {false, true}) {
-            const QString dir = m_tmp.filePath(row ? QStringLiteral("as-row")
-                                                   : QStringLiteral("as-page"));
+            const QString dir =
+                m_tmp.filePath(row ? QStringLiteral("as-row") : QStringLiteral("as-page"));
             const QString sheet = makeAlbum(dir);
             QVERIFY(!sheet.isEmpty());
             DriverFixture fx;
@@ -174,15 +175,16 @@ private Q_SLOTS:
         fx.request.cueMask = QStringLiteral("<NO>. <TITLE> (<ALBUM>)");
         for (const char *disc : {"cd1", "cd2"}) {
             const QString name = QLatin1String(disc);
-            QVERIFY(TestSupport::makeFlac(dir + QLatin1Char('/') + name + QStringLiteral(".flac"), 4));
+            QVERIFY(
+                TestSupport::makeFlac(dir + QLatin1Char('/') + name + QStringLiteral(".flac"), 4));
             const QString sheet = dir + QLatin1Char('/') + name + QStringLiteral(".cue");
             QVERIFY(TestSupport::writeAll(sheet, sheetText("Set", name.toUtf8() + ".flac")));
             fx.files.addAlbum(sheet, 2, QString());
         }
         const RunOutcome out = fx.run();
         QCOMPARE(out.errorCount, 0);
-        QCOMPARE(out.playlists,
-                 (QStringList{dir + QStringLiteral("/Set.m3u"), dir + QStringLiteral("/Set (2).m3u")}));
+        QCOMPARE(out.playlists, (QStringList{dir + QStringLiteral("/Set.m3u"),
+                                             dir + QStringLiteral("/Set (2).m3u")}));
         // The second disc's names are made unique too: its tracks do not replace the first's.
         QCOMPARE(out.converted, 4);
         QCOMPARE(TestSupport::readAll(dir + QStringLiteral("/Set (2).m3u")).count('\n'), 2);
@@ -195,8 +197,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("asAlbums");
         QTest::addColumn<QList<int>>("kinds");
-        QTest::newRow("as before") << false
-                                   << QList<int>{TDropAction::AddFile, TDropAction::OpenCue};
+        QTest::newRow("as before")
+            << false << QList<int>{TDropAction::AddFile, TDropAction::OpenCue};
         QTest::newRow("album rows") << true
                                     << QList<int>{TDropAction::AddFile, TDropAction::AddAlbum,
                                                   TDropAction::AddAlbum, TDropAction::AddFile};

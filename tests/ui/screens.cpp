@@ -9,6 +9,7 @@
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
+#include "cue/FolderAlbums.h"
 #include "run/BatchDriver.h"
 #include "ui/CollapsiblePanel.h"
 #include "ui/CuePage.h"
@@ -18,7 +19,6 @@
 #include "ui/FormCueTracks.h"
 #include "ui/FormErrors.h"
 #include "ui/FormFileInfo.h"
-#include "cue/FolderAlbums.h"
 #include "ui/FormMain.h"
 #include "ui/FormOptions.h"
 #include "ui/FormProgress.h"
