@@ -215,9 +215,12 @@ private Q_SLOTS:
     // sheet whose audio is missing fails alone and the run says so.
     void severalSheets()
     {
+        // And one that does not read at all.
+        QVERIFY(TestSupport::writeAll(path(QStringLiteral("junk.cue")), "\x01\x02 no sheet\r\n"));
         const CliResult r = cli({QStringLiteral("-OUTDIR=out"), QStringLiteral("-PROGRESS=JSON"),
                                  path(QStringLiteral("Music/Artist B/Image/image.cue")),
                                  path(QStringLiteral("Music/Broken/gone.cue")),
+                                 path(QStringLiteral("junk.cue")),
                                  path(QStringLiteral("Music/Set/set.cue"))});
         QCOMPARE(r.code, 1);
         QCOMPARE(treeOf(path(QStringLiteral("out"))),
@@ -229,8 +232,10 @@ private Q_SLOTS:
         const QJsonObject last = QJsonDocument::fromJson(lines.last().toUtf8()).object();
         QCOMPARE(last.value(QStringLiteral("event")).toString(), QStringLiteral("summary"));
         QCOMPARE(last.value(QStringLiteral("converted")).toInt(), 4);
-        QCOMPARE(last.value(QStringLiteral("failed")).toInt(), 1);
+        QCOMPARE(last.value(QStringLiteral("failed")).toInt(), 2);
         QVERIFY(lines.last().contains(QLatin1String("gone.cue")));
+        QVERIFY(lines.last().contains(QLatin1String("junk.cue")));
+        QVERIFY2(r.err.contains(QLatin1String("could not be read")), qPrintable(r.err));
     }
 
     // Whatever the output tree holds, nothing lands outside the output directory: a folder
