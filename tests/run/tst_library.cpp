@@ -126,6 +126,46 @@ private Q_SLOTS:
         QVERIFY(fx.log.text().contains(out.summary.section(QLatin1Char('\n'), 0, 0)));
     }
 
+    // One album's failing tracks are that album's: the albums and the file around it convert,
+    // its row says the first failure, and the summary names its tracks.
+    void oneAlbumFailsAlone()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        const QString root = m_tmp.filePath(QStringLiteral("alone"));
+        QStringList sheets;
+        for (const char *album : {"good1", "bad", "good2"}) {
+            sheets << makeAlbum(root + QLatin1Char('/') + QLatin1String(album));
+            QVERIFY(!sheets.last().isEmpty());
+        }
+        // FFmpeg itself, except for the audio of the bad album.
+        const QString wrapper = root + QStringLiteral("/ffmpeg-but-bad.sh");
+        QVERIFY(TestSupport::writeAll(
+            wrapper, "#!/bin/sh\ncase \"$*\" in *\"/bad/\"*) echo 'bad: Invalid data' >&2; exit 1;; "
+                     "esac\nexec '" +
+                         QFile::encodeName(TestSupport::ffmpeg()) + "' \"$@\"\n"));
+        QFile::setPermissions(wrapper, QFile::permissions(wrapper) | QFileDevice::ExeOwner);
+        DriverFixture fx;
+        fx.params.ffmpeg = wrapper;
+        fx.request.splitImages = true;
+        fx.request.jobLimit = 2;
+        fx.request.cueMask = QStringLiteral("<NO>. <TITLE>");
+        for (const QString &sheet : std::as_const(sheets))
+            fx.files.addAlbum(sheet, 2, QString());
+        QVERIFY(fx.files.AddToList(root + QStringLiteral("/good2/plain.flac")));
+        const RunOutcome out = fx.run();
+        QCOMPARE(out.reason, RunOutcome::Finished);
+        QCOMPARE(fx.status(0), QStringLiteral("Done"));
+        QCOMPARE(fx.status(1), QStringLiteral("Error (1)"));
+        QCOMPARE(fx.status(2), QStringLiteral("Done"));
+        QCOMPARE(fx.status(3), QStringLiteral("Done"));
+        QCOMPARE(out.converted, 5);
+        QCOMPARE(out.failed, 2);
+        QCOMPARE(out.failures.filter(QStringLiteral("/bad/")).size(), 2);
+        QVERIFY(QFileInfo::exists(root + QStringLiteral("/good2/02. Two.mp3")));
+        QVERIFY(leftovers(root + QStringLiteral("/bad")).isEmpty());
+        QVERIFY(!QFileInfo::exists(root + QStringLiteral("/bad/01. One.mp3")));
+    }
+
     // The tracks of an album row get the names, tags and album loudness that the CUE page
     // gives the same sheet.
     void albumRowAsTheCuePage()
