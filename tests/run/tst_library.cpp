@@ -72,6 +72,10 @@ private Q_SLOTS:
         QCOMPARE(files.baseDir(0), dir);
         QVERIFY(!files.isAlbum(1));
         QCOMPARE(files.rec(1).FileName, QStringLiteral("plain.flac"));
+        // A row moved takes what it is along.
+        files.ReplaceLvItems(0, 1);
+        QVERIFY(!files.isAlbum(0) && files.isAlbum(1));
+        QCOMPARE(files.albumTracks(1), 2);
         // Without the cut, the same folder is two files, as before.
         FileListModel plain;
         QCOMPARE(plain.addFolder(dir, [] {}), 2);
