@@ -408,6 +408,7 @@ RunOutcome BatchDriver::endRun(RunOutcome &outcome)
 {
     waitForAllJobs();
     completeAllAlbums();
+    settleAlbumRows();
     writePlaylists(outcome);
     if (m_req.writesJobList()) {
         if (m_jobList.save(m_req.jobListFile))

@@ -220,6 +220,8 @@ private:
     // The item ended (skipped, done or failed): counted for the summary.
     void noteItemEnded(const Item &item, bool failed, const QString &reason = QString());
     void writePlaylists(RunOutcome &outcome);
+    // After an abort, an album row whose tracks did not all end says so.
+    void settleAlbumRows();
     void makeSummary(RunOutcome &outcome) const;
     // A library run's output checks: the folder below the output directory that the item
     // keeps ("" none); false when the output would lie outside `outDir`.

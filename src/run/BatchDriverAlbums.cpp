@@ -196,6 +196,17 @@ void BatchDriver::showStatus(const Item &item, const QString &status)
                            sheet.mixedResults ? m_strings.Main.Done : sheet.commonResult);
 }
 
+void BatchDriver::settleAlbumRows()
+{
+    if (m_req.batMode || m_req.isCue || !aborted())
+        return;
+    for (const Sheet &sheet : std::as_const(m_sheets))
+        if (sheet.cue && sheet.ended < sheet.members)
+            m_files->setStatus(sheet.fileRow, sheet.firstFailure.isEmpty()
+                                                  ? m_strings.Main.Aborted
+                                                  : sheet.firstFailure);
+}
+
 void BatchDriver::writePlaylists(RunOutcome &outcome)
 {
     // The playlist of each album: its converted tracks in list order (of the formats that

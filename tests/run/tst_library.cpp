@@ -170,6 +170,35 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(root + QStringLiteral("/bad/01. One.mp3")));
     }
 
+    // Aborted in its first track, an album row says so; an album not reached stays ready.
+    void abortedAlbum()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        const QString root = m_tmp.filePath(QStringLiteral("abort"));
+        const QString first = makeAlbum(root + QStringLiteral("/first"));
+        const QString second = makeAlbum(root + QStringLiteral("/second"));
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+        // A long image, so that the abort comes while its first track converts.
+        QVERIFY(TestSupport::makeFlac(root + QStringLiteral("/first/image.flac"), 120));
+        QVERIFY(TestSupport::writeAll(first, "TITLE \"Long\"\r\nFILE \"image.flac\" WAVE\r\n"
+                                             "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                                             "  TRACK 02 AUDIO\r\n    INDEX 01 01:50:00\r\n"));
+        DriverFixture fx;
+        fx.request.splitImages = true;
+        fx.files.addAlbum(first, 2, QString());
+        fx.files.addAlbum(second, 2, QString());
+        connect(&fx.driver, &BatchDriver::jobProgress, &fx.driver,
+                [&](int, const ProgressView &view, int) {
+                    if (view.position > 0)
+                        fx.driver.abort();
+                });
+        const RunOutcome out = fx.run();
+        QVERIFY(out.aborted);
+        QCOMPARE(fx.status(0), QStringLiteral("Aborted"));
+        QCOMPARE(fx.status(1), QStringLiteral("Ready"));
+        QVERIFY(leftovers(root + QStringLiteral("/first")).isEmpty());
+    }
+
     // The tracks of an album row get the names, tags and album loudness that the CUE page
     // gives the same sheet.
     void albumRowAsTheCuePage()
