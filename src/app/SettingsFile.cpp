@@ -114,6 +114,8 @@ const std::vector<Key> &keys()
         {"cpAdditionalCollapsed", &S::cpAdditionalCollapsed},
         {"Jobs", &S::Jobs, Save::Always,
          [](int v, int, const QSize &, size_t) { return v < 0 || v > MaxJobs ? 0 : v; }},
+        {"KeepFolders", &S::KeepFolders},
+        {"SplitImages", &S::SplitImages},
         // Read only: the program never writes its tool paths.
         {"AcceptAllMediaFiles", &S::AcceptAllMediaFiles, Save::Never},
         {"ffmpeg", &S::ffmpeg, Save::Never, nullptr,

@@ -74,6 +74,10 @@ struct MainSettings
     QString StyleName = QStringLiteral("Windows");
     // FFmpeg jobs side by side: 1 to 64, or 0 for the number of processors.
     int Jobs = 0;
+    // A library: files found in an added folder keep their subfolders in the output
+    // directory; sheets and images with a sheet found there are cut into their tracks.
+    bool KeepFolders = false;
+    bool SplitImages = false;
 
     ProgressSettings Progress;
 

@@ -11,6 +11,7 @@
 #include "common/TextFile.h"
 #include "cue/CueAudioFile.h"
 #include "cue/CueNaming.h"
+#include "cue/FolderAlbums.h"
 #include "engine/EncodingParams.h"
 #include "mediainfo/FileInfoReport.h"
 #include "mediainfo/Probe.h"
@@ -36,6 +37,14 @@ void printAudioNotFound(const TAppStrings &strings, const QStringList &missing,
 
 } // namespace
 
+void CliApp::takeSheetsAsAlbums()
+{
+    const SheetReadChoices choices{m_main.CuePregap, m_main.CueHiddenTrack, m_cue.Encoding};
+    for (const QString &sheet : std::as_const(m_sheets))
+        m_files.addAlbum(sheet, SheetTrackCount(sheet, choices), QString());
+    m_isCue = false;
+}
+
 QList<CliApp::CheckedItem> CliApp::checkedItems() const
 {
     QList<CheckedItem> items;
@@ -48,10 +57,20 @@ QList<CliApp::CheckedItem> CliApp::checkedItems() const
     return items;
 }
 
+int CliApp::itemCount(const QList<CheckedItem> &items) const
+{
+    // An album row stands for its tracks.
+    qsizetype count = items.size();
+    for (const CheckedItem &item : items)
+        if (!m_isCue && m_files.isAlbum(item.row))
+            count += qMax(1, m_files.albumTracks(item.row)) - 1;
+    return int(count);
+}
+
 void CliApp::connectTerminalProgress(BatchDriver &driver, TerminalProgress &progress,
                                      const QList<CheckedItem> &items)
 {
-    const qsizetype count = items.size();
+    const int count = itemCount(items);
     connect(&driver, &BatchDriver::progressWindowRequested, &progress, [this, &progress] {
         progress.begin(ExpectedItemSeconds(m_files, m_cueModel, m_isCue));
     });
@@ -140,11 +159,12 @@ int CliApp::runConversion(RunKind kind)
                                     kind == RunKind::Script ? m_saveBat : QString());
     request.jobsJsonProgress = m_jsonProgress;
     request.outFileNamesTrack = m_isCue && m_tracks.size() == 1;
+    request.cueEncoding = m_cue.Encoding;
     const bool batMode = request.batMode;
 
     BatchDriver driver(m_params, m_strings, &m_files, &m_cueModel, &m_errors);
     TerminalProgress progress(stdout, StdoutIsTerminal(), silent < 1 && !m_jsonProgress);
-    JsonProgress json(stdout, int(items.size()), m_strings.Main.Converting);
+    JsonProgress json(stdout, itemCount(items), m_strings.Main.Converting);
     SignalAbort interrupts;
     connect(&interrupts, &SignalAbort::abortRequested, &driver, &BatchDriver::abort);
 
@@ -173,6 +193,12 @@ int CliApp::runConversion(RunKind kind)
         return reportCutShort(outcome, missingDir);
     if (outcome.errorCount > 0 && silent < 2)
         PrintErr(forTerminal(m_errors.text()));
+    // With failures the error log printed above ends with the summary already.
+    const bool summaryInLog = outcome.errorCount > 0;
+    if (!outcome.summary.isEmpty() && silent < 2 && !summaryInLog)
+        PrintErr(QStringLiteral("kelvarn-cli: ") + outcome.summary);
+    if (m_jsonProgress && !batMode && !outcome.summary.isEmpty())
+        json.summary(outcome.converted, outcome.skipped, outcome.failed, outcome.failures);
     if (outcome.aborted)
         PrintErr(m_strings.Main.Aborted);
     if (kind == RunKind::Script && outcome.scriptFile.isEmpty()) {
@@ -183,7 +209,8 @@ int CliApp::runConversion(RunKind kind)
         PrintErr(QStringLiteral("kelvarn-cli: the job list could not be written: ") + m_saveJobs);
         return ExitFailed;
     }
-    const bool failed = outcome.aborted || outcome.errorCount > 0 || failedItems > 0;
+    const bool failed =
+        outcome.aborted || outcome.errorCount > 0 || failedItems > 0 || outcome.failed > 0;
     return failed ? ExitFailed : ExitOk;
 }
 
@@ -194,6 +221,9 @@ int CliApp::printCommands()
         PrintErr(QStringLiteral("kelvarn-cli: nothing to print"));
         return ExitUsage;
     }
+    // A library run decides its names as a run does, through the same walk.
+    if (m_main.KeepFolders || m_main.SplitImages || (!m_isCue && m_sheets.size() > 1))
+        return printRunCommands();
     // Commands for audio that is not there would only fail: the same stop as a run's.
     if (m_isCue) {
         const QStringList missing = CueMissingAudioFiles(m_cueModel);
@@ -223,9 +253,36 @@ int CliApp::printCommands()
     return code;
 }
 
+int CliApp::printRunCommands()
+{
+    ConversionRequest request =
+        MakeConversionRequest(m_settings, m_main, m_isCue, m_jobLimit, QStringLiteral("-"));
+    request.commandsOnly = true;
+    request.jobLimit = m_jobLimit; // the commands of the run, jobs side by side included
+    request.cueEncoding = m_cue.Encoding;
+    request.outFileNamesTrack = m_isCue && m_tracks.size() == 1;
+    BatchDriver driver(m_params, m_strings, &m_files, &m_cueModel, &m_errors);
+    const QString ext = GetExt(m_settings, true);
+    connect(&driver, &BatchDriver::commandDecided, this,
+            [&ext](int, const QString &ffmpeg, const QString &params) {
+                PrintOut(CmdLineWindowText(ffmpeg, params, ext));
+            });
+    QString missingDir;
+    connect(&driver, &BatchDriver::cantCreateDirectory, this,
+            [&](const QString &dir) { missingDir = dir; });
+    const RunOutcome outcome = driver.run(request);
+    if (outcome.cutShort())
+        return reportCutShort(outcome, missingDir);
+    if (outcome.errorCount > 0) {
+        PrintErr(forTerminal(m_errors.text()));
+        return ExitFailed;
+    }
+    return ExitOk;
+}
+
 int CliApp::writeCueDump()
 {
-    if (!m_isCue) {
+    if (!m_isCue && m_sheets.isEmpty()) {
         PrintErr(QStringLiteral("kelvarn-cli: -CUEDUMP needs a CUE sheet (a .cue argument)"));
         return ExitUsage;
     }

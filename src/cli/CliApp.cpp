@@ -8,6 +8,7 @@
 #include "common/QX_FileSystem.h"
 #include "common/QX_Strings.h"
 #include "cue/CueNaming.h"
+#include "cue/FolderAlbums.h"
 #include "input/ListFiles.h"
 #include "profiles/Profiles.h"
 
@@ -58,9 +59,10 @@ QString CliApp::helpText()
                "AcceptAllMediaFiles=1)\n"
                "  folder              every accepted file below it\n"
                "  list.lst            the files of a list file\n"
-               "  sheet.cue           the tracks of a CUE sheet (the last sheet given wins; the "
-               "run then\n"
-               "                      converts its tracks instead of the files)\n"
+               "  sheet.cue           the tracks of a CUE sheet (the run then converts its "
+               "tracks\n"
+               "                      instead of the files); several sheets: every one, each\n"
+               "                      album in turn with its playlist, beside the files\n"
                "  -SHEET=file         the same for a CUE sheet or a FLAC image that holds its "
                "sheet\n"
                "                      (a CUESHEET comment; its FILE lines then mean the image)\n\n"
@@ -96,6 +98,11 @@ QString CliApp::helpText()
                "                          the hidden track), named and tagged as in a whole\n"
                "                          run; with one track, -OUTFILE= is that track's file\n"
                "  -M3U=0|1                write the sheet's playlist after its tracks, or not\n"
+               "  -KEEPFOLDERS=0|1        1: a file found in a folder given goes into the same\n"
+               "                          subfolder of the output directory\n"
+               "  -SPLITIMAGES=0|1        1: in the folders given after it, CUE sheets and FLAC\n"
+               "                          images holding one are cut into their tracks where\n"
+               "                          they lie (their audio is not converted again)\n"
                "  -ACCEPTALLMEDIA=0|1     take every media file, not only FLAC (for the files\n"
                "                          after it)\n"
                "  -HIDDENTRACK=0|1        1: the audio before track 1's INDEX 01 becomes track 0\n"
@@ -123,6 +130,8 @@ QString CliApp::helpText()
                "files numbered by disc or side (CD1, Disk 2, Side 1, _1 ...); or, one track a\n"
                "file, by the track's number and title. Where no single file fits, the run stops\n"
                "before any job and names the files that could be meant.\n\n"
+               "A run of more than one item ends with a summary on stderr: converted, skipped,\n"
+               "failed, and every failure with its path and reason.\n\n"
                "Exit codes: 0 every item succeeded; 1 an item failed, the run was aborted "
                "(Ctrl+C)\n"
                "or could not start; 2 nothing to do or wrong usage.");
@@ -191,6 +200,14 @@ int CliApp::exec(const QStringList &arguments)
         }
     }
 
+    if (m_sheets.size() > 1) {
+        if (!m_tracks.isEmpty()) {
+            PrintErr(QStringLiteral("kelvarn-cli: -TRACKS takes the tracks of one sheet, not of ") +
+                     QString::number(m_sheets.size()));
+            return ExitUsage;
+        }
+        takeSheetsAsAlbums();
+    }
     if (!m_tracks.isEmpty() && selectTracks() == Next::UsageError)
         return ExitUsage;
     QString refusal;
@@ -299,7 +316,11 @@ CliApp::Next CliApp::handleArgument(const QString &raw)
         return next;
 
     if (DirExists(arg)) {
-        if (m_files.addFolder(absolutePath(arg)) == 0)
+        const SheetReadChoices choices{m_main.CuePregap, m_main.CueHiddenTrack, m_cue.Encoding};
+        const int added = m_main.SplitImages
+                              ? AddFolderWithAlbums(m_files, absolutePath(arg), choices)
+                              : m_files.addFolder(absolutePath(arg));
+        if (added == 0)
             PrintErr(QStringLiteral("kelvarn-cli: warning: no files to convert in ") + arg);
         return Next::Continue;
     }
@@ -325,6 +346,7 @@ void CliApp::openCueSheet(const QString &path)
     m_cue.setMediaInfoLibrary(m_params.MediaInfoDll);
     m_cueModel.openCue(m_cue, path, m_appDir);
     m_isCue = true;
+    m_sheets << path;
     if (m_cue.DiscInfo.TrackCount == 0)
         PrintErr(QStringLiteral("kelvarn-cli: warning: no tracks in ") + path);
 }

@@ -68,6 +68,7 @@ private:
         QString input;
     };
     QList<CheckedItem> checkedItems() const;
+    int itemCount(const QList<CheckedItem> &items) const;
     enum class RunKind { Convert, Script, JobList };
     int runConversion(RunKind kind);
     int reportCutShort(const RunOutcome &outcome, const QString &missingDir);
@@ -75,6 +76,7 @@ private:
                                  const QList<CheckedItem> &items);
     void connectJsonProgress(BatchDriver &driver, JsonProgress &json);
     int printCommands();
+    int printRunCommands();
     int writeCueDump();
     int writeInfo();
     int saveErrorLog(int code);
@@ -100,4 +102,7 @@ private:
     QString m_cueDump;
     QString m_info;
     QString m_errorLog;
+    QStringList m_sheets; // every sheet given, in order
+    // Several sheets given: each becomes an album of the run (CliActions.cpp).
+    void takeSheetsAsAlbums();
 };

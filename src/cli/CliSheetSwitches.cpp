@@ -146,6 +146,8 @@ CliApp::Next CliApp::handleFlagSwitch(const QString &arg, bool *handled)
                         {L("-TAGCOVER="), &m_main.TagCover},
                         {L("-TAGALL="), &m_main.TagAll},
                         {L("-M3U="), &m_main.CueSaveM3u},
+                        {L("-KEEPFOLDERS="), &m_main.KeepFolders},
+                        {L("-SPLITIMAGES="), &m_main.SplitImages},
                         {L("-ACCEPTALLMEDIA="), &acceptAll}};
     for (const auto &s : flagSwitches) {
         const QString v = SwitchValue(arg, s.name);

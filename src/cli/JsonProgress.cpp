@@ -1,5 +1,6 @@
 #include "cli/JsonProgress.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -83,4 +84,24 @@ void JsonProgress::finishOpenItems(const QString &status)
     std::sort(open.begin(), open.end());
     for (const int no : std::as_const(open))
         itemFinished(no, status, true);
+}
+
+void JsonProgress::summary(int converted, int skipped, int failed, const QStringList &failures)
+{
+    QJsonArray list;
+    for (const QString &failure : failures) {
+        // "path: reason"; a path holds no ": " of its own on the systems this runs on.
+        const qsizetype at = failure.indexOf(QLatin1String(": "));
+        list.append(
+            QJsonObject{{QStringLiteral("path"), failure.left(at)},
+                        {QStringLiteral("reason"), at < 0 ? QString() : failure.mid(at + 2)}});
+    }
+    const QJsonObject line{{QStringLiteral("event"), QStringLiteral("summary")},
+                           {QStringLiteral("converted"), converted},
+                           {QStringLiteral("skipped"), skipped},
+                           {QStringLiteral("failed"), failed},
+                           {QStringLiteral("failures"), list}};
+    const QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_out);
+    std::fflush(m_out);
 }

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <optional>
@@ -29,6 +30,9 @@ public:
     void itemFinished(int no, const QString &status, bool failed);
     // A run that ended early: every started item that has no finish line gets one.
     void finishOpenItems(const QString &status);
+    // The last line of a run of more than one item: {"event":"summary", "converted",
+    // "skipped", "failed", "failures": [{"path", "reason"}]}.
+    void summary(int converted, int skipped, int failed, const QStringList &failures);
 
     static constexpr int MinStepMs = 250;
 

@@ -61,6 +61,12 @@ void ErrorLog::addFailedJob(uint32_t exitCode, const QStringList &outputLines)
     AddErrorRecord(text, m_errorCount);
 }
 
+void ErrorLog::addFailure(const QString &text)
+{
+    ++m_errorCount;
+    AddErrorRecord(text, m_errorCount);
+}
+
 QString ErrorLog::text() const
 {
     return m_lines.join(LineBreak);

@@ -24,6 +24,9 @@ public:
     // A failed job: the count grows, then a record of the exit code and the job's output
     // without FFmpeg's noise lines.
     void addFailedJob(uint32_t exitCode, const QStringList &outputLines);
+    // A failure that ran no job (a sheet that does not read, a name refused): counted, and
+    // recorded with its text.
+    void addFailure(const QString &text);
 
     QStringList lines() const { return m_lines; }
     QString text() const;

@@ -8,7 +8,8 @@
 
 QList<TDropAction> PlanDroppedPaths(const QStringList &paths, bool acceptDirectories,
                                     const std::function<bool(const QString &)> &isDirectory,
-                                    const std::function<bool(const QString &)> &isSheetImage)
+                                    const std::function<bool(const QString &)> &isSheetImage,
+                                    bool sheetsAsAlbums)
 {
     QStringList sorted;
     for (const QString &p : paths) {
@@ -21,13 +22,22 @@ QList<TDropAction> PlanDroppedPaths(const QStringList &paths, bool acceptDirecto
         return collator.compare(a, b) < 0;
     });
 
+    const auto isSheet = [&](const QString &p) {
+        return ExtractFileExt(p).compare(QLatin1String(".cue"), Qt::CaseInsensitive) == 0 ||
+               (isSheetImage && isSheetImage(p));
+    };
+    const bool albums =
+        sheetsAsAlbums && std::count_if(sorted.cbegin(), sorted.cend(), isSheet) > 1;
     QList<TDropAction> actions;
     for (const QString &p : std::as_const(sorted)) {
         const QString ext = ExtractFileExt(p);
         if (ext.compare(QLatin1String(".lst"), Qt::CaseInsensitive) == 0) {
             actions.append({TDropAction::LoadFileList, p});
-        } else if (ext.compare(QLatin1String(".cue"), Qt::CaseInsensitive) == 0 ||
-                   (isSheetImage && isSheetImage(p))) {
+        } else if (isSheet(p)) {
+            if (albums) {
+                actions.append({TDropAction::AddAlbum, p});
+                continue;
+            }
             actions.append({TDropAction::OpenCue, p});
             break;
         } else if (acceptDirectories && (isDirectory ? isDirectory(p) : DirExists(p))) {

@@ -121,6 +121,9 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
     const Row &row = m_rows.at(index.row());
     if (role == Qt::DisplayRole)
         return columnText(row, index.column());
+    // An album row's track count in full where the column is narrow.
+    if (role == Qt::ToolTipRole && index.column() == ColSize && row.From.AlbumTracks >= 0)
+        return row.Rec.Size;
     if (role == Qt::CheckStateRole && index.column() == ColNo)
         return row.Checked ? Qt::Checked : Qt::Unchecked;
     if (role == Qt::TextAlignmentRole) {
@@ -195,6 +198,11 @@ bool FileListModel::AddToList(const QString &fName)
 
 int FileListModel::addFiles(const QStringList &paths)
 {
+    return addFilesFrom(paths, QString());
+}
+
+int FileListModel::addFilesFrom(const QStringList &paths, const QString &baseDir)
+{
     int added = 0;
     QList<Row> batch;
     batch.reserve(std::min<qsizetype>(paths.size(), AddBatchRows));
@@ -202,6 +210,7 @@ int FileListModel::addFiles(const QStringList &paths)
         if (!IsAcceptedFile(path, m_acceptAll))
             continue;
         batch.append(makeRow(path, int(m_rows.size() + batch.size()) + 1));
+        batch.last().From.BaseDir = baseDir;
         ++added;
         if (batch.size() == AddBatchRows) {
             appendRows(batch);
@@ -218,7 +227,28 @@ int FileListModel::addFolder(const QString &dir, std::function<void()> pump)
         pump = [] { QCoreApplication::processEvents(); };
     QStringList found;
     FindFiles(QStringLiteral("*.*"), dir, found, FolderSearchCallback(std::move(pump)), 20);
-    return addFiles(found);
+    return addFilesFrom(found, ExpandFileName(dir));
+}
+
+int FileListModel::addFolder(const QString &dir, std::function<void()> pump,
+                             const std::function<QStringList(const QStringList &)> &plan)
+{
+    if (!pump)
+        pump = [] { QCoreApplication::processEvents(); };
+    QStringList found;
+    FindFiles(QStringLiteral("*.*"), dir, found, FolderSearchCallback(std::move(pump)), 20);
+    const int rowsBefore = int(m_rows.size());
+    const QStringList plain = plan ? plan(found) : found;
+    return int(m_rows.size()) - rowsBefore + addFilesFrom(plain, ExpandFileName(dir));
+}
+
+void FileListModel::addAlbum(const QString &sheet, int tracks, const QString &baseDir)
+{
+    Row row = makeRow(sheet, int(m_rows.size()) + 1);
+    row.From.BaseDir = baseDir;
+    row.From.AlbumTracks = qMax(0, tracks);
+    row.Rec.Size = ExpandMessage(strings().Main.AlbumOfTracks, QString::number(tracks));
+    appendRows({row});
 }
 
 void FileListModel::RenumLv()
@@ -235,6 +265,7 @@ void FileListModel::ReplaceLvItems(int ind1, int ind2)
     if (!validRow(ind1) || !validRow(ind2))
         return;
     std::swap(m_rows[ind1].Rec, m_rows[ind2].Rec);
+    std::swap(m_rows[ind1].From, m_rows[ind2].From);
     Q_EMIT dataChanged(index(ind1, ColFile), index(ind1, ColStatus), {Qt::DisplayRole});
     Q_EMIT dataChanged(index(ind2, ColFile), index(ind2, ColStatus), {Qt::DisplayRole});
     RenumLv();
@@ -304,4 +335,19 @@ void FileListModel::setStatus(int row, const QString &status)
 QString FileListModel::fullPath(int row) const
 {
     return validRow(row) ? LiRecFullPath(m_rows.at(row).Rec) : QString();
+}
+
+QString FileListModel::baseDir(int row) const
+{
+    return validRow(row) ? m_rows.at(row).From.BaseDir : QString();
+}
+
+bool FileListModel::isAlbum(int row) const
+{
+    return validRow(row) && m_rows.at(row).From.AlbumTracks >= 0;
+}
+
+int FileListModel::albumTracks(int row) const
+{
+    return isAlbum(row) ? m_rows.at(row).From.AlbumTracks : 0;
 }

@@ -69,9 +69,18 @@ public:
     // of the batch's last file. No work per row grows with the length of the list.
     int addFiles(const QStringList &paths);
     static constexpr int AddBatchRows = 1024;
-    // Every file below `dir` (depth 20) through addFiles, in the order FindFiles gives.
-    // `pump` runs on every fourth step of the search (the event loop by default).
+    // Every file below `dir` (depth 20) through addFiles, in the order FindFiles gives; each
+    // row remembers `dir`. `pump` runs on every fourth step of the search (the event loop by
+    // default).
     int addFolder(const QString &dir, std::function<void()> pump = {});
+    // The same with the files found handed to `plan` first: it may take some of them
+    // (sheets, images and the audio they cover) as album rows of its own. Every row added
+    // remembers `dir`, the folder its file was found under.
+    int addFolder(const QString &dir, std::function<void()> pump,
+                  const std::function<QStringList(const QStringList &found)> &plan);
+    // Appends an album row: a sheet (or an image holding one) of `tracks` tracks, found under
+    // `baseDir` (empty: given by itself). Its status sums up its tracks.
+    void addAlbum(const QString &sheet, int tracks, const QString &baseDir);
 
     void RenumLv();
     // Swaps the texts of two rows; the check marks stay in place. Invalid rows do nothing.
@@ -87,16 +96,29 @@ public:
     QString caption(int row) const;
     void setStatus(int row, const QString &status);
     QString fullPath(int row) const;
+    // The folder the row's file was found under when a folder was added; "" for a file given
+    // by itself or from a list file.
+    QString baseDir(int row) const;
+    // An album row stands for the tracks of its sheet.
+    bool isAlbum(int row) const;
+    int albumTracks(int row) const;
 
 Q_SIGNALS:
     // A file was added; its directory becomes the initial folder of the dialogs.
     void fileAdded(const QString &directory);
 
 private:
+    // Where a row came from; it travels with the row's texts.
+    struct Origin
+    {
+        QString BaseDir;
+        int AlbumTracks = -1; // an album row: its sheet's tracks
+    };
     struct Row
     {
         QString Caption;
         TLiRec Rec;
+        Origin From;
         bool Checked = true;
     };
 
@@ -104,6 +126,7 @@ private:
     Row makeRow(const QString &path, int number) const;
     // Appends the rows as one insertion.
     void appendRows(const QList<Row> &rows);
+    int addFilesFrom(const QStringList &paths, const QString &baseDir);
 
     bool rowChecked(int row) const override { return m_rows.at(row).Checked; }
     void storeRowChecked(int row, bool checked) override { m_rows[row].Checked = checked; }

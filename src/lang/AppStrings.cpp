@@ -8,7 +8,7 @@ namespace {
 
 // Every text field is a QString, so the record sizes tell whether a field was added to a
 // record without a row in the table below (UAuto and ExtractAudioStream are the extra two).
-static_assert(sizeof(TMainModuleStrings) == (167 + 2) * sizeof(QString));
+static_assert(sizeof(TMainModuleStrings) == (175 + 2) * sizeof(QString));
 static_assert(sizeof(TErrorsModuleStrings) == 5 * sizeof(QString));
 static_assert(sizeof(TFileInfoModuleStrings) == 36 * sizeof(QString));
 static_assert(sizeof(TOptionsModuleStrings) == 8 * sizeof(QString));
@@ -229,6 +229,17 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
         MAIN_(lblCoverMaxSize, "Largest cover (pixels, 0: as it is):"),
         MAIN_(hintCoverMaxSize, "A front cover wider or taller than this is scaled down to fit, "
                                 "as a JPEG"),
+        MAIN_(AlbumOfTracks, "Album, %s tracks"),
+        MAIN_(chKeepFolders, "Keep the folder tree"),
+        MAIN_(
+            hintKeepFolders,
+            "A file found in an added folder goes into the same subfolder of the output directory"),
+        MAIN_(chSplitImages, "Cut album images by their sheets"),
+        MAIN_(hintSplitImages, "A CUE sheet found in an added folder, or a FLAC image holding one, "
+                               "is converted track by track"),
+        MAIN_(OutsideOutputDir, "The output would lie outside the output directory: \"%s\""),
+        MAIN_(CueSheetUnreadable, "The CUE sheet could not be read or holds no tracks: \"%s\""),
+        MAIN_(RunSummary, "Converted: %s, skipped: %s, failed: %s"),
         // [Errors]
         ERRORS_(Caption, "Errors"),
         ERRORS_(actClose, "Close"),

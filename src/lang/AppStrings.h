@@ -181,6 +181,15 @@ struct TMainModuleStrings
     QString lblCoverMaxSize;
     QString hintCoverMaxSize;
     QString ExtractAudioStream; // never set, always empty
+    // A library run: the folder tree, album rows and the summary at its end.
+    QString AlbumOfTracks;
+    QString chKeepFolders;
+    QString hintKeepFolders;
+    QString chSplitImages;
+    QString hintSplitImages;
+    QString OutsideOutputDir;
+    QString CueSheetUnreadable;
+    QString RunSummary;
 };
 
 struct TErrorsModuleStrings

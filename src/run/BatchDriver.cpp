@@ -116,25 +116,8 @@ RunOutcome BatchDriver::run(const ConversionRequest &request)
     if (!startRun(request, outcome))
         return endEarly(outcome);
 
-    const int rows = m_req.isCue ? m_cue->rowCount() : m_files->rowCount();
-    int counter = 0;
-    for (int row = 0; row < rows; ++row) {
-        if (!(m_req.isCue ? m_cue->isChecked(row) : m_files->isChecked(row)))
-            continue;
-        ItemPlan plan;
-        switch (decideItem(row, ++counter, plan, outcome)) {
-        case ItemStep::Stop:
-            return endEarly(outcome);
-        case ItemStep::Skipped:
-            break;
-        case ItemStep::Run:
-            if (!runItem(plan, outcome))
-                return endEarly(outcome);
-            break;
-        }
-        if (aborted())
-            break;
-    }
+    if (!walkAlbums(outcome))
+        return endEarly(outcome);
     return endRun(outcome);
 }
 
@@ -147,6 +130,10 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
     m_fittedCovers.clear();
     m_albums.clear();
     m_albumOfRow.clear();
+    m_sheets.clear();
+    m_sheetOfRow.clear();
+    m_claimed.clear();
+    m_tally = RunOutcome();
     m_state = ConversionState();
     m_state.Converting = true;
     m_state.BatMode = request.batMode;
@@ -174,8 +161,8 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
     }
     m_script.setFFmpeg(m_ffmpeg);
 
-    m_state.FilesToConvert = request.isCue ? (m_cue ? m_cue->GetCheckedCount() : 0)
-                                           : (m_files ? m_files->GetCheckedCount() : 0);
+    planSheets();
+    m_state.FilesToConvert = checkedItemCount();
     outcome.filesToConvert = m_state.FilesToConvert;
     if (m_state.FilesToConvert == 0) {
         outcome.reason = RunOutcome::NothingChecked;
@@ -195,7 +182,7 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
     if (!request.batMode && !request.writesJobList() && AlbumLoudnessMeasured(request.settings))
         planAlbums();
     if (request.writesJobList())
-        m_jobSwitches = jobSwitches();
+        m_jobSwitches = jobSwitches(request.isCue ? m_cue : nullptr);
     const TRunParams &rp = m_params.RunParams;
     m_showsProgress = !request.batMode && !(rp.bAutoConvert && rp.Silent >= 1);
     if (m_showsProgress)
@@ -203,9 +190,11 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
     return true;
 }
 
-BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, RunOutcome &outcome)
+BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, RunOutcome &outcome,
+                                              int sheet)
 {
-    const bool isCue = m_req.isCue;
+    CueModel *cue = sheet >= 0 ? m_sheets.at(sheet).cue : nullptr;
+    const bool isCue = cue != nullptr;
     const bool serial = isSerial();
     // The serial walk's pauses let the progress window show the item; where nothing is shown
     // between items they would only cost time.
@@ -215,10 +204,12 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
     Item item;
     item.row = row;
     item.no = no;
-    item.album = m_albumOfRow.value(row, -1);
+    item.sheet = sheet;
+    item.cue = cue;
+    item.album = isCue == m_req.isCue ? m_albumOfRow.value(row, -1) : m_sheets.at(sheet).album;
     m_state.CurrentFileNo = item.no;
     // Children run in the program's directory: every path they get is absolute.
-    item.input = ExpandFileName(isCue ? m_cue->item(row).subItem(5) : m_files->fullPath(row));
+    item.input = ExpandFileName(isCue ? cue->item(row).subItem(5) : m_files->fullPath(row));
 
     // The playing time serves only the progress of a file's job: no command text or script
     // line holds it. Jobs side by side read it from their own output instead of a probe run, a
@@ -231,14 +222,16 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
     Q_EMIT itemStarted(item.no, item.input);
 
     if (!decideOutput(item, GetExt(m_req.settings, true))) {
+        if (!m_refusal.isEmpty())
+            return refuseItem(item);
         outcome.reason = RunOutcome::CantCreateDirectory;
         m_closeAfterEarlyEnd = m_params.RunParams.bAutoConvert;
         return ItemStep::Stop;
     }
     item.output = ExpandFileName(item.output);
-    if (!isCue && !m_req.batMode)
-        m_files->setStatus(row, m_strings.Main.Converting);
+    showStatus(item, m_strings.Main.Converting);
     item.result = m_strings.Main.Done;
+    claimOutput(item);
     if (!applyExistingOutputPolicy(item)) {
         skipItem(item);
         return ItemStep::Skipped;
@@ -250,7 +243,7 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
     ep.fIn = item.input;
     ep.fOut = item.output;
     if (isCue)
-        ep.li = m_cue->item(row);
+        ep.li = cue->item(row);
     GetEncodingParams(
         ep, m_req.settings,
         TEncodingEnv{isCue, m_strings.Main.Auto, m_ffmpeg, m_ffplay, info.Seconds, sideBySide()});
@@ -274,13 +267,14 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
     item.paramsAudio = ep.ParamsAudio;
     plan.itemIndex = m_items.size();
     m_items << item;
+    m_claimed.insert(item.output, plan.itemIndex); // read in a library run
     return ItemStep::Run;
 }
 
 void BatchDriver::skipItem(const Item &item)
 {
-    if (!m_req.isCue && !m_req.batMode)
-        m_files->setStatus(item.row, item.result);
+    noteItemEnded(item, false);
+    showStatus(item, item.result);
     Q_EMIT outputDecided(item.no, item.output);
     Q_EMIT statusChanged(item.no, item.result, StatusColor::WindowText);
     Q_EMIT itemFinished(item.no, item.input, item.output, item.result, false);
@@ -295,19 +289,18 @@ int BatchDriver::existingOutputPolicy() const
     return rp.bOverwriteParams ? int(rp.Overwrite) : m_req.settings.OutputExists;
 }
 
-QStringList BatchDriver::jobSwitches() const
+QStringList BatchDriver::jobSwitches(const CueModel *cue) const
 {
     JobChoices c;
     c.settings = m_req.settings;
-    c.isCue = m_req.isCue;
+    c.isCue = cue != nullptr;
     c.overwrite = existingOutputPolicy();
     c.tags = m_req.tags;
     c.cuePregap = m_req.cuePregap;
     // The encoding it was read in, so that another machine reads the same texts.
-    c.cueEncoding = m_req.isCue ? m_cue->usedEncoding() : QString();
+    c.cueEncoding = cue ? cue->usedEncoding() : QString();
     // The hidden track is the sheet's track 0, there only when it was asked for.
-    c.cueHiddenTrack =
-        m_req.isCue && m_cue->rowCount() > 0 && m_cue->item(0).Caption == QLatin1String("0");
+    c.cueHiddenTrack = cue && cue->rowCount() > 0 && cue->item(0).Caption == QLatin1String("0");
     c.acceptAllMediaFiles = m_params.AcceptAllMediaFiles;
     c.jsonProgress = m_req.jobsJsonProgress;
     return JobSwitches(c);
@@ -317,15 +310,17 @@ void BatchDriver::addLines(Item &item, const TEncodingParams &ep)
 {
     if (!m_req.writesJobList()) {
         // A conversion collects the script's command lines too, unused.
+        Q_EMIT commandDecided(item.no, ep.ffmpeg, ep.Params_OnePass);
         if (m_req.writesScript())
             m_script.addComment(item.no);
         m_script.addCommand(ep.Params_OnePass, FFmpegArguments(ep));
         return;
     }
     // The track's number as a whole run's names and tags carry it.
-    if (m_req.isCue)
-        m_jobList.addTrack(m_jobSwitches, m_cue->item(item.row).Caption.toInt(), item.output,
-                           ExpandFileName(m_cue->cueFile()));
+    if (item.cue)
+        m_jobList.addTrack(m_req.isCue ? m_jobSwitches : m_sheets.at(item.sheet).switches,
+                           item.cue->item(item.row).Caption.toInt(), item.output,
+                           ExpandFileName(item.cue->cueFile()));
     else
         m_jobList.addFile(m_jobSwitches, item.output, item.input);
     item.queued = true;
@@ -380,7 +375,7 @@ bool BatchDriver::runItem(const ItemPlan &plan, RunOutcome &outcome)
         return true;
     }
     const bool serial = isSerial();
-    const bool jobDuration = !serial && !m_req.isCue && plan.durationSec <= 0;
+    const bool jobDuration = !serial && !item.cue && plan.durationSec <= 0;
     QString error;
     // An album's own loudness pass starts with its first track.
     if (const int album = m_items.at(plan.itemIndex).album;
@@ -414,26 +409,12 @@ RunOutcome BatchDriver::endRun(RunOutcome &outcome)
 {
     waitForAllJobs();
     completeAllAlbums();
-    // The playlist of a CUE run: the converted tracks in list order (of the formats that
-    // playlists list), beside the last track handled; for a job list the tracks its jobs will
-    // convert.
-    if (m_req.isCue && m_req.cueSaveM3u && m_state.FilesToConvert > 0) {
-        const bool listed = OutputFormatAt(m_req.settings.OutputFormat).inPlaylist;
-        TM3UList m3u;
-        for (const Item &item : std::as_const(m_items)) {
-            if (item.converted)
-                m3u.trackConverted(item.output, listed);
-            else if (item.queued)
-                m3u.trackToBeConverted(item.output, listed);
-            else
-                m3u.trackHandled(item.output);
-        }
-        outcome.playlist = m3u.save(m_cue->title());
-    }
+    settleAlbumRows();
+    writePlaylists(outcome);
     if (m_req.writesJobList()) {
         if (m_jobList.save(m_req.jobListFile))
             outcome.jobListFile = m_req.jobListFile;
-    } else if (m_req.batMode) {
+    } else if (m_req.batMode && !m_req.commandsOnly) {
         m_script.finish();
         if (m_script.save(m_req.batFileName))
             outcome.scriptFile = m_req.batFileName;
@@ -442,6 +423,7 @@ RunOutcome BatchDriver::endRun(RunOutcome &outcome)
     outcome.aborted = m_abort.aborted();
     outcome.forced = m_abort.ForceTerminate();
     outcome.errorCount = m_errors->ErrorCount();
+    makeSummary(outcome);
     cleanUp();
     Q_EMIT runEnded(outcome);
     afterRun(outcome);

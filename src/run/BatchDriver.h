@@ -28,6 +28,7 @@ class CueModel;
 class ErrorLog;
 class QEventLoop;
 class ConsoleProcess;
+class TCUE;
 
 // a.mp3 -> a_001.mp3, a_002.mp3 ... a_1000.mp3; "" when all 100 000 names are taken.
 // `taken` decides whether a name is in use (by default: an existing file).
@@ -59,6 +60,14 @@ struct RunOutcome
     QString scriptFile;          // the script written in batch-script mode
     QString jobListFile;         // the job list written instead of converting
     QString playlist;            // the M3U written after a CUE run
+    // What the items came to (an album counts by its tracks, a sheet that failed as one).
+    int converted = 0;
+    int skipped = 0;
+    int failed = 0;
+    QStringList failures;  // each: the path, ": ", the reason
+    QStringList playlists; // every M3U written, in album order
+    // The end-of-run summary of a run of more than one item; empty otherwise.
+    QString summary;
 };
 
 // The conversion run over the checked items of the Files page or the CUE page. It decides
@@ -92,6 +101,8 @@ Q_SIGNALS:
     void progressWindowRequested();
     void itemStarted(int no, const QString &input);
     void outputDecided(int no, const QString &output);
+    // The item's FFmpeg command as the script and the command-line window hold it.
+    void commandDecided(int no, const QString &ffmpeg, const QString &paramsOnePass);
     void jobStarted(int no); // FFmpeg runs for the item (after a free slot was found)
     void statusChanged(int no, const QString &text, StatusColor color);
     void jobProgress(int no, const ProgressView &view, int durationSec);
@@ -124,7 +135,9 @@ private:
     };
     struct Item
     {
-        int row = -1;
+        int row = -1;            // in the Files list, or in its sheet's tracks
+        int sheet = -1;          // a track of m_sheets[sheet]; -1 a plain file
+        CueModel *cue = nullptr; // that sheet's tracks
         int no = 0;
         QString input;
         QString output;
@@ -166,10 +179,59 @@ private:
     };
     enum class ItemStep { Run, Skipped, Stop };
 
+    // One album of the run that a sheet describes: the CUE page's, or an album row's, opened
+    // when the walk reaches it (BatchDriverAlbums.cpp).
+    struct Sheet
+    {
+        CueModel *cue = nullptr;
+        std::shared_ptr<CueModel> owned;
+        std::shared_ptr<TCUE> reading;
+        int fileRow = -1;     // its row on the Files page, or -1
+        QString path;         // the sheet, or the image holding it
+        QString baseDir;      // the folder it was found under
+        QStringList switches; // its job-list lines' switches
+        int album = -1;       // its tracks' album for the album's loudness, or -1
+        int members = 0;      // its tracks in this run
+        int ended = 0;
+        QString firstFailure;
+        QString commonResult;
+        bool mixedResults = false;
+    };
+
     // The phases of a run: start and checks; deciding one item (input, output name, policy,
     // parameters); running its job; the end. A false or Stop ends the run early.
     bool startRun(const ConversionRequest &request, RunOutcome &outcome);
-    ItemStep decideItem(int row, int no, ItemPlan &plan, RunOutcome &outcome);
+    ItemStep decideItem(int row, int no, ItemPlan &plan, RunOutcome &outcome, int sheet = -1);
+    // The one walk over the run's albums in list order (BatchDriverAlbums.cpp): false when
+    // the run ends early.
+    bool walkAlbums(RunOutcome &outcome);
+    // Runs one decided item; false when the run ends early.
+    bool walkItem(int row, int &counter, RunOutcome &outcome, int sheet);
+    // The sheets of the run: the CUE page's one, or the checked album rows'.
+    void planSheets();
+    int checkedItemCount() const;
+    // Opens an album row's sheet; false, with the reason, when it has no track to convert.
+    bool openSheet(Sheet &sheet, QString *reason);
+    // An album or an item that fails before any job: its path and reason are reported.
+    void failBeforeJob(const QString &path, const QString &reason, int fileRow, int no,
+                       bool announce);
+    // The item's status where the Files page shows it (its album row sums its tracks up).
+    void showStatus(const Item &item, const QString &status);
+    // The item ended (skipped, done or failed): counted for the summary.
+    void noteItemEnded(const Item &item, bool failed, const QString &reason = QString());
+    void writePlaylists(RunOutcome &outcome);
+    // After an abort, an album row whose tracks did not all end says so.
+    void settleAlbumRows();
+    void makeSummary(RunOutcome &outcome) const;
+    // A library run's output checks: the folder below the output directory that the item
+    // keeps ("" none); false when the output would lie outside `outDir`.
+    QString keptSubfolder(const Item &item) const;
+    bool insideOutputDir(const QString &outDir, const QString &output) const;
+    // A library run never lets two items write one name: a name taken earlier in the run
+    // becomes a unique one.
+    void claimOutput(Item &item);
+    // The item's name was refused (m_refusal says why): it fails, the run goes on.
+    ItemStep refuseItem(Item &item);
     bool runItem(const ItemPlan &plan, RunOutcome &outcome);
     RunOutcome endRun(RunOutcome &outcome);
     RunOutcome endEarly(RunOutcome &outcome);
@@ -181,7 +243,7 @@ private:
     // The item ends here, skipped by the policy.
     void skipItem(const Item &item);
     // The switches every line of a job list carries.
-    QStringList jobSwitches() const;
+    QStringList jobSwitches(const CueModel *cue = nullptr) const;
     // The item's lines of the script or the job list.
     void addLines(Item &item, const TEncodingParams &ep);
     // The output path of an item; false when its directory cannot be created (the run ends).
@@ -201,6 +263,8 @@ private:
 
     // ReplayGain of albums (BatchDriverLoudness.cpp).
     void planAlbums();
+    // An album row's sheet is an album of its own; returns its index.
+    int planSheetAlbum(const CueModel &cue);
     bool startAlbumPass(int album, QString *error);
     void onAlbumPassFinished(Job *job);
     void albumMemberEnded(int album);
@@ -253,4 +317,9 @@ private:
     QHash<QByteArray, CoverArt> m_fittedCovers; // each picture within CoverMaxSize, by its hash
     QList<Album> m_albums;
     QHash<int, int> m_albumOfRow; // checked rows that belong to an album
+    QList<Sheet> m_sheets;
+    QHash<int, int> m_sheetOfRow;  // album rows of the Files page -> m_sheets
+    QHash<QString, int> m_claimed; // outputs decided in a library run
+    RunOutcome m_tally;
+    QString m_refusal; // why decideOutput refused an item's name
 };

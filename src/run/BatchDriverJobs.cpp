@@ -58,6 +58,8 @@ bool BatchDriver::makeOutputDir(const QString &dir)
     // Asked for every item: a folder that is there already costs one look.
     if (m_req.batMode && !m_scriptOutDir.isEmpty() && dir == m_scriptOutDir)
         return true;
+    if (m_req.commandsOnly)
+        return true; // nothing is written, so nothing needs a folder
     if (!DirExists(dir)) {
         QDir().mkpath(dir);
         if (!DirExists(dir))
@@ -71,10 +73,24 @@ bool BatchDriver::makeOutputDir(const QString &dir)
 bool BatchDriver::decideOutput(Item &item, const QString &ext)
 {
     const TRunParams &rp = m_params.RunParams;
-    const bool isCue = m_req.isCue;
+    m_refusal.clear();
+    const bool isCue = item.cue != nullptr;
     const QString inputDir = ExtractFileDir(item.input);
     const auto cueName = [&](const QString &dir) {
-        return GetCueOutFileName(*m_cue, item.row, ext, dir, m_req.cueMask);
+        return GetCueOutFileName(*item.cue, item.row, ext, dir, m_req.cueMask);
+    };
+    // A library run keeps the item's folder below the output directory, made when missing,
+    // and never writes outside it.
+    const QString kept = keptSubfolder(item);
+    const auto keptDir = [&](const QString &outDir, QString *dir) {
+        *dir = kept.isEmpty() ? outDir : NormalizeDir(outDir) + PathDelim + kept;
+        if (!m_req.libraryRun())
+            return true;
+        if (!kept.isNull() && !makeOutputDir(*dir))
+            m_refusal = ExpandMessage(m_strings.Main.CantCreateDirectory, *dir);
+        else if (kept.isNull() || !insideOutputDir(outDir, *dir))
+            m_refusal = ExpandMessage(m_strings.Main.OutsideOutputDir, *dir);
+        return m_refusal.isEmpty();
     };
 
     if (rp.bAutoConvert && !rp.OutFile.isEmpty()) {
@@ -94,9 +110,12 @@ bool BatchDriver::decideOutput(Item &item, const QString &ext)
             Q_EMIT cantCreateDirectory(rp.OutDir);
             return false;
         }
-        item.output = isCue ? cueName(rp.OutDir)
-                            : NormalizeDir(rp.OutDir) + PathDelim +
-                                  ChangeFileExt(ExtractFileName(item.input), ext);
+        QString dir;
+        if (!keptDir(rp.OutDir, &dir))
+            return false;
+        item.output =
+            isCue ? cueName(dir)
+                  : NormalizeDir(dir) + PathDelim + ChangeFileExt(ExtractFileName(item.input), ext);
         return true;
     }
     if (m_req.settings.OutDirIsInDir) {
@@ -104,11 +123,14 @@ bool BatchDriver::decideOutput(Item &item, const QString &ext)
         item.output = ChangeFileExt(item.output, ext);
         return true;
     }
-    const QString dir = m_req.settings.OutDir;
-    if (!makeOutputDir(dir)) {
-        Q_EMIT cantCreateDirectory(dir);
+    const QString outDir = m_req.settings.OutDir;
+    if (!makeOutputDir(outDir)) {
+        Q_EMIT cantCreateDirectory(outDir);
         return false;
     }
+    QString dir;
+    if (!keptDir(outDir, &dir))
+        return false;
     item.output =
         isCue ? cueName(dir) : NormalizeDir(dir) + PathDelim + ExtractFileName(item.input);
     item.output = ChangeFileExt(item.output, ext);
@@ -220,32 +242,33 @@ bool BatchDriver::tagOutput(const Item &item, const QString &tempFile, QString *
     const TagOptions &options = m_req.tags;
     TagTexts texts;
     CoverArt cover;
-    if (!m_req.isCue) {
+    if (!item.cue) {
         texts = options.All ? FileTagTexts(ReadSourceTagFields(item.input))
                             : FileTagTexts(ReadFlacTagFields(item.input));
         if (options.Cover)
             cover = FindCoverArt(item.input);
     } else {
-        const TListItem row = m_cue->item(item.row);
+        const CueModel *cueModel = item.cue;
+        const TListItem row = cueModel->item(item.row);
         CueTagData data;
         data.Performer = row.subItem(1);
-        data.Album = m_cue->title();
+        data.Album = cueModel->title();
         data.Title = row.subItem(0);
-        data.Genre = m_cue->genre();
-        data.Date = m_cue->date();
+        data.Genre = cueModel->genre();
+        data.Date = cueModel->date();
         data.TrackCaption = row.Caption;
-        data.TrackCount = m_cue->tracksText();
-        data.Comment = m_cue->comment();
-        data.Songwriter = m_cue->songwriter();
-        if (m_cue->tracksHaveOwnPerformers())
-            data.AlbumArtist = m_cue->performer();
-        data.DiscNumber = m_cue->discNumber();
-        data.TotalDiscs = m_cue->totalDiscs();
-        data.Isrc = m_cue->isrc(item.row);
+        data.TrackCount = cueModel->tracksText();
+        data.Comment = cueModel->comment();
+        data.Songwriter = cueModel->songwriter();
+        if (cueModel->tracksHaveOwnPerformers())
+            data.AlbumArtist = cueModel->performer();
+        data.DiscNumber = cueModel->discNumber();
+        data.TotalDiscs = cueModel->totalDiscs();
+        data.Isrc = cueModel->isrc(item.row);
         texts = CueTagTexts(data);
         if (options.All)
             CompleteTagTexts(texts,
-                             CueTrackFields(*m_cue, item.row, item.input, CueTagFields(data)));
+                             CueTrackFields(*cueModel, item.row, item.input, CueTagFields(data)));
         // Every track of an image gets the image's cover.
         if (options.Cover && !m_covers.contains(item.input))
             m_covers.insert(item.input, FindCoverArt(item.input));
@@ -344,8 +367,8 @@ void BatchDriver::deliverItem(Item &item, bool failed, const QStringList &output
         ForceDeleteFile(item.output);
 
     const StatusColor color = failed ? StatusColor::Error : StatusColor::OK;
-    if (!m_req.isCue && !m_req.batMode)
-        m_files->setStatus(item.row, item.result);
+    noteItemEnded(item, failed);
+    showStatus(item, item.result);
     Q_EMIT statusChanged(item.no, item.result, color);
     Q_EMIT itemFinished(item.no, item.input, item.output, item.result, failed);
 }

@@ -75,8 +75,8 @@ void BatchDriver::planAlbums()
     const QString start = ep.StartOffsetMs > 0 ? MsToSecText(ep.StartOffsetMs, 0) : QString();
     QHash<QPair<QString, QString>, int> albums; // (folder, ALBUM) -> index
     for (int row = 0; row < m_files->rowCount(); ++row) {
-        if (!m_files->isChecked(row))
-            continue;
+        if (!m_files->isChecked(row) || m_files->isAlbum(row))
+            continue; // an album row's tracks are its own album
         const QString input = ExpandFileName(m_files->fullPath(row));
         const QString title = ReadFlacTagFields(input).Album;
         if (title.isEmpty())
@@ -91,6 +91,15 @@ void BatchDriver::planAlbums()
         ++album.members;
         m_albumOfRow.insert(row, albums.value(key));
     }
+}
+
+int BatchDriver::planSheetAlbum(const CueModel &cue)
+{
+    Album album;
+    album.segments = cueAlbumSegments(cue);
+    album.members = cue.GetCheckedCount();
+    m_albums << album;
+    return int(m_albums.size()) - 1;
 }
 
 bool BatchDriver::startAlbumPass(int index, QString *error)

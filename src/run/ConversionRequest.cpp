@@ -18,6 +18,9 @@ ConversionRequest MakeConversionRequest(const EncoderSettings &settings, const M
     request.tags.All = main.TagAll;
     request.tags.CoverMaxSize = main.CoverMaxSize;
     request.cuePregap = main.CuePregap;
+    request.cueHiddenTrack = main.CueHiddenTrack;
+    request.keepFolders = main.KeepFolders;
+    request.splitImages = main.SplitImages;
     request.batMode = !scriptFile.isEmpty();
     request.batFileName = scriptFile;
     request.batDialect = request.batMode ? BatchScript::dialectForFileName(scriptFile)

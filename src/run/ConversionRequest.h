@@ -21,11 +21,25 @@ struct ConversionRequest
     int jobLimit = 1;  // FFmpeg jobs side by side; 1 is the serial walk
     TagOptions tags;   // the fuller frames of the MP3 tags
     int cuePregap = 0; // how the sheet was read: 0 pregaps appended, 1 dropped
+    // How the run reads the sheets of album rows: the hidden track, and the encoding (empty:
+    // detected).
+    bool cueHiddenTrack = false;
+    QString cueEncoding;
     // A job list instead of a conversion: its file, and whether its jobs print JSON lines.
     QString jobListFile;
     bool jobsJsonProgress = false;
     // -OUTFILE= is the file of the one track that is converted, not only a choice of folder.
     bool outFileNamesTrack = false;
+    // A file found under an added folder keeps its subfolder below the output directory.
+    bool keepFolders = false;
+    // The run's albums are cut from sheets found in added folders.
+    bool splitImages = false;
+    // Either: no two items of the run write one name, nothing lands outside the output
+    // directory.
+    bool libraryRun() const { return keepFolders || splitImages; }
+    // Only the commands are wanted (commandDecided): a script run that writes no script and
+    // makes no folder.
+    bool commandsOnly = false;
 
     bool writesScript() const { return batMode && jobListFile.isEmpty(); }
     bool writesJobList() const { return !jobListFile.isEmpty(); }

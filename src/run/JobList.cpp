@@ -101,9 +101,12 @@ void JobList::addFile(const QStringList &switches, const QString &output, const 
 void JobList::addTrack(const QStringList &switches, int trackNo, const QString &output,
                        const QString &cueSheet)
 {
+    // An image holding its sheet is named as one, or it would be taken as a file.
+    const bool image = ExtractFileExt(cueSheet).compare(QLatin1String(".cue"), Qt::CaseInsensitive);
     m_lines << commandLine(switches +
                            QStringList{QStringLiteral("-TRACKS=") + QString::number(trackNo),
-                                       QStringLiteral("-OUTFILE=") + output, cueSheet});
+                                       QStringLiteral("-OUTFILE=") + output,
+                                       image ? QStringLiteral("-SHEET=") + cueSheet : cueSheet});
 }
 
 QString JobList::commandLine(const QStringList &arguments)

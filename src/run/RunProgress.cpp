@@ -77,6 +77,8 @@ QList<double> itemSeconds(const FileListModel &files, const CueModel &cue, bool 
     for (int row = 0; row < rows; ++row) {
         if (isCue && cue.isChecked(row))
             seconds << TextToFloatDef(TimeTextToSecText(cue.item(row).subItem(4)), 0);
+        else if (!isCue && files.isChecked(row) && files.isAlbum(row))
+            seconds << QList<double>(qMax(1, files.albumTracks(row)), 0.0); // not known yet
         else if (!isCue && files.isChecked(row))
             seconds << (readFiles ? StreamHeaderSeconds(files.fullPath(row)) : 0.0);
     }

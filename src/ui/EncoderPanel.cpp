@@ -138,6 +138,10 @@ void EncoderPanel::buildOutput()
     box->addLayout(dirRow);
     box->addLayout(buttons);
     body->addWidget(m_gbOutputDir);
+    m_chKeepFolders = named(new QCheckBox, "chKeepFolders");
+    m_chSplitImages = named(new QCheckBox, "chSplitImages");
+    body->addWidget(m_chKeepFolders);
+    body->addWidget(m_chSplitImages);
 
     m_lblIfOutputExists = named(new QLabel, "lblIfOutputExists");
     m_cbOutputExists = pickList("cbOutputExists");
@@ -540,6 +544,12 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
     m_panels[AdditionalPanel]->setCaption(m.cpAdditional);
     m_gbOutputDir->setTitle(m.gbOutputDir);
     m_rbOutDirIsInDir->setText(m.rbOutDirIsInDir);
+    m_chKeepFolders->setText(m.chKeepFolders);
+    m_chKeepFolders->setToolTip(m.hintKeepFolders);
+    m_chKeepFolders->setStatusTip(m.hintKeepFolders);
+    m_chSplitImages->setText(m.chSplitImages);
+    m_chSplitImages->setToolTip(m.hintSplitImages);
+    m_chSplitImages->setStatusTip(m.hintSplitImages);
     m_lblIfOutputExists->setText(m.lblIfOutputExists);
     m_lblOutputFormat->setText(m.lblOutputFormat);
     m_lblBitrateMode->setText(m.lblBitrateMode);
@@ -624,4 +634,24 @@ void EncoderPanel::browseOutDir()
 void EncoderPanel::exploreOutDir()
 {
     Dialogs().openUrl(QUrl::fromLocalFile(outDirStartFolder()));
+}
+
+bool EncoderPanel::keepFolders() const
+{
+    return m_chKeepFolders->isChecked();
+}
+
+void EncoderPanel::setKeepFolders(bool on)
+{
+    m_chKeepFolders->setChecked(on);
+}
+
+bool EncoderPanel::splitImages() const
+{
+    return m_chSplitImages->isChecked();
+}
+
+void EncoderPanel::setSplitImages(bool on)
+{
+    m_chSplitImages->setChecked(on);
 }

@@ -58,6 +58,12 @@ public:
     void setTagAll(bool on);
     int coverMaxSize() const;
     void setCoverMaxSize(int pixels);
+    // The library choices below the output directory: settings of the main window, not of a
+    // profile.
+    bool keepFolders() const;
+    void setKeepFolders(bool on);
+    bool splitImages() const;
+    void setSplitImages(bool on);
 
     ProfilePicker *profilePicker() const { return m_profilePicker; }
     PanelGroup *group() const { return m_group; }
@@ -140,6 +146,8 @@ private:
     QLabel *m_lblAfterConversion;
     QComboBox *m_cbAfterConversion;
     QGroupBox *m_gbReplayGain;
+    QCheckBox *m_chKeepFolders = nullptr;
+    QCheckBox *m_chSplitImages = nullptr;
     QCheckBox *m_chReplayGainTrack;
     QCheckBox *m_chReplayGainAlbum;
     QCheckBox *m_chTagAll;

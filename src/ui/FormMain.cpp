@@ -265,6 +265,8 @@ MainSettings FormMain::currentSettings() const
     s.ReplayGain = enc.ReplayGain;
     s.TagAll = m_panel->tagAll();
     s.CoverMaxSize = m_panel->coverMaxSize();
+    s.KeepFolders = m_panel->keepFolders();
+    s.SplitImages = m_panel->splitImages();
     s.cpOutputCollapsed = m_panel->panel(EncoderPanel::OutputPanel)->isCollapsed();
     s.cpProfileCollapsed = m_panel->panel(EncoderPanel::ProfilePanel)->isCollapsed();
     s.cpAudioCollapsed = m_panel->panel(EncoderPanel::AudioPanel)->isCollapsed();
@@ -321,6 +323,8 @@ void FormMain::applyMainSettings(const MainSettings &s)
     m_panel->setSettings(enc);
     m_panel->setTagAll(s.TagAll);
     m_panel->setCoverMaxSize(s.CoverMaxSize);
+    m_panel->setKeepFolders(s.KeepFolders);
+    m_panel->setSplitImages(s.SplitImages);
     m_panel->panel(EncoderPanel::OutputPanel)->setCollapsed(s.cpOutputCollapsed);
     m_panel->panel(EncoderPanel::ProfilePanel)->setCollapsed(s.cpProfileCollapsed);
     m_panel->panel(EncoderPanel::AudioPanel)->setCollapsed(s.cpAudioCollapsed);

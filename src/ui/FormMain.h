@@ -18,6 +18,7 @@
 #include <QTimer>
 
 class CuePage;
+struct SheetReadChoices;
 class EncoderPanel;
 class FormCmdLine;
 class FormAbout;
@@ -135,6 +136,9 @@ private:
     void restoreSession();
     // The images holding their sheet that the command line named (addFile keeps them).
     void openSheetImages();
+    // An album row for a sheet given or dropped among others; how the library's sheets read.
+    void addAlbum(const QString &sheet);
+    SheetReadChoices sheetReadChoices() const;
     void LoadSettings();
     void applyMainSettings(const MainSettings &s);
     void SetLang();

@@ -4,6 +4,7 @@
 #include "app/SettingsFile.h"
 #include "common/QX_FileSystem.h"
 #include "cue/CUEFiles.h"
+#include "cue/FolderAlbums.h"
 #include "engine/EncodingParams.h"
 #include "input/DroppedPaths.h"
 #include "input/ListFiles.h"
@@ -79,6 +80,12 @@ void FormMain::openSheetImages()
 {
     // The unattended run converts the Files page: there the images stay files, as before.
     const QStringList images = std::exchange(m_sheetImages, {});
+    // Cut where they lie, several sheets (or one the unattended run converts) are album rows.
+    if (m_panel->splitImages() && (images.size() > 1 || m_params.RunParams.bAutoConvert)) {
+        for (const QString &sheet : images)
+            addAlbum(sheet);
+        return;
+    }
     for (qsizetype i = 0; i < images.size(); ++i) {
         if (m_params.RunParams.bAutoConvert || i + 1 < images.size())
             m_files.AddToList(images.at(i));
@@ -105,14 +112,33 @@ void FormMain::actAddFilesExecute()
     InitControls();
 }
 
+SheetReadChoices FormMain::sheetReadChoices() const
+{
+    return {m_main.CuePregap, m_main.CueHiddenTrack, QString()};
+}
+
 void FormMain::addFolder(const QString &dir)
 {
     BusyCursor busy;
-    m_files.addFolder(dir, [] { QCoreApplication::processEvents(); });
+    const auto pump = [] { QCoreApplication::processEvents(); };
+    if (m_panel->splitImages())
+        AddFolderWithAlbums(m_files, dir, sheetReadChoices(), pump);
+    else
+        m_files.addFolder(dir, pump);
+}
+
+void FormMain::addAlbum(const QString &sheet)
+{
+    m_files.addAlbum(ExpandFileName(sheet), SheetTrackCount(sheet, sheetReadChoices()), QString());
 }
 
 bool FormMain::takeCueSheet(const QString &path)
 {
+    // Several sheets become album rows once the command line is read.
+    if (m_panel->splitImages()) {
+        m_sheetImages << ExpandFileName(path);
+        return true;
+    }
     m_dlgSaveBatDir = ExtractFileDir(ExpandFileName(path));
     OpenCue(ExpandFileName(path));
     return true;
@@ -154,8 +180,8 @@ void FormMain::dropPaths(const QStringList &paths)
     if (!takesDrops())
         return;
     m_pcMain->setCurrentWidget(m_tsFiles);
-    const QList<TDropAction> plan =
-        PlanDroppedPaths(paths, m_params.DragAcceptDirectories, {}, OpensAsEmbeddedSheet);
+    const QList<TDropAction> plan = PlanDroppedPaths(paths, m_params.DragAcceptDirectories, {},
+                                                     OpensAsEmbeddedSheet, m_panel->splitImages());
     // Files dropped together go into the list together; the order of the plan is kept.
     QStringList pending;
     const auto flush = [&] {
@@ -179,6 +205,9 @@ void FormMain::dropPaths(const QStringList &paths)
             break;
         case TDropAction::AddFile:
             pending << step.path;
+            break;
+        case TDropAction::AddAlbum:
+            addAlbum(step.path);
             break;
         }
     }

@@ -67,8 +67,9 @@ void FormMain::connectDriver()
     connect(d, &BatchDriver::cantCreateDirectory, this, [this](const QString &dir) {
         Dialogs().warning(this, ExpandMessage(m_strings.Main.CantCreateDirectory, dir));
     });
-    connect(d, &BatchDriver::runEnded, this, [this](const RunOutcome &) {
+    connect(d, &BatchDriver::runEnded, this, [this](const RunOutcome &outcome) {
         progressWindow()->runEnded();
+        progressWindow()->showSummary(outcome.summary);
         setWindowTitle(Product::NameAndVersion);
         EnableAll();
         if (m_formProgress->closeAfterConversion())

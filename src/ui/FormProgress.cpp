@@ -50,6 +50,12 @@ FormProgress::FormProgress(const TAppParams &params, const TAppStrings &strings,
     layout->addLayout(buildItemFields());
     layout->addLayout(buildFileBar());
     layout->addWidget(buildJobsBox());
+    m_lblSummary = named(new QLabel, "lblSummary");
+    m_lblSummary->setTextFormat(Qt::PlainText);
+    m_lblSummary->setWordWrap(true);
+    m_lblSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_lblSummary->hide();
+    layout->addWidget(m_lblSummary);
     layout->addStretch(1);
     layout->addLayout(buildButtonRow());
 
@@ -205,6 +211,8 @@ void FormProgress::runStarted(int filesToConvert, int jobLimit,
     for (ElidedLabel *l : {m_lblStatus, m_lblInputFile, m_lblOutputFile})
         l->setFullText(QString());
     m_jobsBox->setVisible(jobLimit > 1 && filesToConvert > 1);
+    m_lblSummary->clear();
+    m_lblSummary->hide();
     refreshJobs();
 }
 
@@ -324,6 +332,18 @@ void FormProgress::runEnded()
     setWindowTitle(m_strings.Progress.Caption);
     m_running.clear();
     refreshJobs();
+}
+
+void FormProgress::showSummary(const QString &summary)
+{
+    m_lblSummary->setText(summary);
+    m_lblSummary->setVisible(!summary.isEmpty());
+    fitHeight();
+}
+
+QString FormProgress::summaryText() const
+{
+    return m_lblSummary->text();
 }
 
 void FormProgress::refreshJobs()

@@ -45,6 +45,9 @@ public:
     void itemFinished(int no, bool failed, bool aborted);
     // The end of a run: the button reads "Close", the caption its own again.
     void runEnded();
+    // The end of a run of more than one item: what it came to, below the bars.
+    void showSummary(const QString &summary);
+    QString summaryText() const;
 
     // Texts for tests and the screenshot script.
     QString statusText() const;
@@ -93,6 +96,7 @@ private:
     QLabel *m_lblOverall;
     QProgressBar *m_pbOverall;
     QLabel *m_lblJobs;
+    QLabel *m_lblSummary = nullptr;
     QPushButton *m_btnAbort;
     QCheckBox *m_chCloseAfterConversion;
 

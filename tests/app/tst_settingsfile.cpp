@@ -428,7 +428,8 @@ private Q_SLOTS:
                  << QStringLiteral("DragAcceptDirectories") << QStringLiteral("StylesDir")
                  << QStringLiteral("StyleName") << QStringLiteral("cpOutputCollapsed")
                  << QStringLiteral("cpProfileCollapsed") << QStringLiteral("cpAudioCollapsed")
-                 << QStringLiteral("cpAdditionalCollapsed") << QStringLiteral("Jobs");
+                 << QStringLiteral("cpAdditionalCollapsed") << QStringLiteral("Jobs")
+                 << QStringLiteral("KeepFolders") << QStringLiteral("SplitImages");
         if (progress)
             expected << QStringLiteral("[PROGRESS]") << QStringLiteral("CloseAfterConversion")
                      << QStringLiteral("Left") << QStringLiteral("Top") << QStringLiteral("Width")

@@ -513,6 +513,14 @@ private Q_SLOTS:
             const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &error);
             QVERIFY2(error.error == QJsonParseError::NoError && doc.isObject(), qPrintable(line));
             const QJsonObject o = doc.object();
+            // The run's last line sums it up: two converted, one skipped.
+            if (o.value(QStringLiteral("event")).toString() == QLatin1String("summary")) {
+                QCOMPARE(line, lines.last());
+                QCOMPARE(o.value(QStringLiteral("converted")).toInt(), 2);
+                QCOMPARE(o.value(QStringLiteral("skipped")).toInt(), 1);
+                QCOMPARE(o.value(QStringLiteral("failed")).toInt(), 0);
+                continue;
+            }
             const int no = o.value(QStringLiteral("item")).toInt();
             QCOMPARE(o.value(QStringLiteral("items")).toInt(), 3);
             QCOMPARE(o.value(QStringLiteral("input")).toString(), inputs.value(no - 1));

@@ -755,7 +755,7 @@ private:
                        QString::fromStdString(p->mimeType().to8Bit());
             return bytes(p->data()) == m_cover ? QString() : QStringLiteral("other bytes");
         };
-        if (auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(file)) {
+        if (dynamic_cast<TagLib::MPEG::File *>(file)) {
             for (const auto &f : TestSupport::id3v2Frames(TestSupport::readAll(path)))
                 if (f.id == QLatin1String("APIC"))
                     return TestSupport::id3PictureProblem(f, "image/png", m_cover);

@@ -9,6 +9,7 @@
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
+#include "cue/FolderAlbums.h"
 #include "run/BatchDriver.h"
 #include "ui/CollapsiblePanel.h"
 #include "ui/CuePage.h"
@@ -228,6 +229,9 @@ int main(int argc, char *argv[])
     for (const QString &n : names)
         main.files().AddToList(music + QLatin1Char('/') + n);
     main.files().setChecked(3, false);
+    // An album image cut where it lies, one row for its tracks.
+    main.files().addAlbum(sheet, SheetTrackCount(sheet, {}), dir.filePath(QStringLiteral("Music")));
+    main.panel()->setKeepFolders(true);
     main.show();
     main.OpenCue(sheet);
     main.cuePage()->list()->selectRow(1);
@@ -286,6 +290,9 @@ int main(int argc, char *argv[])
     main.action(QStringLiteral("actConvert"))->trigger();
     save(main.errorsWindow(), QStringLiteral("errors"));
     main.errorsWindow()->hide();
+    main.progressWindow()->show();
+    save(main.progressWindow(), QStringLiteral("progress-summary"));
+    main.progressWindow()->hide();
     main.params().ffmpeg = TestSupport::ffmpeg();
 
     // Every style, on the Files page and the CUE page.

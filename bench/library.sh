@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# A whole library: kelvarn-cli converting a generated tree to MP3 with the folder tree kept and
+# the album images cut by their sheets, against GNU parallel running the same per-item ffmpeg
+# commands (those kelvarn-cli -PRINT gives for the run, with the run's jobs side by side). The
+# tree: ALBUMS album folders (Artist N/Album M) of TRACKS short FLAC files of LENGTH seconds,
+# every album with the same track names, plus IMAGES album images of IMAGE_TRACKS tracks of
+# LENGTH seconds, each with its sheet beside it.
+#
+#   bash bench/library.sh [path/to/kelvarn-cli]
+#
+# Without a path a Release build is made in build-release/. Environment: ROUNDS (3),
+# ALBUMS (200), TRACKS (10), IMAGES (10), IMAGE_TRACKS (6), LENGTH (5), JOBS ($(nproc)).
+# kelvarn-cli's time includes its folder search, the reading of the sheets, the tags and the
+# playlists; GNU parallel's only the ffmpeg commands (the folders are made beforehand).
+# Printed: median wall times and their ratio, target <= 1.05. Never part of the test run.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/common.sh"
+cli=$(bench_cli "${1:-}")
+rounds=${ROUNDS:-3}
+albums=${ALBUMS:-200}
+tracks=${TRACKS:-10}
+images=${IMAGES:-10}
+image_tracks=${IMAGE_TRACKS:-6}
+length=${LENGTH:-5}
+jobs=${JOBS:-$(nproc)}
+bench_require ffmpeg parallel
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/lib" "$work/bin"
+# A private copy: no settings file or last-session profile beside it, so the defaults apply.
+cp "$cli" "$work/bin/kelvarn-cli"
+
+echo "Generating $((albums * tracks)) FLAC files of ${length}s in $albums folders and" \
+    "$images images of $image_tracks tracks ..."
+# One FLAC made once, copied under every name (with its own tags): the generation is not what
+# is measured.
+ffmpeg -v error -y -f lavfi -i "anoisesrc=d=$length:c=pink:a=0.15:r=44100" \
+    -af "aformat=sample_fmts=s16:channel_layouts=stereo" -ar 44100 -ac 2 -c:a flac \
+    "$work/one.flac"
+for a in $(seq 1 "$albums"); do
+    dir="$work/lib/Artist $(((a - 1) / 2 + 1))/Album $a"
+    mkdir -p "$dir"
+    for t in $(seq -w 1 "$tracks"); do
+        cp "$work/one.flac" "$dir/$t - Track.flac"
+    done
+done
+image_seconds=$((length * image_tracks))
+ffmpeg -v error -y -f lavfi -i "anoisesrc=d=$image_seconds:c=pink:a=0.15:r=44100" \
+    -af "aformat=sample_fmts=s16:channel_layouts=stereo" -ar 44100 -ac 2 -c:a flac \
+    "$work/image.flac"
+for i in $(seq 1 "$images"); do
+    dir="$work/lib/Images/Image $i"
+    mkdir -p "$dir"
+    cp "$work/image.flac" "$dir/image.flac"
+    {
+        echo 'PERFORMER "Bench"'
+        echo "TITLE \"Image $i\""
+        echo 'FILE "image.flac" WAVE'
+        for t in $(seq 1 "$image_tracks"); do
+            s=$(((t - 1) * length))
+            printf '  TRACK %02d AUDIO\n    TITLE "Part %d"\n    INDEX 01 %02d:%02d:00\n' \
+                "$t" "$t" $((s / 60)) $((s % 60))
+        done
+    } >"$dir/image.cue"
+done
+
+switches=("-JOBS=$jobs" -KEEPFOLDERS=1 -SPLITIMAGES=1 -OVERWRITE=1)
+# The commands of the same run, writing into out_p; their folders made once, untimed.
+"$work/bin/kelvarn-cli" "${switches[@]}" "-OUTDIR=$work/out_p" -PRINT "$work/lib" >"$work/cmds"
+sed -n 's/.* "\(.*\)"$/\1/p' "$work/cmds" | while IFS= read -r out; do dirname "$out"; done |
+    sort -u | while IFS= read -r d; do mkdir -p "$d"; done
+items=$(wc -l <"$work/cmds")
+
+run_kelvarn() {
+    rm -rf "$work/out_k"
+    "$work/bin/kelvarn-cli" "${switches[@]}" "-OUTDIR=$work/out_k" "$work/lib" 2>/dev/null
+}
+run_parallel() {
+    find "$work/out_p" -type f -delete
+    parallel -j"$jobs" <"$work/cmds" 2>/dev/null
+}
+
+bench_rounds "$rounds" "$work/none" kelvarn parallel
+count=$(find "$work/out_k" -name '*.mp3' | wc -l)
+playlists=$(find "$work/out_k" -name '*.m3u' | wc -l)
+echo
+echo "items: $items ($((albums * tracks)) files, $((images * image_tracks)) tracks of" \
+    "$images images), ${length}s each, jobs: $jobs, rounds: $rounds"
+echo "kelvarn outputs: $count MP3, $playlists playlists"
+printf 'median wall time  kelvarn-cli: %8.2f s\n' "$(bench_median "${BENCH_TIMES[kelvarn]}")"
+printf 'median wall time  parallel:    %8.2f s\n' "$(bench_median "${BENCH_TIMES[parallel]}")"
+bench_ratio "kelvarn / parallel" "${BENCH_TIMES[kelvarn]}" "${BENCH_TIMES[parallel]}" 1.05
+printf 'load average at the end: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
