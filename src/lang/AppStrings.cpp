@@ -8,7 +8,7 @@ namespace {
 
 // Every text field is a QString, so the record sizes tell whether a field was added to a
 // record without a row in the table below (UAuto and ExtractAudioStream are the extra two).
-static_assert(sizeof(TMainModuleStrings) == (163 + 2) * sizeof(QString));
+static_assert(sizeof(TMainModuleStrings) == (170 + 2) * sizeof(QString));
 static_assert(sizeof(TErrorsModuleStrings) == 5 * sizeof(QString));
 static_assert(sizeof(TFileInfoModuleStrings) == 36 * sizeof(QString));
 static_assert(sizeof(TOptionsModuleStrings) == 8 * sizeof(QString));
@@ -222,6 +222,15 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
                                    "or the files of one folder that share an album tag"),
         MAIN_(actSaveJobs, "Save job list..."),
         MAIN_(dlgSaveJobs_Filter, "Job lists (*.TXT)"),
+        MAIN_(SourceDamaged, "The source is damaged: %s"),
+        MAIN_(SourceEndsEarly, "The source ends early: %s of %s"),
+        MAIN_(SourceMd5Mismatch,
+              "The source is damaged: its decoded audio does not match its MD5 checksum"),
+        MAIN_(SourceEmpty, "The source file is empty"),
+        MAIN_(OutputNotWritten, "The output could not be written: %s"),
+        MAIN_(chVerifySource, "Verify FLAC checksums"),
+        MAIN_(hintVerifySource, "Compares the decoded audio with the MD5 checksum a FLAC file "
+                                "carries; a file that does not match is not converted"),
         // [Errors]
         ERRORS_(Caption, "Errors"),
         ERRORS_(actClose, "Close"),

@@ -174,7 +174,7 @@ private Q_SLOTS:
     }
 
     // An output that cannot take its tag is an error: exit code 1, the reason on the error
-    // output, and the file kept.
+    // output, and no file under the output's name.
     void tagFailureFailsTheRun()
     {
         KELVARN_REQUIRE_FFMPEG();
@@ -189,8 +189,7 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains(QStringLiteral("The tag could not be written to ") +
                                 path(QStringLiteral("out/a.mp3"))),
                  qPrintable(r.err));
-        QCOMPARE(TestSupport::readAll(path(QStringLiteral("out/a.mp3"))),
-                 QByteArray("no audio here"));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("out/a.mp3"))));
     }
 
     // A run that cannot begin says why and fails.

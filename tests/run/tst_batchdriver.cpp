@@ -287,9 +287,8 @@ private Q_SLOTS:
         QVERIFY2(fx.log.text().contains(QStringLiteral("The tag could not be written to ") + dir +
                                         QStringLiteral("/a.mp3: ")),
                  qPrintable(fx.log.text()));
-        const QByteArray written = TestSupport::readAll(dir + QStringLiteral("/a.mp3"));
-        QCOMPARE(written, needsUnprivileged ? TestSupport::readAll(mp3)
-                                            : QByteArray("plain text, no audio"));
+        // A file without its tag is no success: nothing is left under the output's name.
+        QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/a.mp3")));
         QVERIFY(leftovers(dir).isEmpty());
     }
 
