@@ -112,8 +112,9 @@ QString contextOf(const QString &text)
 
 } // namespace
 
-OutputTrouble JudgeOutput(const QStringList &output)
+OutputTrouble JudgeOutput(const QStringList &output, double untilSeconds, int ptsPerSecond)
 {
+    static const QRegularExpression placed(QStringLiteral(" at PTS (\\d+)"));
     const QStringList streams = InputAudioStreams(output);
     OutputTrouble first;
     for (qsizetype i = 0; i < output.size(); ++i) {
@@ -121,6 +122,10 @@ OutputTrouble JudgeOutput(const QStringList &output)
         if (t.kind == OutputTrouble::WriteFailed)
             return t;
         if (t.kind == OutputTrouble::None || first.kind != OutputTrouble::None)
+            continue;
+        if (const auto m = placed.match(t.line);
+            m.hasMatch() && untilSeconds >= 0 && ptsPerSecond > 0 &&
+            m.captured(1).toDouble() / ptsPerSecond >= untilSeconds)
             continue;
         // A decoder names what it found wrong just before it gives the frame up.
         const QString context = contextOf(t.line);

@@ -29,8 +29,11 @@ OutputTrouble ClassifyOutputLine(const QString &line, const QStringList &audioSt
 // The input's audio streams that a job's output describes ("0:0", ...).
 QStringList InputAudioStreams(const QStringList &output);
 
-// The first trouble of a job's output; a failed write outranks a damaged source.
-OutputTrouble JudgeOutput(const QStringList &output);
+// The first trouble of a job's output; a failed write outranks a damaged source. FFmpeg
+// decodes a little past the end of a cut: a damage it places ("CRC error at PTS n", n in
+// 1/`ptsPerSecond`) at or after `untilSeconds` of the input lies outside the job's audio.
+OutputTrouble JudgeOutput(const QStringList &output, double untilSeconds = -1,
+                          int ptsPerSecond = 0);
 
 // The playing time of the audio a job wrote, from its last progress report; nullopt when
 // it printed none.

@@ -146,6 +146,9 @@ private:
         // decoded audio's own.
         std::optional<double> expectedSeconds;
         QByteArray expectedMd5;
+        // Where the job's audio ends in its source (-1: at its end), and the source's rate.
+        double sourceEndSeconds = -1;
+        int sourceRate = 0;
     };
     // The items of one album for its ReplayGain: a CUE run's tracks, or the files of one
     // folder that share an ALBUM tag. Its loudness comes from a pass of its own over all of

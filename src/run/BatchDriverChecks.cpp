@@ -57,6 +57,15 @@ QStringList BatchDriver::jobArguments(Item &item, const TEncodingParams &runEp)
     const std::optional<FlacStreamInfo> info = ReadFlacStreamInfo(item.input);
     item.expectedSeconds = expectedLength(runEp, m_req.isCue, info);
     item.expectedMd5.clear();
+    item.sourceRate = info ? info->sampleRate : 0;
+    item.sourceEndSeconds = -1;
+    const bool cut = m_req.isCue ? runEp.li && !runEp.li->EndsAtFileEnd : runEp.EndOffsetMs >= 0;
+    if (cut && item.expectedSeconds) {
+        const double start =
+            m_req.isCue ? qMax<qint64>(0, CueTimeMicroseconds(runEp.li->subItem(2))) / 1e6
+                        : qMax(0, runEp.StartOffsetMs) / 1000.0;
+        item.sourceEndSeconds = start + *item.expectedSeconds;
+    }
     // The checksum covers the whole file; a job that decodes a part of it cannot check it.
     const bool wholeFile = !m_req.isCue && runEp.StartOffsetMs <= 0 && runEp.EndOffsetMs < 0;
     if (m_req.settings.VerifySource && wholeFile && info && !info->md5.isEmpty()) {
@@ -78,7 +87,7 @@ QStringList BatchDriver::outputFaults(const Item &item, const QStringList &outpu
     if (FileExists(item.input) && FileSizeOf(item.input, &sizeOk) == 0 && sizeOk)
         faults << m.SourceEmpty;
 
-    const OutputTrouble trouble = JudgeOutput(output);
+    const OutputTrouble trouble = JudgeOutput(output, item.sourceEndSeconds, item.sourceRate);
     if (trouble.kind == OutputTrouble::WriteFailed)
         faults << ExpandMessage(m.OutputNotWritten,
                                 trouble.reason.isEmpty() ? trouble.line : trouble.reason);
