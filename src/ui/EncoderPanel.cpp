@@ -293,6 +293,8 @@ void EncoderPanel::buildAdditional()
     range->addWidget(timeRow(QStringLiteral("End"), m_endFields, m_endLabels));
     body->addWidget(m_gbTimeRange);
     buildReplayGain(body);
+    m_chVerifySource = named(new QCheckBox, "chVerifySource");
+    body->addWidget(m_chVerifySource);
     m_lblAfterConversion = named(new QLabel, "lblAfterConversion");
     m_cbAfterConversion = pickList("cbAfterConversion");
     body->addWidget(m_lblAfterConversion);
@@ -393,6 +395,7 @@ EncoderSettings EncoderPanel::settings() const
     s.AfterConversion = m_cbAfterConversion->currentIndex();
     s.ReplayGain =
         m_chReplayGainTrack->isChecked() ? (m_chReplayGainAlbum->isChecked() ? 2 : 1) : 0;
+    s.VerifySource = m_chVerifySource->isChecked();
     return s;
 }
 
@@ -428,6 +431,7 @@ void EncoderPanel::setSettings(const EncoderSettings &s)
     selectIndex(m_cbAfterConversion, s.AfterConversion);
     m_chReplayGainTrack->setChecked(s.ReplayGain >= 1);
     m_chReplayGainAlbum->setChecked(s.ReplayGain == 2);
+    m_chVerifySource->setChecked(s.VerifySource);
 }
 
 void EncoderPanel::applyRules(bool isCue)
@@ -525,6 +529,8 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
     m_gbReplayGain->setTitle(m.gbReplayGain);
     m_chReplayGainTrack->setText(m.chReplayGainTrack);
     m_chReplayGainTrack->setToolTip(m.hintReplayGainTrack);
+    m_chVerifySource->setText(m.chVerifySource);
+    m_chVerifySource->setToolTip(m.hintVerifySource);
     m_chReplayGainAlbum->setText(m.chReplayGainAlbum);
     m_chReplayGainAlbum->setToolTip(m.hintReplayGainAlbum);
     m_lblAfterConversion->setText(m.lblAfterConversion);

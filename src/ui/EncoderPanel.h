@@ -134,5 +134,6 @@ private:
     QComboBox *m_cbAfterConversion;
     QGroupBox *m_gbReplayGain;
     QCheckBox *m_chReplayGainTrack;
+    QCheckBox *m_chVerifySource;
     QCheckBox *m_chReplayGainAlbum;
 };
