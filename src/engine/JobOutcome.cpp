@@ -2,6 +2,7 @@
 
 #include "engine/OutputInterpreter.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -178,25 +179,15 @@ QStringList ChecksumCheckArguments()
 
 QStringList DecodedMd5Arguments(int bitsPerSample)
 {
-    QString codec;
-    switch (bitsPerSample) {
-    case 8:
-        codec = QStringLiteral("pcm_s8");
-        break;
-    case 16:
-        codec = QStringLiteral("pcm_s16le");
-        break;
-    case 24:
-        codec = QStringLiteral("pcm_s24le");
-        break;
-    case 32:
-        codec = QStringLiteral("pcm_s32le");
-        break;
-    default:
-        // The decoder widens other depths (12, 20 bits) by shifting; their samples would not
-        // be the ones the checksum was taken of.
+    // The decoder widens other depths (12, 20 bits) by shifting; their samples would not be
+    // the ones the checksum was taken of.
+    static const QHash<int, QString> codecs{{8, QStringLiteral("pcm_s8")},
+                                            {16, QStringLiteral("pcm_s16le")},
+                                            {24, QStringLiteral("pcm_s24le")},
+                                            {32, QStringLiteral("pcm_s32le")}};
+    const QString codec = codecs.value(bitsPerSample);
+    if (codec.isEmpty())
         return {};
-    }
     return {QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-c:a"), codec,
             QStringLiteral("-f"),   QStringLiteral("md5"),   QStringLiteral("-")};
 }
