@@ -90,8 +90,7 @@ OutputTrouble ClassifyOutputLine(const QString &line, const QStringList &audioSt
 QStringList InputAudioStreams(const QStringList &output)
 {
     // "  Stream #0:0: Audio: flac, 44100 Hz" or "  Stream #0:1(eng): Audio: ..."
-    static const QRegularExpression audio(
-        QStringLiteral("^\\s*Stream #(\\d+:\\d+)[^:]*: Audio:"));
+    static const QRegularExpression audio(QStringLiteral("^\\s*Stream #(\\d+:\\d+)[^:]*: Audio:"));
     QStringList streams;
     for (const QString &line : output) {
         if (line.startsWith(QLatin1String("Output #")))
@@ -165,7 +164,8 @@ QString LengthText(double seconds)
 {
     const qint64 tenths = std::llround(std::max(0.0, seconds) * 10.0);
     const qint64 s = tenths / 10;
-    const QString rest = QStringLiteral("%1.%2").arg(s % 60, 2, 10, QLatin1Char('0')).arg(tenths % 10);
+    const QString rest =
+        QStringLiteral("%1.%2").arg(s % 60, 2, 10, QLatin1Char('0')).arg(tenths % 10);
     if (s >= 3600)
         return QStringLiteral("%1:%2:").arg(s / 3600).arg(s / 60 % 60, 2, 10, QLatin1Char('0')) +
                rest;

@@ -231,7 +231,8 @@ private:
     // job's output will be judged against (BatchDriverChecks.cpp).
     QStringList jobArguments(Item &item, const TEncodingParams &runEp);
     // Why an ended job's output is no good, in the user's words; empty when it is good.
-    QStringList outputFaults(const Item &item, const QStringList &output, bool exitedWithZero) const;
+    QStringList outputFaults(const Item &item, const QStringList &output,
+                             bool exitedWithZero) const;
     // The tag of a finished job in its format's form, written into its temporary file; false,
     // with the reason in `error`, when it could not be written.
     bool tagOutput(const Item &item, const QString &tempFile, QString *error);

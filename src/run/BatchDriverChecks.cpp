@@ -61,9 +61,9 @@ QStringList BatchDriver::jobArguments(Item &item, const TEncodingParams &runEp)
     item.sourceEndSeconds = -1;
     const bool cut = m_req.isCue ? runEp.li && !runEp.li->EndsAtFileEnd : runEp.EndOffsetMs >= 0;
     if (cut && item.expectedSeconds) {
-        const double start =
-            m_req.isCue ? qMax<qint64>(0, CueTimeMicroseconds(runEp.li->subItem(2))) / 1e6
-                        : qMax(0, runEp.StartOffsetMs) / 1000.0;
+        const double start = m_req.isCue
+                                 ? qMax<qint64>(0, CueTimeMicroseconds(runEp.li->subItem(2))) / 1e6
+                                 : qMax(0, runEp.StartOffsetMs) / 1000.0;
         item.sourceEndSeconds = start + *item.expectedSeconds;
     }
     // The checksum covers the whole file; a job that decodes a part of it cannot check it.

@@ -28,8 +28,8 @@ private Q_SLOTS:
         QTest::newRow("decode error of the cover picture")
             << "Error while decoding stream #0:1: Invalid data found when processing input"
             << audio0 << none << "";
-        QTest::newRow("frame checksum") << "[flac @ 0x55748ccaa900] CRC error at PTS 419328"
-                                        << audio0 << damaged << "";
+        QTest::newRow("frame checksum")
+            << "[flac @ 0x55748ccaa900] CRC error at PTS 419328" << audio0 << damaged << "";
         QTest::newRow("header checksum")
             << "[flac @ 0x55748ccaa900] header crc mismatch" << audio0 << damaged << "";
         QTest::newRow("frame given up")
@@ -38,24 +38,24 @@ private Q_SLOTS:
             << "size=       2kB time=00:00:00.02 bitrate= 566.1kbits/s speed=  31x    "
                "[flac @ 0x55fcef427a40] decode_frame() failed"
             << audio0 << damaged << "";
-        QTest::newRow("picture decoder") << "[mjpeg @ 0x5555] CRC error in the picture"
-                                         << audio0 << none << "";
+        QTest::newRow("picture decoder")
+            << "[mjpeg @ 0x5555] CRC error in the picture" << audio0 << none << "";
         QTest::newRow("a tag that reads like damage")
             << "    title           : CRC error at PTS 1" << audio0 << none << "";
         QTest::newRow("a file named like a full disk")
             << "Input #0, flac, from '/music/No space left on device.flac':" << audio0 << none
             << "";
         QTest::newRow("unknown tag, skipped picture")
-            << "[flac @ 0x5555] Unknown attached picture mimetype: image/x-foo, skipping."
-            << audio0 << none << "";
+            << "[flac @ 0x5555] Unknown attached picture mimetype: image/x-foo, skipping." << audio0
+            << none << "";
         QTest::newRow("noise") << "Press [q] to stop, [?] for help" << audio0 << none << "";
         QTest::newRow("trailer") << "Error writing trailer of /out/.~a.mp3.1.part.mp3: No space "
                                     "left on device"
                                  << audio0 << write << "No space left on device";
-        QTest::newRow("closing") << "Error closing file /out/a.wav: Input/output error"
-                                 << audio0 << write << "Input/output error";
-        QTest::newRow("packet") << "av_interleaved_write_frame(): No space left on device"
-                                << audio0 << write << "No space left on device";
+        QTest::newRow("closing") << "Error closing file /out/a.wav: Input/output error" << audio0
+                                 << write << "Input/output error";
+        QTest::newRow("packet") << "av_interleaved_write_frame(): No space left on device" << audio0
+                                << write << "No space left on device";
         QTest::newRow("full disk, other wording")
             << "[mp3 @ 0x5555] failed to write: No space left on device (28)" << audio0 << write
             << "No space left on device";

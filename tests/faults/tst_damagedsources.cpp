@@ -85,8 +85,8 @@ public:
     Tmpfs(const QString &dir, int kbytes) : m_dir(dir)
     {
         QDir().mkpath(dir);
-        m_mounted = mountTool({"-t", "tmpfs", "-o", QStringLiteral("size=%1k").arg(kbytes),
-                               "tmpfs", dir}) == 0;
+        m_mounted = mountTool({"-t", "tmpfs", "-o", QStringLiteral("size=%1k").arg(kbytes), "tmpfs",
+                               dir}) == 0;
     }
     ~Tmpfs()
     {
@@ -202,6 +202,8 @@ private Q_SLOTS:
         DriverFixture fx;
         filesRun(fx, dir, damage(kind, m_whole, m_half), OutputFormatIndex(format));
         fx.request.settings.VerifySource = verify;
+        // Jobs side by side judge their outputs the same way.
+        fx.request.jobLimit = format == QLatin1String("FLAC") ? 2 : 1;
         const QString ext = QLatin1Char('.') + OutputFormatAt(OutputFormatIndex(format)).ext;
         const QString outDir = dir + QStringLiteral("/out");
         QDir().mkpath(outDir);
@@ -224,10 +226,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QList<int>>("failed"); // the tracks that must fail (1-based)
         for (const char *format : {"MP3", "WAV", "FLAC"}) {
-            QTest::addRow("one flipped bit, %s", format) << "one flipped bit" << format
-                                                         << QList<int>{2};
-            QTest::addRow("cut at a frame, %s", format) << "cut at a frame" << format
-                                                        << QList<int>{2, 3};
+            QTest::addRow("one flipped bit, %s", format)
+                << "one flipped bit" << format << QList<int>{2};
+            QTest::addRow("cut at a frame, %s", format)
+                << "cut at a frame" << format << QList<int>{2, 3};
         }
     }
     void damagedImage()
