@@ -112,9 +112,17 @@ QString contextOf(const QString &text)
 
 } // namespace
 
+std::optional<double> PlacedSeconds(const QString &line, int ptsPerSecond)
+{
+    static const QRegularExpression placed(QStringLiteral(" at PTS (\\d{1,15})\\b"));
+    const auto m = placed.match(line);
+    if (!m.hasMatch() || ptsPerSecond <= 0)
+        return std::nullopt;
+    return m.captured(1).toDouble() / ptsPerSecond;
+}
+
 OutputTrouble JudgeOutput(const QStringList &output, double untilSeconds, int ptsPerSecond)
 {
-    static const QRegularExpression placed(QStringLiteral(" at PTS (\\d+)"));
     const QStringList streams = InputAudioStreams(output);
     OutputTrouble first;
     for (qsizetype i = 0; i < output.size(); ++i) {
@@ -123,9 +131,8 @@ OutputTrouble JudgeOutput(const QStringList &output, double untilSeconds, int pt
             return t;
         if (t.kind == OutputTrouble::None || first.kind != OutputTrouble::None)
             continue;
-        if (const auto m = placed.match(t.line);
-            m.hasMatch() && untilSeconds >= 0 && ptsPerSecond > 0 &&
-            m.captured(1).toDouble() / ptsPerSecond >= untilSeconds)
+        if (const auto at = PlacedSeconds(t.line, ptsPerSecond);
+            at && untilSeconds >= 0 && *at >= untilSeconds)
             continue;
         // A decoder names what it found wrong just before it gives the frame up.
         const QString context = contextOf(t.line);

@@ -26,6 +26,10 @@ struct OutputTrouble
 // touch the audio. Empty: every stream counts.
 OutputTrouble ClassifyOutputLine(const QString &line, const QStringList &audioStreams = {});
 
+// Where in the input a decoder's line places what it found ("CRC error at PTS n", n in
+// 1/`ptsPerSecond`), in seconds; nullopt when it does not say or the rate is unknown.
+std::optional<double> PlacedSeconds(const QString &line, int ptsPerSecond);
+
 // The input's audio streams that a job's output describes ("0:0", ...).
 QStringList InputAudioStreams(const QStringList &output);
 

@@ -91,10 +91,17 @@ QStringList BatchDriver::outputFaults(const Item &item, const QStringList &outpu
     if (trouble.kind == OutputTrouble::WriteFailed)
         faults << ExpandMessage(m.OutputNotWritten,
                                 trouble.reason.isEmpty() ? trouble.line : trouble.reason);
-    else if (trouble.kind == OutputTrouble::SourceDamaged)
-        faults << ExpandMessage(m.SourceDamaged, trouble.line);
-    if (!exitedWithZero || !faults.isEmpty())
-        return faults; // the length and checksum of a failed job say nothing more
+    else if (trouble.kind == OutputTrouble::SourceDamaged) {
+        QString where = trouble.line;
+        if (const auto at = PlacedSeconds(trouble.line, item.sourceRate))
+            where += QStringLiteral(" (") + LengthText(*at) + QLatin1Char(')');
+        faults << ExpandMessage(m.SourceDamaged, where);
+    }
+    // A job that failed otherwise says nothing more by its length or checksum; a damaged
+    // source's shortfall tells how much of it is missing.
+    if (!exitedWithZero || trouble.kind == OutputTrouble::WriteFailed ||
+        faults.contains(m.SourceEmpty))
+        return faults;
 
     if (item.expectedSeconds) {
         const std::optional<double> decoded = ReportedSeconds(output);
@@ -102,7 +109,8 @@ QStringList BatchDriver::outputFaults(const Item &item, const QStringList &outpu
             faults << ExpandMessage(m.SourceEndsEarly, LengthText(*decoded),
                                     LengthText(*item.expectedSeconds));
     }
-    if (!item.expectedMd5.isEmpty() && DecodedMd5(output) != item.expectedMd5)
+    if (trouble.kind == OutputTrouble::None && !item.expectedMd5.isEmpty() &&
+        DecodedMd5(output) != item.expectedMd5)
         faults << m.SourceMd5Mismatch;
     return faults;
 }

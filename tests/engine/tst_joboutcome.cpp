@@ -108,6 +108,9 @@ private Q_SLOTS:
         QCOMPARE(int(JudgeOutput(ahead, 1.0, 44100).kind), int(OutputTrouble::None));
         QCOMPARE(int(JudgeOutput(ahead, 2.0, 44100).kind), int(OutputTrouble::SourceDamaged));
         QCOMPARE(int(JudgeOutput(ahead).kind), int(OutputTrouble::SourceDamaged));
+        QCOMPARE(PlacedSeconds(ahead.first(), 44100).value_or(-1), 64512.0 / 44100);
+        QVERIFY(!PlacedSeconds(ahead.first(), 0));
+        QVERIFY(!PlacedSeconds(QStringLiteral("[flac @ 0x1] invalid residual"), 44100));
     }
 
     void reportedSeconds_data()
