@@ -121,8 +121,10 @@ std::optional<double> PlacedSeconds(const QString &line, int ptsPerSecond)
     return m.captured(1).toDouble() / ptsPerSecond;
 }
 
-OutputTrouble JudgeOutput(const QStringList &output, double untilSeconds, int ptsPerSecond)
+OutputTrouble JudgeOutput(const QStringList &output, const InputSpan &span)
 {
+    // A frame of FLAC holds at most 65 535 samples: over a second only at low rates.
+    constexpr double LongestFrame = 1.5;
     const QStringList streams = InputAudioStreams(output);
     OutputTrouble first;
     for (qsizetype i = 0; i < output.size(); ++i) {
@@ -131,8 +133,9 @@ OutputTrouble JudgeOutput(const QStringList &output, double untilSeconds, int pt
             return t;
         if (t.kind == OutputTrouble::None || first.kind != OutputTrouble::None)
             continue;
-        if (const auto at = PlacedSeconds(t.line, ptsPerSecond);
-            at && untilSeconds >= 0 && *at >= untilSeconds)
+        if (const auto at = PlacedSeconds(t.line, span.ptsPerSecond);
+            at && ((span.until >= 0 && *at >= span.until) ||
+                   (span.from > 0 && *at < span.from - LongestFrame)))
             continue;
         // A decoder names what it found wrong just before it gives the frame up.
         const QString context = contextOf(t.line);

@@ -33,11 +33,19 @@ std::optional<double> PlacedSeconds(const QString &line, int ptsPerSecond);
 // The input's audio streams that a job's output describes ("0:0", ...).
 QStringList InputAudioStreams(const QStringList &output);
 
+// The part of its input a job's audio comes from, in seconds (-1: open), and the units of the
+// input's timestamps per second (0: unknown).
+struct InputSpan
+{
+    double from = -1;
+    double until = -1;
+    int ptsPerSecond = 0;
+};
+
 // The first trouble of a job's output; a failed write outranks a damaged source. FFmpeg
-// decodes a little past the end of a cut: a damage it places ("CRC error at PTS n", n in
-// 1/`ptsPerSecond`) at or after `untilSeconds` of the input lies outside the job's audio.
-OutputTrouble JudgeOutput(const QStringList &output, double untilSeconds = -1,
-                          int ptsPerSecond = 0);
+// decodes past the end of a cut, and from the seek point before its start: a damage it places
+// ("CRC error at PTS n") after the span, or a frame's length before it, is not the job's.
+OutputTrouble JudgeOutput(const QStringList &output, const InputSpan &span = {});
 
 // The playing time of the audio a job wrote, from its last progress report; nullopt when
 // it printed none.

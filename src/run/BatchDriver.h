@@ -3,6 +3,7 @@
 #include "engine/AbortControl.h"
 #include "engine/EncoderSettings.h"
 #include "engine/EncodingParams.h"
+#include "engine/JobOutcome.h"
 #include "engine/Loudness.h"
 #include "engine/OutputInterpreter.h"
 #include "run/BatchScript.h"
@@ -146,9 +147,8 @@ private:
         // decoded audio's own.
         std::optional<double> expectedSeconds;
         QByteArray expectedMd5;
-        // Where the job's audio ends in its source (-1: at its end), and the source's rate.
-        double sourceEndSeconds = -1;
-        int sourceRate = 0;
+        // The part of the source the job's audio comes from.
+        InputSpan span;
     };
     // The items of one album for its ReplayGain: a CUE run's tracks, or the files of one
     // folder that share an ALBUM tag. Its loudness comes from a pass of its own over all of

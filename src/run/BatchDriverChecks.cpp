@@ -57,15 +57,13 @@ QStringList BatchDriver::jobArguments(Item &item, const TEncodingParams &runEp)
     const std::optional<FlacStreamInfo> info = ReadFlacStreamInfo(item.input);
     item.expectedSeconds = expectedLength(runEp, m_req.isCue, info);
     item.expectedMd5.clear();
-    item.sourceRate = info ? info->sampleRate : 0;
-    item.sourceEndSeconds = -1;
-    const bool cut = m_req.isCue ? runEp.li && !runEp.li->EndsAtFileEnd : runEp.EndOffsetMs >= 0;
-    if (cut && item.expectedSeconds) {
-        const double start = m_req.isCue
-                                 ? qMax<qint64>(0, CueTimeMicroseconds(runEp.li->subItem(2))) / 1e6
+    item.span = InputSpan();
+    item.span.ptsPerSecond = info ? info->sampleRate : 0;
+    item.span.from = m_req.isCue ? (runEp.li ? CueTimeMicroseconds(runEp.li->subItem(2)) / 1e6 : -1)
                                  : qMax(0, runEp.StartOffsetMs) / 1000.0;
-        item.sourceEndSeconds = start + *item.expectedSeconds;
-    }
+    const bool cut = m_req.isCue ? runEp.li && !runEp.li->EndsAtFileEnd : runEp.EndOffsetMs >= 0;
+    if (cut && item.expectedSeconds && item.span.from >= 0)
+        item.span.until = item.span.from + *item.expectedSeconds;
     // The checksum covers the whole file; a job that decodes a part of it cannot check it.
     const bool wholeFile = !m_req.isCue && runEp.StartOffsetMs <= 0 && runEp.EndOffsetMs < 0;
     if (m_req.settings.VerifySource && wholeFile && info && !info->md5.isEmpty()) {
@@ -87,13 +85,13 @@ QStringList BatchDriver::outputFaults(const Item &item, const QStringList &outpu
     if (FileExists(item.input) && FileSizeOf(item.input, &sizeOk) == 0 && sizeOk)
         faults << m.SourceEmpty;
 
-    const OutputTrouble trouble = JudgeOutput(output, item.sourceEndSeconds, item.sourceRate);
-    if (trouble.kind == OutputTrouble::WriteFailed)
+    const OutputTrouble trouble = JudgeOutput(output, item.span);
+    if (trouble.kind == OutputTrouble::WriteFailed) {
         faults << ExpandMessage(m.OutputNotWritten,
                                 trouble.reason.isEmpty() ? trouble.line : trouble.reason);
-    else if (trouble.kind == OutputTrouble::SourceDamaged) {
+    } else if (trouble.kind == OutputTrouble::SourceDamaged) {
         QString where = trouble.line;
-        if (const auto at = PlacedSeconds(trouble.line, item.sourceRate))
+        if (const auto at = PlacedSeconds(trouble.line, item.span.ptsPerSecond))
             where += QStringLiteral(" (") + LengthText(*at) + QLatin1Char(')');
         faults << ExpandMessage(m.SourceDamaged, where);
     }

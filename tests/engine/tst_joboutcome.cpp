@@ -105,8 +105,14 @@ private Q_SLOTS:
 
         // A track's job decodes a little past its end: damage placed there is not its own.
         const QStringList ahead{"[flac @ 0x563c4e57c5c0] CRC error at PTS 64512"}; // 1.46 s
-        QCOMPARE(int(JudgeOutput(ahead, 1.0, 44100).kind), int(OutputTrouble::None));
-        QCOMPARE(int(JudgeOutput(ahead, 2.0, 44100).kind), int(OutputTrouble::SourceDamaged));
+        QCOMPARE(int(JudgeOutput(ahead, {0, 1.0, 44100}).kind), int(OutputTrouble::None));
+        QCOMPARE(int(JudgeOutput(ahead, {1.0, 2.0, 44100}).kind),
+                 int(OutputTrouble::SourceDamaged));
+        // ... and from the seek point before its start: the frame holding the start counts.
+        QCOMPARE(int(JudgeOutput(ahead, {10.0, 12.0, 44100}).kind), int(OutputTrouble::None));
+        QCOMPARE(int(JudgeOutput(ahead, {1.5, 2.0, 44100}).kind),
+                 int(OutputTrouble::SourceDamaged));
+        QCOMPARE(int(JudgeOutput(ahead, {10.0, 12.0, 0}).kind), int(OutputTrouble::SourceDamaged));
         QCOMPARE(int(JudgeOutput(ahead).kind), int(OutputTrouble::SourceDamaged));
         QCOMPARE(PlacedSeconds(ahead.first(), 44100).value_or(-1), 64512.0 / 44100);
         QVERIFY(!PlacedSeconds(ahead.first(), 0));
