@@ -295,17 +295,21 @@ private Q_SLOTS:
     void diskFills_data()
     {
         QTest::addColumn<QString>("format");
-        for (const char *format : {"MP3", "WAV", "FLAC"})
-            QTest::addRow("%s", format) << format;
+        QTest::addColumn<bool>("standIn"); // the stand-in even where a file system can be mounted
+        for (const char *format : {"MP3", "WAV", "FLAC"}) {
+            QTest::addRow("%s", format) << format << false;
+            QTest::addRow("%s, trailer error with exit code 0", format) << format << true;
+        }
     }
     void diskFills()
     {
         QFETCH(QString, format);
+        QFETCH(bool, standIn);
         const QString dir = newDir();
         const QString outDir = dir + QStringLiteral("/out");
         DriverFixture fx;
         std::unique_ptr<Tmpfs> fs;
-        if (canMount())
+        if (canMount() && !standIn)
             fs = std::make_unique<Tmpfs>(outDir, 1024);
         QDir().mkpath(outDir);
         const bool real = fs && fs->mounted();
