@@ -185,6 +185,8 @@ private Q_SLOTS:
             {"zero length", "The source file is empty"},
             {"altered MD5, verified", "The source is damaged: its decoded audio does not match"},
             {"altered MD5, not verified", ""},
+            // What FFmpeg only warns about leaves the audio as it is.
+            {"odd picture and tags, verified", ""},
         };
         for (const char *format : {"MP3", "WAV", "FLAC"})
             for (const auto &[kind, reason] : kinds)
@@ -201,6 +203,10 @@ private Q_SLOTS:
         const QString dir = newDir();
         DriverFixture fx;
         filesRun(fx, dir, damage(kind, m_whole, m_half), OutputFormatIndex(format));
+        if (kind.startsWith(QLatin1String("odd picture")))
+            QVERIFY(TestSupport::setRawFlacMetadata(dir + QStringLiteral("/b.flac"),
+                                                    {"TITLE=b", "X-UNKNOWN-FIELD=1", "=no name"},
+                                                    "this is no picture", "image/png"));
         fx.request.settings.VerifySource = verify;
         // Jobs side by side judge their outputs the same way.
         fx.request.jobLimit = format == QLatin1String("FLAC") ? 2 : 1;
