@@ -49,12 +49,16 @@ std::optional<double> expectedLength(const TEncodingParams &ep, bool isCue,
 QStringList BatchDriver::jobArguments(Item &item, const TEncodingParams &runEp)
 {
     QStringList args = FFmpegArguments(runEp);
-    // Input options: anywhere before "-i"; "-y" stays first.
-    const QStringList check = ChecksumCheckArguments();
-    for (qsizetype i = 0; i < check.size(); ++i)
-        args.insert(1 + i, check.at(i));
-
     const std::optional<FlacStreamInfo> info = ReadFlacStreamInfo(item.input);
+    if (info) {
+        // Every FLAC frame carries a checksum. (Other formats' are left alone: an MP3
+        // encoder that wrote wrong ones made files that every player plays.) Input options go
+        // anywhere before "-i"; "-y" stays first.
+        const QStringList check = ChecksumCheckArguments();
+        for (qsizetype i = 0; i < check.size(); ++i)
+            args.insert(1 + i, check.at(i));
+    }
+
     item.expectedSeconds = expectedLength(runEp, m_req.isCue, info);
     item.expectedMd5.clear();
     item.span = InputSpan();
