@@ -8,8 +8,10 @@
 #
 # Without a path a Release build is made in build-release/. Environment: ROUNDS (5),
 # FILES (16), LENGTH (seconds per file, 60), JOBS ($(nproc)), FORMAT (MP3). Printed: the
-# median wall times and the medians of the round-by-round ratios. Never part of the test run;
-# the machine should be otherwise idle for stable figures.
+# median wall times, the medians of the round-by-round ratios, and the CPU time (user and
+# system, ffmpeg's included) of all kelvarn-cli runs with and without -VERIFY=1, which a busy
+# machine disturbs less. Never part of the test run; the machine should be otherwise idle for
+# stable figures.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,7 +22,7 @@ files=${FILES:-16}
 length=${LENGTH:-60}
 jobs=${JOBS:-$(nproc)}
 format=${FORMAT:-MP3}
-bench_require ffmpeg
+bench_require ffmpeg /usr/bin/time
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,9 +39,11 @@ for i in $(seq -w 1 "$files"); do
         -ar 44100 -ac 2 -c:a flac "$work/in/track$i.flac"
 done
 
+# The run's CPU time (its children's included) is added to cpu_0 or cpu_1.
 run_kelvarn() {
     rm -rf "$work/out_$1"
-    "$work/bin/kelvarn-cli" "-VERIFY=$1" "-FORMAT=$format" "-JOBS=$jobs" "-OUTDIR=$work/out_$1" \
+    /usr/bin/time -a -o "$work/cpu_$1" -f "%U %S" \
+        "$work/bin/kelvarn-cli" "-VERIFY=$1" "-FORMAT=$format" "-JOBS=$jobs" "-OUTDIR=$work/out_$1" \
         -OVERWRITE=1 "$work"/in/*.flac
 }
 run_plain() { run_kelvarn 0; }
@@ -76,5 +80,9 @@ for who in "${contestants[@]}"; do
 done
 printf 'verified / plain          median ratio %.4f\n' \
     "$(bench_median "$(bench_ratios "${times[verified]}" "${times[plain]}")")"
+sum() { awk '{ s += $1 + $2 } END { printf "%.3f", s }' "$1"; }
+printf 'kelvarn CPU time: plain %s s, verified %s s, ratio %.4f\n' "$(sum "$work/cpu_0")" \
+    "$(sum "$work/cpu_1")" "$(awk -v a="$(sum "$work/cpu_1")" -v b="$(sum "$work/cpu_0")" \
+    'BEGIN { print a / b }')"
 printf 'crccheck / unchecked      median ratio %.4f\n' \
     "$(bench_median "$(bench_ratios "${times[ffmpeg_crccheck]}" "${times[ffmpeg_unchecked]}")")"
