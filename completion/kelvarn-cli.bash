@@ -9,6 +9,7 @@ _kelvarn_cli_values() {
     -LEVEL=) echo 0 1 2 3 4 5 6 7 8 ;;
     -QUALITY=) echo -1 0 1 2 3 4 5 6 7 8 9 10 ;;
     -REPLAYGAIN=) echo OFF TRACK ALBUM ;;
+    -VERIFY=) echo 0 1 ;;
     -MODE=) echo CBR ABR VBR ;;
     -PRESET=) echo 0 1 2 3 4 5 6 7 8 9 10 V0 V1 V2 V3 V4 V5 V6 V7 V8 V9 ;;
     -PROGRESS=) echo JSON TEXT ;;
@@ -34,7 +35,7 @@ _kelvarn_cli() {
         -HIDDENTRACK= -TAGALBUMARTIST= -TAGDISCNUMBER= -TAGCOMPOSER= -TAGISRC= -TAGCOVER=
         -KEEPFOLDERS= -SPLITIMAGES=
         -PROGRESS= -FORMAT= -MODE= -BITRATE= -LEVEL= -QUALITY= -REPLAYGAIN= -PRESET= -SAMPLING=
-        -CHANNELS= -VOLUME= -START= -END= -TAGALL= -COVERSIZE=
+        -CHANNELS= -VOLUME= -START= -END= -TAGALL= -COVERSIZE= -VERIFY=
         -h --help --version"
     # The word up to the cursor, "=" included: bash splits words at "=" for its own purposes.
     local line=${COMP_LINE:0:COMP_POINT}

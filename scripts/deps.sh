@@ -29,8 +29,8 @@ sets[test]="flac fonts-noto-cjk desktop-file-utils appstream python3-mutagen"
 # The package stage: dpkg-shlibdeps and file for CPack, lintian, and an X server on which the
 # desktop program is closed as a user closes it (a client message sent with python3-xlib).
 sets[package]="dpkg-dev file lintian appstream desktop-file-utils xvfb python3-xlib"
-# The benchmarks measure kelvarn-cli against GNU parallel.
-sets[bench]="parallel"
+# The benchmarks measure kelvarn-cli against GNU parallel, and CPU times with GNU time.
+sets[bench]="parallel time"
 sets[loopback]="openssh-server openssh-client parallel ffmpeg"
 
 pkgs=()

@@ -93,6 +93,7 @@ const std::vector<Key> &keys()
          [](int v, int current, const QSize &, size_t) { return v >= 0 ? v : current; }},
         {"ReplayGain", &S::ReplayGain, Save::Always,
          [](int v, int current, const QSize &, size_t) { return v >= 0 && v <= 2 ? v : current; }},
+        {"VerifySource", &S::VerifySource},
         {"lvColumn", &S::lvColumn, Save::Always,
          [](int v, int, const QSize &, size_t column) {
              return v >= 1 && v <= ColumnMax ? v : ColumnFallback[column];

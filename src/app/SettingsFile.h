@@ -54,6 +54,8 @@ struct MainSettings
     int CoverMaxSize = 0;
     // ReplayGain tags: 0 none, 1 track gain, 2 track and album gain.
     int ReplayGain = 0;
+    // The decoded audio is checked against a FLAC source's MD5 checksum.
+    bool VerifySource = false;
     bool cpOutputCollapsed = false;
     bool cpProfileCollapsed = false;
     bool cpAudioCollapsed = false;

@@ -168,6 +168,7 @@ void CliApp::startUp()
     m_main.cbOutputExists = m_settings.OutputExists;
     m_main.cbAfterConversion = m_settings.AfterConversion;
     m_main.ReplayGain = m_settings.ReplayGain;
+    m_main.VerifySource = m_settings.VerifySource;
     m_main.LastDir = m_appDir;
     LoadSettingsFromIni(m_params, QSize(1920, 1080), m_strings, m_main);
     m_main.applyTo(m_params);
@@ -177,6 +178,7 @@ void CliApp::startUp()
     m_settings.OutputExists = m_main.cbOutputExists;
     m_settings.AfterConversion = m_main.cbAfterConversion;
     m_settings.ReplayGain = m_main.ReplayGain;
+    m_settings.VerifySource = m_main.VerifySource;
     applySheetSettings();
 
     m_files.setStrings(&m_strings);

@@ -206,6 +206,13 @@ bool EncoderSwitches::takeFormatSwitch(const QString &arg, QString *error)
                                                  "album gain)"));
         else
             m_replayGain = i;
+    } else if (const auto v = valueOf(arg, L("-VERIFY="))) {
+        const int i = indexOf(*v, {QStringLiteral("0"), QStringLiteral("1")});
+        if (i < 0)
+            *error = refused(arg, QStringLiteral("0 (off), 1 (compare the decoded audio with "
+                                                 "a FLAC file's MD5 checksum)"));
+        else
+            m_verify = i == 1;
     } else {
         return false;
     }
@@ -279,6 +286,8 @@ bool EncoderSwitches::applyTo(EncoderSettings &settings, const QString &autoText
         s.Preset = *m_preset;
     if (m_replayGain)
         s.ReplayGain = *m_replayGain;
+    if (m_verify)
+        s.VerifySource = *m_verify;
     if (m_sampling)
         s.AudioSampling = m_sampling->isEmpty() ? autoText : *m_sampling;
     if (m_channels) {
@@ -339,6 +348,8 @@ QString EncoderSwitches::helpText()
         "  -REPLAYGAIN=OFF|TRACK|ALBUM   ReplayGain tags: none, track gain, or track and album\n"
         "                          gain (an album: a CUE sheet's tracks, or the files of one\n"
         "                          folder that share an ALBUM tag)\n"
+        "  -VERIFY=0|1             1: the decoded audio of a FLAC file must match the MD5\n"
+        "                          checksum it carries, or the file is not converted\n"
         "  -PRESET=N|VN            LAME preset for VBR: 0 \"320 kbit/s CBR - Insane\",\n"
         "                          1 to 10 the qualities -V 0 to -V 9, also written V0 to V9\n"
         "  -SAMPLING=N|AUTO        Hz: 8000 11025 12000 16000 22050 24000 32000 44100 48000\n"

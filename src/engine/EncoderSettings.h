@@ -37,6 +37,9 @@ struct EncoderSettings
     // ReplayGain tags: 0 none, 1 track gain, 2 track and album gain (a key of the settings
     // file, like AfterConversion, not of profiles).
     int ReplayGain = 0;
+    // The decoded audio is checked against a FLAC source's MD5 checksum (a key of the
+    // settings file too).
+    bool VerifySource = false;
 
     bool operator==(const EncoderSettings &) const = default;
 };

@@ -50,13 +50,16 @@ void ErrorLog::AddErrorRecord(const QString &text, int number)
     Q_EMIT appended(record);
 }
 
-void ErrorLog::addFailedJob(uint32_t exitCode, const QStringList &outputLines)
+void ErrorLog::addFailedJob(uint32_t exitCode, const QStringList &outputLines,
+                            const QStringList &reasons)
 {
     ++m_errorCount;
     QStringList output = outputLines;
     RemoveIgnoredLines(output);
     QString text = QStringLiteral("ExitCode: ") + QString::number(exitCode) + LineBreak;
     for (const QString &line : output)
+        text += line + LineBreak;
+    for (const QString &line : reasons)
         text += line + LineBreak;
     AddErrorRecord(text, m_errorCount);
 }

@@ -21,12 +21,13 @@ public:
     void clearText();
     // Appends one record; Number > 0 gives it an "Error # Number" heading.
     void AddErrorRecord(const QString &text, int number);
-    // A failed job: the count grows, then a record of the exit code and the job's output
-    // without FFmpeg's noise lines.
-    void addFailedJob(uint32_t exitCode, const QStringList &outputLines);
     // A failure that ran no job (a sheet that does not read, a name refused): counted, and
     // recorded with its text.
     void addFailure(const QString &text);
+    // A failed job: the count grows, then a record of the exit code and the job's output
+    // without FFmpeg's noise lines, then the reasons the job is no success (kept whole).
+    void addFailedJob(uint32_t exitCode, const QStringList &outputLines,
+                      const QStringList &reasons = {});
 
     QStringList lines() const { return m_lines; }
     QString text() const;

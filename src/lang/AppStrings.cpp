@@ -8,7 +8,7 @@ namespace {
 
 // Every text field is a QString, so the record sizes tell whether a field was added to a
 // record without a row in the table below (UAuto and ExtractAudioStream are the extra two).
-static_assert(sizeof(TMainModuleStrings) == (175 + 2) * sizeof(QString));
+static_assert(sizeof(TMainModuleStrings) == (182 + 2) * sizeof(QString));
 static_assert(sizeof(TErrorsModuleStrings) == 5 * sizeof(QString));
 static_assert(sizeof(TFileInfoModuleStrings) == 36 * sizeof(QString));
 static_assert(sizeof(TOptionsModuleStrings) == 8 * sizeof(QString));
@@ -240,6 +240,15 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
         MAIN_(OutsideOutputDir, "The output would lie outside the output directory: \"%s\""),
         MAIN_(CueSheetUnreadable, "The CUE sheet could not be read or holds no tracks: \"%s\""),
         MAIN_(RunSummary, "Converted: %s, skipped: %s, failed: %s"),
+        MAIN_(SourceDamaged, "The source is damaged: %s"),
+        MAIN_(SourceEndsEarly, "The source ends early: %s of %s"),
+        MAIN_(SourceMd5Mismatch,
+              "The source is damaged: its decoded audio does not match its MD5 checksum"),
+        MAIN_(SourceEmpty, "The source file is empty"),
+        MAIN_(OutputNotWritten, "The output could not be written: %s"),
+        MAIN_(chVerifySource, "Verify FLAC checksums"),
+        MAIN_(hintVerifySource, "Compares the decoded audio with the MD5 checksum a FLAC file "
+                                "carries; a file that does not match is not converted"),
         // [Errors]
         ERRORS_(Caption, "Errors"),
         ERRORS_(actClose, "Close"),

@@ -190,6 +190,14 @@ struct TMainModuleStrings
     QString OutsideOutputDir;
     QString CueSheetUnreadable;
     QString RunSummary;
+    // Why a job that FFmpeg ended is no success (the error log's last lines).
+    QString SourceDamaged;     // the line FFmpeg said it in
+    QString SourceEndsEarly;   // the decoded length, the length the source gives
+    QString SourceMd5Mismatch; // the decoded audio against its STREAMINFO checksum
+    QString SourceEmpty;
+    QString OutputNotWritten; // the system's reason
+    QString chVerifySource;   // the additional panel's check box
+    QString hintVerifySource;
 };
 
 struct TErrorsModuleStrings

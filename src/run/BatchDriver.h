@@ -3,6 +3,7 @@
 #include "engine/AbortControl.h"
 #include "engine/EncoderSettings.h"
 #include "engine/EncodingParams.h"
+#include "engine/JobOutcome.h"
 #include "engine/Loudness.h"
 #include "engine/OutputInterpreter.h"
 #include "run/BatchScript.h"
@@ -154,6 +155,13 @@ private:
         QString albumGain;
         QString albumPeak;
         QString waitingFile;
+        // What the source says its decoded audio must be, set when its job starts: the
+        // length (unknown for a source that does not say), and the MD5 when the job takes the
+        // decoded audio's own.
+        std::optional<double> expectedSeconds;
+        QByteArray expectedMd5;
+        // The part of the source the job's audio comes from.
+        InputSpan span;
     };
     // The items of one album for its ReplayGain: a CUE run's tracks, or the files of one
     // folder that share an ALBUM tag. Its loudness comes from a pass of its own over all of
@@ -282,6 +290,13 @@ private:
     void cleanUp();
     void afterRun(RunOutcome &outcome);
     bool aborted() const { return m_abort.aborted(); }
+    // The job's arguments: its command with the temporary file, FFmpeg's check of the
+    // input's checksums and, when asked for, the MD5 of the decoded audio; it notes what the
+    // job's output will be judged against (BatchDriverChecks.cpp).
+    QStringList jobArguments(Item &item, const TEncodingParams &runEp);
+    // Why an ended job's output is no good, in the user's words; empty when it is good.
+    QStringList outputFaults(const Item &item, const QStringList &output,
+                             bool exitedWithZero) const;
     // The tag of a finished job in its format's form, written into its temporary file; false,
     // with the reason in `error`, when it could not be written.
     bool tagOutput(const Item &item, const QString &tempFile, QString *error);

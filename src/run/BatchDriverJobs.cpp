@@ -146,7 +146,7 @@ bool BatchDriver::startJob(Item &item, const TEncodingParams &ep, int durationSe
 
     TEncodingParams runEp = ep;
     runEp.fOut = job->tempFile;
-    if (!launch(job, FFmpegArguments(runEp), error))
+    if (!launch(job, jobArguments(item, runEp), error))
         return false;
     Q_EMIT jobStarted(item.no);
     return true;
@@ -292,10 +292,15 @@ void BatchDriver::finishItem(Item &item, uint32_t exitCode, bool jobAborted,
                              const QStringList &output, const QString &tempFile)
 {
     bool failed = false;
-    if (exitCode != 0) {
+    const bool jobRan = !tempFile.isEmpty();
+    // FFmpeg goes on past damaged audio and may end with 0 after a failed write: its lines,
+    // the length it decoded and the checksum tell what its exit code does not.
+    const QStringList faults =
+        jobRan && !jobAborted ? outputFaults(item, output, exitCode == 0) : QStringList();
+    if (exitCode != 0 || !faults.isEmpty()) {
         item.result = m_strings.Main.Error + QStringLiteral(" (") + QString::number(exitCode) +
                       QLatin1Char(')');
-        m_errors->addFailedJob(exitCode, output);
+        m_errors->addFailedJob(exitCode, output, faults);
         failed = true;
     }
     if (jobAborted) {
@@ -305,7 +310,7 @@ void BatchDriver::finishItem(Item &item, uint32_t exitCode, bool jobAborted,
 
     bool sizeOk = true;
     const bool haveFile =
-        !tempFile.isEmpty() && FileExists(tempFile) && FileSizeOf(tempFile, &sizeOk) > 0 && sizeOk;
+        jobRan && FileExists(tempFile) && FileSizeOf(tempFile, &sizeOk) > 0 && sizeOk;
     if (!failed && !haveFile) {
         // An exit code of 0 without a file is still a failed job.
         item.result = m_strings.Main.Error + QStringLiteral(" (0)");
@@ -341,22 +346,27 @@ void BatchDriver::deliverItem(Item &item, bool failed, const QStringList &output
 {
     if (!failed) {
         // Tags go into the new file before it replaces anything. A file whose tag could not
-        // be written is kept (its audio is good) but is no success.
+        // be written is no success either, and replaces nothing.
         QString tagError;
         if (OutputFormatAt(m_req.settings.OutputFormat).tags != TagForm::None &&
             !tagOutput(item, tempFile, &tagError)) {
             item.result = m_strings.Main.Error;
-            m_errors->addFailedJob(0, QStringList(output)
-                                          << QStringLiteral("The tag could not be written to ") +
-                                                 item.output + QStringLiteral(": ") + tagError);
+            m_errors->addFailedJob(
+                0, output,
+                {QStringLiteral("The tag could not be written to ") + item.output +
+                     QStringLiteral(": ") + tagError,
+                 ExpandMessage(m_strings.Main.OutputNotWritten, tagError)});
             failed = true;
         }
         QString error;
-        if (moveIntoPlace(tempFile, item.output, &error)) {
+        if (failed) {
+            // The temporary file goes below.
+        } else if (moveIntoPlace(tempFile, item.output, &error)) {
             item.converted = true;
         } else {
             item.result = m_strings.Main.Error;
-            m_errors->addFailedJob(0, QStringList{item.output + QStringLiteral(": ") + error});
+            m_errors->addFailedJob(0, QStringList{item.output + QStringLiteral(": ") + error},
+                                   {ExpandMessage(m_strings.Main.OutputNotWritten, error)});
             failed = true;
         }
     }

@@ -48,6 +48,8 @@ void addEncoderSwitches(QStringList &out, const EncoderSettings &s, bool isCue)
     if (on.ReplayGain && s.ReplayGain > 0)
         out << QStringLiteral("-REPLAYGAIN=") +
                    (s.ReplayGain == 2 ? QStringLiteral("ALBUM") : QStringLiteral("TRACK"));
+    if (s.VerifySource)
+        out << QStringLiteral("-VERIFY=1");
     if (on.TimeStartFields)
         out << QStringLiteral("-START=") +
                    timeText(s.TimeStartH, s.TimeStartM, s.TimeStartS, s.TimeStartMs);

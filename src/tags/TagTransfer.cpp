@@ -15,6 +15,9 @@
 #include <taglib/id3v2header.h>
 #include <taglib/mpegfile.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 // Frames are assembled here rather than through TagLib's ID3v2::Tag: its v2.3 rendering
@@ -238,8 +241,13 @@ bool isMpegAudio(const QString &path)
 bool writeTag(const QString &mp3File, const QByteArray &tag, QString *error)
 {
     const auto fail = [error](const QString &reason) {
+        // A write that failed on its way to the disk (a full one, say) can leave the file's
+        // text at "Unknown error"; the system's own reason is still in errno then.
+        const int code = errno;
         if (error)
-            *error = reason;
+            *error = (reason.isEmpty() || reason == QLatin1String("Unknown error")) && code != 0
+                         ? QString::fromLocal8Bit(std::strerror(code))
+                         : reason;
         return false;
     };
     QFile in(mp3File);

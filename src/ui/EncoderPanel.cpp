@@ -298,6 +298,8 @@ void EncoderPanel::buildAdditional()
     body->addWidget(m_gbTimeRange);
     buildReplayGain(body);
     buildTagChoices(body);
+    m_chVerifySource = named(new QCheckBox, "chVerifySource");
+    body->addWidget(m_chVerifySource);
     m_lblAfterConversion = named(new QLabel, "lblAfterConversion");
     m_cbAfterConversion = pickList("cbAfterConversion");
     body->addWidget(m_lblAfterConversion);
@@ -435,6 +437,7 @@ EncoderSettings EncoderPanel::settings() const
     s.AfterConversion = m_cbAfterConversion->currentIndex();
     s.ReplayGain =
         m_chReplayGainTrack->isChecked() ? (m_chReplayGainAlbum->isChecked() ? 2 : 1) : 0;
+    s.VerifySource = m_chVerifySource->isChecked();
     return s;
 }
 
@@ -470,6 +473,7 @@ void EncoderPanel::setSettings(const EncoderSettings &s)
     selectIndex(m_cbAfterConversion, s.AfterConversion);
     m_chReplayGainTrack->setChecked(s.ReplayGain >= 1);
     m_chReplayGainAlbum->setChecked(s.ReplayGain == 2);
+    m_chVerifySource->setChecked(s.VerifySource);
 }
 
 void EncoderPanel::applyRules(bool isCue)
@@ -577,6 +581,8 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
     m_gbReplayGain->setTitle(m.gbReplayGain);
     m_chReplayGainTrack->setText(m.chReplayGainTrack);
     m_chReplayGainTrack->setToolTip(m.hintReplayGainTrack);
+    m_chVerifySource->setText(m.chVerifySource);
+    m_chVerifySource->setToolTip(m.hintVerifySource);
     m_chReplayGainAlbum->setText(m.chReplayGainAlbum);
     m_chReplayGainAlbum->setToolTip(m.hintReplayGainAlbum);
     m_chTagAll->setText(m.chTagAll);

@@ -149,6 +149,7 @@ private:
     QCheckBox *m_chKeepFolders = nullptr;
     QCheckBox *m_chSplitImages = nullptr;
     QCheckBox *m_chReplayGainTrack;
+    QCheckBox *m_chVerifySource;
     QCheckBox *m_chReplayGainAlbum;
     QCheckBox *m_chTagAll;
     QLabel *m_lblCoverMaxSize;

@@ -267,6 +267,7 @@ MainSettings FormMain::currentSettings() const
     s.CoverMaxSize = m_panel->coverMaxSize();
     s.KeepFolders = m_panel->keepFolders();
     s.SplitImages = m_panel->splitImages();
+    s.VerifySource = enc.VerifySource;
     s.cpOutputCollapsed = m_panel->panel(EncoderPanel::OutputPanel)->isCollapsed();
     s.cpProfileCollapsed = m_panel->panel(EncoderPanel::ProfilePanel)->isCollapsed();
     s.cpAudioCollapsed = m_panel->panel(EncoderPanel::AudioPanel)->isCollapsed();
@@ -320,6 +321,7 @@ void FormMain::applyMainSettings(const MainSettings &s)
     enc.OutputExists = s.cbOutputExists;
     enc.AfterConversion = s.cbAfterConversion;
     enc.ReplayGain = s.ReplayGain;
+    enc.VerifySource = s.VerifySource;
     m_panel->setSettings(enc);
     m_panel->setTagAll(s.TagAll);
     m_panel->setCoverMaxSize(s.CoverMaxSize);

@@ -50,6 +50,8 @@ QString valueOf(const MainSettings &s, const QString &name)
         return b(s.TagCover);
     if (name == QLatin1String("ReplayGain"))
         return QString::number(s.ReplayGain);
+    if (name == QLatin1String("VerifySource"))
+        return b(s.VerifySource);
     if (name == QLatin1String("AcceptAllMediaFiles"))
         return b(s.AcceptAllMediaFiles);
     if (name == QLatin1String("OutIn"))
@@ -248,6 +250,12 @@ private Q_SLOTS:
         QTest::newRow("ReplayGain 3 is ignored") << "ReplayGain=3"
                                                  << "ReplayGain"
                                                  << "0";
+        QTest::newRow("VerifySource on") << "VerifySource=1"
+                                         << "VerifySource"
+                                         << "1";
+        QTest::newRow("VerifySource absent: off") << ""
+                                                  << "VerifySource"
+                                                  << "0";
         QTest::newRow("GridLines") << "GridLines=1"
                                    << "GridLines"
                                    << "1";
@@ -419,7 +427,8 @@ private Q_SLOTS:
                  << QStringLiteral("TagAlbumArtist") << QStringLiteral("TagDiscNumber")
                  << QStringLiteral("TagComposer") << QStringLiteral("TagIsrc")
                  << QStringLiteral("TagCover") << QStringLiteral("TagAll")
-                 << QStringLiteral("CoverMaxSize") << QStringLiteral("ReplayGain");
+                 << QStringLiteral("CoverMaxSize") << QStringLiteral("ReplayGain")
+                 << QStringLiteral("VerifySource");
         for (int i = 1; i <= 5; ++i)
             expected << QStringLiteral("lvColumn%1").arg(i);
         for (int i = 1; i <= 8; ++i)

@@ -174,7 +174,7 @@ private Q_SLOTS:
     }
 
     // An output that cannot take its tag is an error: exit code 1, the reason on the error
-    // output, and the file kept.
+    // output, and no file under the output's name.
     void tagFailureFailsTheRun()
     {
         KELVARN_REQUIRE_FFMPEG();
@@ -189,8 +189,32 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains(QStringLiteral("The tag could not be written to ") +
                                 path(QStringLiteral("out/a.mp3"))),
                  qPrintable(r.err));
-        QCOMPARE(TestSupport::readAll(path(QStringLiteral("out/a.mp3"))),
-                 QByteArray("no audio here"));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("out/a.mp3"))));
+    }
+
+    // A source whose decoded audio is not what its STREAMINFO says fails the run with -VERIFY=1
+    // and only then; the reason reaches the error output, no output is left.
+    void verifyFailsTheRun_data()
+    {
+        QTest::addColumn<QString>("verify");
+        QTest::addColumn<int>("code");
+        QTest::newRow("verified") << "-VERIFY=1" << 1;
+        QTest::newRow("not verified") << "-VERIFY=0" << 0;
+    }
+    void verifyFailsTheRun()
+    {
+        QFETCH(QString, verify);
+        QFETCH(int, code);
+        KELVARN_REQUIRE_FFMPEG();
+        QByteArray flac = TestSupport::readAll(m_a);
+        for (int i = 26; i < 42; ++i) // the MD5 of STREAMINFO
+            flac[i] = char(flac.at(i) ^ 0x5A);
+        const QString altered = path(QStringLiteral("altered.flac"));
+        QVERIFY(TestSupport::writeAll(altered, flac));
+        const CliResult r = runCli({verify, QStringLiteral("-OUTDIR=out"), altered});
+        QCOMPARE(r.code, code);
+        QCOMPARE(QFileInfo::exists(path(QStringLiteral("out/altered.mp3"))), code == 0);
+        QCOMPARE(r.err.contains(QStringLiteral("does not match its MD5 checksum")), code == 1);
     }
 
     // A run that cannot begin says why and fails.

@@ -147,6 +147,9 @@ private Q_SLOTS:
         QTest::newRow("ReplayGain off")
             << QStringList{"-REPLAYGAIN=ALBUM", "-REPLAYGAIN=OFF"} << lame + " -q:a 2"
             << "";
+        QTest::newRow("verifying leaves the command as it is")
+            << QStringList{"-VERIFY=1"} << lame + " -q:a 2"
+            << "";
     }
 
     void accepted()
@@ -231,6 +234,23 @@ private Q_SLOTS:
             << "AUTO, 8000, 12000, 16000, 24000, 48000" << QStringList{"-FORMAT=OPUS"};
         QTest::newRow("ReplayGain yes") << "-REPLAYGAIN=YES"
                                         << "OFF, TRACK" << QStringList();
+        QTest::newRow("verify yes") << "-VERIFY=YES"
+                                    << "0 (off), 1" << QStringList();
+    }
+
+    void verifySwitch()
+    {
+        EncoderSettings s = DefaultEncoderSettings(Auto);
+        QVERIFY(!s.VerifySource);
+        EncoderSwitches on;
+        QString error;
+        QVERIFY(on.take(QStringLiteral("-VERIFY=1"), &error) && error.isEmpty());
+        QVERIFY(on.applyTo(s, Auto, &error));
+        QVERIFY(s.VerifySource);
+        EncoderSwitches off;
+        QVERIFY(off.take(QStringLiteral("-VERIFY=0"), &error) && error.isEmpty());
+        QVERIFY(off.applyTo(s, Auto, &error));
+        QVERIFY(!s.VerifySource);
     }
 
     void refused()

@@ -248,19 +248,25 @@ private Q_SLOTS:
         QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Errors (2)"));
     }
 
-    // A tag that cannot be written fails the item, says why, and keeps the file: its audio is
-    // what the encoder wrote.
+    // A tag that cannot be written fails the item, says why, and leaves nothing under the
+    // output's name; a file that was there keeps its bytes.
     void tagThatCannotBeWritten_data()
     {
         QTest::addColumn<QString>("job");
         QTest::addColumn<bool>("needsUnprivileged");
-        QTest::newRow("no MPEG audio") << "printf 'plain text, no audio' > \"$last\"" << false;
-        QTest::newRow("read-only output") << "cp \"$MP3\" \"$last\" && chmod 444 \"$last\"" << true;
+        QTest::addColumn<bool>("existing"); // an older a.mp3 is there, the policy overwrites
+        QTest::newRow("no MPEG audio")
+            << "printf 'plain text, no audio' > \"$last\"" << false << false;
+        QTest::newRow("read-only output")
+            << "cp \"$MP3\" \"$last\" && chmod 444 \"$last\"" << true << false;
+        QTest::newRow("no MPEG audio, over an older file")
+            << "printf 'plain text, no audio' > \"$last\"" << false << true;
     }
     void tagThatCannotBeWritten()
     {
         QFETCH(QString, job);
         QFETCH(bool, needsUnprivileged);
+        QFETCH(bool, existing);
         if (needsUnprivileged)
             KELVARN_REQUIRE_UNPRIVILEGED();
         QTemporaryDir tmp;
@@ -279,6 +285,10 @@ private Q_SLOTS:
         DriverFixture fx;
         fx.params.ffmpeg = standIn;
         fx.files.AddToList(dir + QStringLiteral("/a.flac"));
+        if (existing) {
+            QVERIFY(TestSupport::writeAll(dir + QStringLiteral("/a.mp3"), "OLD A"));
+            fx.request.settings.OutputExists = 1;
+        }
 
         const RunOutcome out = fx.run();
         QCOMPARE(out.reason, RunOutcome::Finished);
@@ -287,9 +297,11 @@ private Q_SLOTS:
         QVERIFY2(fx.log.text().contains(QStringLiteral("The tag could not be written to ") + dir +
                                         QStringLiteral("/a.mp3: ")),
                  qPrintable(fx.log.text()));
-        const QByteArray written = TestSupport::readAll(dir + QStringLiteral("/a.mp3"));
-        QCOMPARE(written, needsUnprivileged ? TestSupport::readAll(mp3)
-                                            : QByteArray("plain text, no audio"));
+        // A file without its tag is no success: nothing is left under the output's name.
+        if (existing)
+            QCOMPARE(TestSupport::readAll(dir + QStringLiteral("/a.mp3")), QByteArray("OLD A"));
+        else
+            QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/a.mp3")));
         QVERIFY(leftovers(dir).isEmpty());
     }
 

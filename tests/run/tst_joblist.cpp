@@ -171,6 +171,17 @@ private Q_SLOTS:
 
     // A track becomes the sheet with its number; the sheet's encoding and the choices go
     // with it, and the playlist of the tracks to come is written now.
+    // The checksum check goes with the job to the machine that runs it; off, no line says so.
+    void verifyTravelsWithTheJob()
+    {
+        TAppStrings strings;
+        JobChoices c;
+        c.settings = DefaultEncoderSettings(strings.Main.Auto);
+        QVERIFY(!JobSwitches(c).contains(QStringLiteral("-VERIFY=1")));
+        c.settings.VerifySource = true;
+        QVERIFY(JobSwitches(c).contains(QStringLiteral("-VERIFY=1")));
+    }
+
     void cueJobList()
     {
         KELVARN_REQUIRE_FFMPEG();

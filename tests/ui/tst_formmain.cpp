@@ -575,6 +575,27 @@ private Q_SLOTS:
         QCOMPARE(w->panel()->coverMaxSize(), 1000);
     }
 
+    // "Verify FLAC checksums" is a setting of the program, kept in its settings file.
+    void verifyCheckBoxSurvivesARestart()
+    {
+        UiFixture fx;
+        {
+            auto w = fx.start();
+            w->show();
+            auto *box = w->panel()->findChild<QCheckBox *>(QStringLiteral("chVerifySource"));
+            QVERIFY(box);
+            QCOMPARE(box->text(), QStringLiteral("Verify FLAC checksums"));
+            QVERIFY(!box->isChecked());
+            box->click();
+            QVERIFY(w->panel()->settings().VerifySource);
+            w->close();
+            QVERIFY(w->hasEnded());
+        }
+        auto w = fx.start();
+        QVERIFY(w->panel()->settings().VerifySource);
+        QVERIFY(w->panel()->findChild<QCheckBox *>(QStringLiteral("chVerifySource"))->isChecked());
+    }
+
     // The saved look is chosen while the main window exists already but before its children.
     void savedStyleReachesEveryWidget()
     {
