@@ -175,6 +175,9 @@ struct TMainModuleStrings
     QString hintReplayGainAlbum;
     QString actSaveJobs;        // the job list for GNU parallel, beside the script export
     QString dlgSaveJobs_Filter; // its save dialog's filter
+    QString btnInfoAudioBitrates; // the button that opens the table of bitrates
+    QString PreviewFailed;        // a preview that could not play, with FFplay's reason
+    QString OpenFailed;           // a link or folder nothing could open
     QString ExtractAudioStream; // never set, always empty
 };
 
@@ -243,6 +246,7 @@ struct TAboutModuleStrings
 {
     QString Caption;
     QString Donation;
+    QString lblVersion;
 };
 
 struct TProgressModuleStrings
@@ -280,6 +284,7 @@ struct TCueTracksModuleStrings
     QString btnSave;
     QString actPrev;
     QString actNext;
+    QString btnCancel; // drops the unsaved edits and closes
 };
 
 class TAppStrings

@@ -199,6 +199,9 @@ void CuePage::buildTrackList()
     m_presentation->setRowColor([this](int row) { return m_model.audioFileMissing(row); },
                                 QColor(204, 0, 0));
     m_lvCue->setModel(m_presentation);
+    m_lvCue->setColumnFit({CueModel::ColNo, CueModel::ColStart, CueModel::ColEnd,
+                           CueModel::ColDuration, CueModel::ColStatus},
+                          CueModel::ColAudioFile);
     // A short window shrinks the disc fields (they scroll) before the tracks go below a
     // few rows.
     m_lvCue->setMinimumHeight(6 * (m_lvCue->fontMetrics().height() + 4));

@@ -7,6 +7,7 @@
 #include "ui/CollapsiblePanel.h"
 #include "ui/ProfilePicker.h"
 #include "ui/UpdatingControls.h"
+#include "ui/OpenLink.h"
 #include "ui/UserDialogs.h"
 
 #include <QAction>
@@ -184,7 +185,6 @@ void EncoderPanel::buildAudio()
     m_lblKbits = named(new QLabel(QStringLiteral("kbit/s")), "lblKbits");
     add(m_lblAudioBitrate, m_cbAudioBitrate, m_lblKbits);
     m_btnInfoAudioBitrates = named(new QToolButton, "btnInfoAudioBitrates");
-    m_btnInfoAudioBitrates->setText(QStringLiteral("Info"));
     grid->addWidget(m_btnInfoAudioBitrates, row++, 1, 1, 2, Qt::AlignRight);
     buildFormatRows(grid, row);
 
@@ -222,7 +222,7 @@ void EncoderPanel::buildAudio()
     connect(m_tbAudioVolume, &QSlider::valueChanged, this, &EncoderPanel::volumeChanged);
     connect(m_btnInfoAudioBitrates, &QToolButton::clicked, this, [this] {
         if (FileExists(m_params.AudioBitratesFile))
-            Dialogs().openUrl(QUrl::fromLocalFile(m_params.AudioBitratesFile));
+            OpenOrSay(this, QUrl::fromLocalFile(m_params.AudioBitratesFile), panelStrings());
     });
 }
 
@@ -488,9 +488,16 @@ void EncoderPanel::relabelAuto(QComboBox *box, const QString &autoText, bool kee
     selectText(box, number ? shown : autoText);
 }
 
+const TAppStrings &EncoderPanel::panelStrings() const
+{
+    static const TAppStrings english;
+    return m_strings ? *m_strings : english;
+}
+
 void EncoderPanel::SetLang(const TAppStrings &strings)
 {
     UpdatingControlsGuard guard;
+    m_strings = &strings;
     const TMainModuleStrings &m = strings.Main;
     m_panels[OutputPanel]->setCaption(m.cpOutput);
     m_panels[ProfilePanel]->setCaption(m.cpProfile);
@@ -506,6 +513,7 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
     m_lblAudioSampling->setText(m.lblAudioSampling);
     m_lblAudioChannels->setText(m.lblAudioChannels);
     m_lblAudioVolumeInfo->setText(m.lblAudioVolume);
+    m_btnInfoAudioBitrates->setText(m.btnInfoAudioBitrates);
     m_gbTimeRange->setTitle(m.gbTimeRange);
     m_chTimeStart->setText(m.chTimeStart);
     m_chTimeEnd->setText(m.chTimeEnd);
@@ -577,5 +585,5 @@ void EncoderPanel::browseOutDir()
 
 void EncoderPanel::exploreOutDir()
 {
-    Dialogs().openUrl(QUrl::fromLocalFile(outDirStartFolder()));
+    OpenOrSay(this, QUrl::fromLocalFile(outDirStartFolder()), panelStrings());
 }

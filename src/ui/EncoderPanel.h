@@ -135,4 +135,7 @@ private:
     QGroupBox *m_gbReplayGain;
     QCheckBox *m_chReplayGainTrack;
     QCheckBox *m_chReplayGainAlbum;
+    // The table of the last SetLang, for the messages the panel gives itself.
+    const TAppStrings *m_strings = nullptr;
+    const TAppStrings &panelStrings() const;
 };

@@ -4,6 +4,7 @@
 #include "lang/AppStrings.h"
 #include "ui/Icons.h"
 #include "ui/Look.h"
+#include "ui/OpenLink.h"
 #include "ui/UserDialogs.h"
 
 #include <QAction>
@@ -101,7 +102,7 @@ void FormAbout::SetLang()
 {
     setWindowTitle(m_strings.About.Caption);
     m_lblName->setText(Product::Name);
-    m_lblVersion->setText(QStringLiteral("Version ") + Product::Version);
+    m_lblVersion->setText(m_strings.About.lblVersion + QLatin1Char(' ') + Product::Version);
     m_lblDate->setText(Product::ReleaseDate);
     m_lblMaker->setText(Product::Maker);
     m_lblWWW->setText(Product::HomePage);
@@ -140,7 +141,7 @@ bool FormAbout::eventFilter(QObject *watched, QEvent *event)
         f.setUnderline(event->type() == QEvent::Enter);
         label->setFont(f);
     } else if (event->type() == QEvent::MouseButtonRelease) {
-        Dialogs().openUrl(QUrl(label == m_lblWWW ? webLink() : donationLink()));
+        OpenOrSay(this, QUrl(label == m_lblWWW ? webLink() : donationLink()), m_strings);
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -69,6 +69,8 @@ void FormMain::buildWidgets()
     m_lvPresentation->setAlignment(FileListModel::ColSize, Qt::AlignRight);
     m_lvPresentation->setAlignment(FileListModel::ColStatus, Qt::AlignHCenter);
     m_lv->setModel(m_lvPresentation);
+    m_lv->setColumnFit({FileListModel::ColNo, FileListModel::ColSize, FileListModel::ColStatus},
+                       FileListModel::ColDirectory);
     auto *filesLayout = new QVBoxLayout(m_tsFiles);
     filesLayout->setContentsMargins(2, 2, 2, 2);
     filesLayout->addWidget(m_lv);
@@ -119,6 +121,7 @@ void FormMain::FormCreate(const QStringList &arguments, const AppLayout &layout)
     connectActions();
     createTrayIcon();
     m_preview = new PreviewPlayer(this);
+    connect(m_preview, &PreviewPlayer::failed, this, &FormMain::previewFailed);
     connectDriver();
     connectCuePage();
     setUpTimers();

@@ -153,6 +153,8 @@ private:
     void applyCommandStates(const CommandStates &s);
     void setCueChangesAllowed(bool on); // the CUE page and the track editor
     void setActionCaption(const char *name, const QString &text);
+    // Every menu's entries get their Alt keys anew after a caption changed.
+    void refreshMnemonics();
     void actMinimizeToTrayExecute();
     void actShowHideMainWindowExecute();
     void openUrl(const QString &url);
@@ -190,6 +192,8 @@ private:
     void actShowHideFileInfoExecute();
     void refreshFileInfo();
     void actPlayExecute();
+    // The player ended with an error: the error log and the status line say why.
+    void previewFailed(uint32_t exitCode, const QStringList &output);
     void ClosePreview();
     void previewCueNames();
     // Reads the open sheet again (in `encoding`, empty: detected); the user's edits stay.
@@ -238,6 +242,7 @@ private:
     QHash<QString, QToolButton *> m_toolButtons; // by the name of their command
     QList<QAction *> m_filesOnlyPopupEntries;
     QList<QAction *> m_cueOnlyPopupEntries;
+    QList<int> m_cueRunRows; // the CUE rows of the running items, in their order
     QAction *m_popTiShowHide = nullptr;
     QAction *m_popTiExit = nullptr;
 

@@ -3,6 +3,7 @@
 #include "ui/FormMain.h"
 
 #include "common/Product.h"
+#include "common/QX_Strings.h"
 #include "ui/CommandRules.h"
 #include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
@@ -15,7 +16,9 @@
 #include "ui/FormProgress.h"
 #include "ui/Icons.h"
 #include "ui/ListView.h"
+#include "ui/Mnemonics.h"
 #include "ui/UpdatingControls.h"
+#include "ui/OpenLink.h"
 #include "ui/UserDialogs.h"
 
 #include <QAction>
@@ -203,12 +206,17 @@ void FormMain::createPopups()
         }
         // The menu's own entries, so that hiding one never hides the command elsewhere.
         QAction *command = action(QLatin1String(n));
-        QAction *entry = m_popLv->addAction(command->icon(), command->text());
+        QAction *entry = m_popLv->addAction(command->icon(), QString());
+        SetPlainCaption(entry, PlainCaption(command));
         entry->setObjectName(QStringLiteral("pop_") + command->objectName());
         entry->setShortcut(command->shortcut());
         connect(entry, &QAction::triggered, command, &QAction::trigger);
-        connect(command, &QAction::changed, entry, [entry, command] {
-            entry->setText(command->text());
+        // The entry's mnemonic is its own menu's, not the command's.
+        connect(command, &QAction::changed, entry, [this, entry, command] {
+            if (PlainCaption(entry) != PlainCaption(command)) {
+                SetPlainCaption(entry, PlainCaption(command));
+                AssignMnemonics(m_popLv);
+            }
             entry->setEnabled(command->isEnabled());
         });
         const QString name = QLatin1String(n);
@@ -238,10 +246,17 @@ void FormMain::createPopups()
 void FormMain::setActionCaption(const char *name, const QString &text)
 {
     if (QAction *a = action(QLatin1String(name))) {
-        a->setText(text);
-        a->setToolTip(text);
-        a->setStatusTip(text);
+        SetPlainCaption(a, text);
+        a->setToolTip(WithoutMnemonic(text));
+        a->setStatusTip(WithoutMnemonic(text));
     }
+}
+
+void FormMain::refreshMnemonics()
+{
+    AssignMnemonics(menuBar());
+    AssignMnemonics(m_popLv);
+    AssignMnemonics(m_popTi);
 }
 
 void FormMain::SetLang()
@@ -320,6 +335,7 @@ void FormMain::SetLang()
     m_cuePage->SetLang();
     m_popTiShowHide->setText(m.popTiShowHide);
     m_popTiExit->setText(m.actExit);
+    refreshMnemonics();
     m_panel->SetLang(m_strings);
     m_files.setStrings(&m_strings);
     m_cueModel.setStrings(&m_strings);
@@ -341,6 +357,11 @@ void FormMain::InitControls()
     in.selectedDir = dir;
     in.mainWindowVisible = isVisible();
     applyCommandStates(ComputeCommandStates(in, m_strings));
+    // A directory is literal text in a menu: an "&" in it is no mnemonic.
+    SetPlainCaption(action(QStringLiteral("actExploreDirectory")),
+                    ExpandMessage(m_strings.Main.actExploreDirectory,
+                                  in.hasSelection ? EscapeMnemonics(dir) : QString()));
+    refreshMnemonics();
     m_panel->applyRules(in.isCue);
 }
 
@@ -435,7 +456,7 @@ void FormMain::actShowHideMainWindowExecute()
 
 void FormMain::openUrl(const QString &url)
 {
-    Dialogs().openUrl(QUrl(url));
+    OpenOrSay(this, QUrl(url), m_strings);
 }
 
 void FormMain::connectActions()

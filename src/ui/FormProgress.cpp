@@ -2,6 +2,7 @@
 
 #include "app/AppParams.h"
 #include "common/Product.h"
+#include "common/QX_DateTime.h"
 #include "common/QX_FileSystem.h"
 #include "lang/AppStrings.h"
 #include "ui/ElidedLabel.h"
@@ -36,6 +37,15 @@ void setBarColor(QProgressBar *bar, const QColor &color)
 }
 
 } // namespace
+
+QString ProgressTimeLabel(const ProgressView &view, int durationSec)
+{
+    if (durationSec <= 0 || view.position < 0)
+        return view.timeLabel;
+    // "00:00:00" for the start itself, which SecToTimeText leaves empty.
+    const QString at = view.position > 0 ? SecToTimeText(view.position) : QStringLiteral("00:00:00");
+    return at + QStringLiteral(" / ") + SecToTimeText(durationSec);
+}
 
 FormProgress::FormProgress(const TAppParams &params, const TAppStrings &strings, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -162,6 +172,11 @@ void FormProgress::SetLang()
     m_btnAbort->setText(m_runOver ? m_strings.Main.Close : p.btnAbort);
     m_chCloseAfterConversion->setText(p.chCloseAfterConversion);
     m_lblOverall->setText(p.lblOverall);
+    // The two bars start at one edge: their captions take the wider one's width.
+    const int captionWidth =
+        qMax(m_lblProgress->sizeHint().width(), m_lblOverall->sizeHint().width());
+    m_lblProgress->setFixedWidth(captionWidth);
+    m_lblOverall->setFixedWidth(captionWidth);
 }
 
 void FormProgress::LoadSettings(const ProgressSettings &s)
@@ -292,7 +307,7 @@ void FormProgress::jobProgress(int no, const ProgressView &view, int durationSec
             setWindowTitle(view.windowCaption);
         }
         if (view.updatesTime())
-            m_lblTime->setText(view.timeLabel);
+            m_lblTime->setText(ProgressTimeLabel(view, durationSec));
         if (view.updatesSize())
             m_lblSize->setText(view.sizeText);
         if (view.updatesBitrate())
@@ -351,9 +366,13 @@ void FormProgress::closeEvent(QCloseEvent *event)
 
 void FormProgress::keyPressEvent(QKeyEvent *event)
 {
-    // Escape would close a dialog without asking the run; it means nothing here.
-    if (event->key() == Qt::Key_Escape)
+    // During a run Escape would close the window without asking the run; after it, Escape
+    // closes the window as its button does.
+    if (event->key() == Qt::Key_Escape) {
+        if (m_runOver)
+            Q_EMIT abortClicked();
         return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -18,6 +18,10 @@ class QPushButton;
 class TAppStrings;
 struct TAppParams;
 
+// The time line of a job: where it is and how long it lasts, both as hh:mm:ss; without a
+// known length the interpreter's own text.
+QString ProgressTimeLabel(const ProgressView &view, int durationSec);
+
 // The window beside a conversion run: the current item's input, output, status, time, size,
 // bitrate and percentage; with several jobs side by side also the overall share of the
 // playing time and a line per running job. Abort asks the main window to stop the run.

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace {
 
 // Thin lines at the bottom and right of every cell when grid lines are on.
@@ -102,9 +104,18 @@ ListView::ListView(QWidget *parent) : QTreeView(parent)
     setAcceptDrops(false); // drops go to the main window
     setContextMenuPolicy(Qt::CustomContextMenu);
     setItemDelegate(new GridDelegate(this));
+    // A long path keeps its start and its end, which tell two files of one name apart.
+    setTextElideMode(Qt::ElideMiddle);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     header()->setSectionsClickable(false);
+}
+
+void ListView::setColumnFit(const QList<int> &fitted, int stretched)
+{
+    for (int c : fitted)
+        header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(stretched, QHeaderView::Stretch);
 }
 
 void ListView::setGridLines(bool on)
@@ -140,6 +151,52 @@ bool ListView::selectFirstWhenNone()
         return false;
     selectRow(0);
     return true;
+}
+
+QList<int> ListView::selectedRows() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex &i : selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void ListView::toggleChecks()
+{
+    if (!model())
+        return;
+    QList<int> rows = selectedRows();
+    const QModelIndex current = currentIndex();
+    if (rows.size() < 2 && current.isValid())
+        rows = {current.row()};
+    if (rows.isEmpty())
+        return;
+    const int lead = current.isValid() && rows.contains(current.row()) ? current.row() : rows.first();
+    const bool checked = model()->index(lead, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    for (int row : std::as_const(rows)) {
+        const QModelIndex i = model()->index(row, 0);
+        if (i.flags() & Qt::ItemIsUserCheckable)
+            model()->setData(i, int(checked ? Qt::Unchecked : Qt::Checked), Qt::CheckStateRole);
+    }
+}
+
+void ListView::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && event->key() == Qt::Key_Space) {
+        toggleChecks();
+        event->accept();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Delete && !selectedRows().isEmpty()) {
+        Q_EMIT deleteRequested();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void ListView::mouseReleaseEvent(QMouseEvent *event)

@@ -42,6 +42,9 @@ class ListView : public QTreeView
 public:
     explicit ListView(QWidget *parent = nullptr);
     void setGridLines(bool on);
+    // The columns' share of the width: `fitted` ones (numbers, sizes, times, statuses) are as
+    // wide as their texts, `stretched` takes what is left; the others keep the user's width.
+    void setColumnFit(const QList<int> &fitted, int stretched);
     bool gridLines() const { return m_gridLines; }
     // The first selected row, or -1.
     int selectedRow() const;
@@ -49,11 +52,20 @@ public:
     // Selects the first row when the list has rows and none is selected; true when it did.
     bool selectFirstWhenNone();
 
+    // Space: the check mark of the current row, or of every selected row when several are,
+    // takes the opposite of the current row's (rows whose marks are locked stay).
+    void toggleChecks();
+    // The selected rows, ascending.
+    QList<int> selectedRows() const;
+
 Q_SIGNALS:
     // Clicks and key releases: the main window refreshes its commands.
     void userActed();
+    // Delete was pressed with rows selected.
+    void deleteRequested();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 

@@ -1,5 +1,6 @@
 // Languages, visual styles, the options window, the desktop shortcut and the about window.
 #include "UiFixture.h"
+#include "ui/Mnemonics.h"
 
 #include "common/QX_Strings.h"
 #include "lang/LangIniList.h"
@@ -223,8 +224,9 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale::c());
         QCOMPARE(first->strings().LanguageName, QStringLiteral("Russian"));
         QCOMPARE(first->params().LanguageIni, QStringLiteral("Russian.ini"));
-        QCOMPARE(first->action(QStringLiteral("actExit"))->text(), first->strings().Main.actExit);
-        QVERIFY(first->action(QStringLiteral("actExit"))->text() != QLatin1String("Exit"));
+        QCOMPARE(WithoutMnemonic(first->action(QStringLiteral("actExit"))->text()),
+                 first->strings().Main.actExit);
+        QVERIFY(first->strings().Main.actExit != QLatin1String("Exit"));
         // A language named by the settings file wins over the system's.
         first->close();
         QLocale::setDefault(QLocale(QLocale::German));
