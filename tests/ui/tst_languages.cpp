@@ -61,10 +61,10 @@ QMap<QString, QString> captions(FormMain &main)
         for (QGroupBox *g : window->findChildren<QGroupBox *>())
             add(g->objectName(), g->title());
         for (QAction *a : window->findChildren<QAction *>())
-            add(a->objectName(), a->text());
+            add(a->objectName(), WithoutMnemonic(a->text()));
     }
     for (QMenu *m : main.menuBar()->findChildren<QMenu *>())
-        add(m->objectName(), m->title());
+        add(m->objectName(), WithoutMnemonic(m->title()));
     for (int i = 0; i < main.pages()->count(); ++i)
         add(QStringLiteral("tab"), main.pages()->tabText(i));
     return found;
