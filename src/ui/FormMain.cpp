@@ -353,9 +353,32 @@ void FormMain::keepOnScreen()
     }
 }
 
+void FormMain::fitFirstWindow()
+{
+    // A first start has no size of its own: the window grows (as far as the screen lets it)
+    // until the side panel's open panels show without scrolling.
+    PanelGroup *group = m_panel->group();
+    const int missing = group->widget()->sizeHint().height() - group->viewport()->height();
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (missing <= 0 || !screen)
+        return;
+    const int frame = frameGeometry().height() - geometry().height();
+    const QRect avail = screen->availableGeometry();
+    const int h = qMin(height() + missing, avail.height() - frame);
+    if (h <= height())
+        return;
+    resize(width(), h);
+    if (frameGeometry().bottom() > avail.bottom())
+        move(x(), qMax(avail.top(), avail.bottom() - frameGeometry().height()));
+}
+
 void FormMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    if (m_firstRun && !m_firstWindowFitted) {
+        m_firstWindowFitted = true;
+        fitFirstWindow();
+    }
     m_scrollToTopTimer.start();
     InitControls();
 }

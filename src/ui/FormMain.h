@@ -141,6 +141,7 @@ private:
     void shutDown(bool save);
     void ShowFFmpegNotFound();
     void keepOnScreen();
+    void fitFirstWindow();
 
     // FormMainCommands.cpp: commands, menus, tool bar, tray and the rules.
     QAction *makeAction(const char *name, const QKeySequence &shortcut = {},
@@ -227,6 +228,7 @@ private:
     QVector<TProfileInfo> m_profiles;
     MainSettings m_main; // values of the settings file without a control of their own
     bool m_firstRun = true;
+    bool m_firstWindowFitted = false;
 
     QTabWidget *m_pcMain = nullptr;
     QSplitter *m_splitter = nullptr;
