@@ -201,7 +201,7 @@ void CuePage::buildTrackList()
     m_lvCue->setModel(m_presentation);
     m_lvCue->setColumnFit({CueModel::ColNo, CueModel::ColStart, CueModel::ColEnd,
                            CueModel::ColDuration, CueModel::ColStatus},
-                          CueModel::ColAudioFile);
+                          {CueModel::ColTitle, CueModel::ColPerformer, CueModel::ColAudioFile});
     // A short window shrinks the disc fields (they scroll) before the tracks go below a
     // few rows.
     m_lvCue->setMinimumHeight(6 * (m_lvCue->fontMetrics().height() + 4));

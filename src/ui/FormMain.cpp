@@ -70,7 +70,7 @@ void FormMain::buildWidgets()
     m_lvPresentation->setAlignment(FileListModel::ColStatus, Qt::AlignHCenter);
     m_lv->setModel(m_lvPresentation);
     m_lv->setColumnFit({FileListModel::ColNo, FileListModel::ColSize, FileListModel::ColStatus},
-                       FileListModel::ColDirectory);
+                       {FileListModel::ColDirectory});
     auto *filesLayout = new QVBoxLayout(m_tsFiles);
     filesLayout->setContentsMargins(2, 2, 2, 2);
     filesLayout->addWidget(m_lv);

@@ -339,6 +339,10 @@ void FormMain::SetLang()
     m_panel->SetLang(m_strings);
     m_files.setStrings(&m_strings);
     m_cueModel.setStrings(&m_strings);
+    // The audio line of an open sheet is made of the table's words, too.
+    if (m_cue.FileInfo.NumberOfAudioStreams > 0 && !m_cueModel.audioInfo().isEmpty())
+        m_cueModel.setDiscField(CueModel::AudioInfo,
+                                CueAudioFileInfoText(m_cue.FileInfo, &m_strings));
 }
 
 void FormMain::InitControls()

@@ -111,11 +111,12 @@ ListView::ListView(QWidget *parent) : QTreeView(parent)
     header()->setSectionsClickable(false);
 }
 
-void ListView::setColumnFit(const QList<int> &fitted, int stretched)
+void ListView::setColumnFit(const QList<int> &fitted, const QList<int> &stretched)
 {
     for (int c : fitted)
         header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    header()->setSectionResizeMode(stretched, QHeaderView::Stretch);
+    for (int c : stretched)
+        header()->setSectionResizeMode(c, QHeaderView::Stretch);
 }
 
 void ListView::setGridLines(bool on)

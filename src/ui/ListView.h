@@ -43,8 +43,9 @@ public:
     explicit ListView(QWidget *parent = nullptr);
     void setGridLines(bool on);
     // The columns' share of the width: `fitted` ones (numbers, sizes, times, statuses) are as
-    // wide as their texts, `stretched` takes what is left; the others keep the user's width.
-    void setColumnFit(const QList<int> &fitted, int stretched);
+    // wide as their texts, `stretched` ones share what is left; the others keep the user's
+    // width.
+    void setColumnFit(const QList<int> &fitted, const QList<int> &stretched);
     bool gridLines() const { return m_gridLines; }
     // The first selected row, or -1.
     int selectedRow() const;

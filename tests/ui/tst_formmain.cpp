@@ -431,7 +431,7 @@ private Q_SLOTS:
     {
         UiFixture fx;
         const QList<int> files{42, 242, 120, 61, 77};
-        const QList<int> tracks{50, 180, 130, 80, 80, 80, 300};
+        const int trackColumns = 7;
         QList<int> shownFiles;
         QList<int> shownTracks;
         {
@@ -439,11 +439,9 @@ private Q_SLOTS:
             w->show();
             QCOMPARE(w->filesView()->header()->sectionSize(FileListModel::ColFile),
                      files.at(FileListModel::ColFile));
-            for (int c : {int(CueModel::ColTitle), int(CueModel::ColPerformer)})
-                QCOMPARE(w->cuePage()->columnWidths().at(c), tracks.at(c));
             for (int i = 0; i < files.size(); ++i)
                 shownFiles << w->filesView()->header()->sectionSize(i);
-            shownTracks = w->cuePage()->columnWidths().mid(0, tracks.size());
+            shownTracks = w->cuePage()->columnWidths().mid(0, trackColumns);
             w->close();
         }
         const QByteArray ini = TestSupport::readAll(fx.iniPath());
@@ -536,7 +534,7 @@ private Q_SLOTS:
         UiFixture fx;
         fx.writeIni(
             "[MAIN]\r\nCueFileMask=%N - %T\r\nCueSaveM3u=0\r\nCuePregap=1\r\n"
-            "CueHiddenTrack=1\r\nReplayGain=2\r\nlvCueColumn2=177\r\n[PROGRESS]\r\nWidth=800\r\n"
+            "CueHiddenTrack=1\r\nReplayGain=2\r\n[PROGRESS]\r\nWidth=800\r\n"
             "CloseAfterConversion=0\r\n");
         {
             auto w = fx.start();
@@ -550,7 +548,6 @@ private Q_SLOTS:
         QVERIFY(!page->saveM3u());
         QVERIFY(!page->pregapAppended());
         QVERIFY(page->hiddenTrack());
-        QCOMPARE(page->list()->header()->sectionSize(CueModel::ColTitle), 177);
         QVERIFY(!w->progressWindow()->closeAfterConversion());
         QCOMPARE(w->progressWindow()->width(), 800);
         QCOMPARE(w->panel()->settings().ReplayGain, 2);
