@@ -8,7 +8,7 @@ namespace {
 
 // Every text field is a QString, so the record sizes tell whether a field was added to a
 // record without a row in the table below (UAuto and ExtractAudioStream are the extra two).
-static_assert(sizeof(TMainModuleStrings) == (166 + 2) * sizeof(QString));
+static_assert(sizeof(TMainModuleStrings) == (167 + 2) * sizeof(QString));
 static_assert(sizeof(TErrorsModuleStrings) == 5 * sizeof(QString));
 static_assert(sizeof(TFileInfoModuleStrings) == 36 * sizeof(QString));
 static_assert(sizeof(TOptionsModuleStrings) == 8 * sizeof(QString));
@@ -225,6 +225,7 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
         MAIN_(btnInfoAudioBitrates, "Info"),
         MAIN_(PreviewFailed, "The preview could not be played: %s"),
         MAIN_(OpenFailed, "Could not open \"%s\": no program on this computer opens it."),
+        MAIN_(lnkAllProducts, "All Ternwick products"),
         // [Errors]
         ERRORS_(Caption, "Errors"),
         ERRORS_(actClose, "Close"),

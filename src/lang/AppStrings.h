@@ -178,6 +178,7 @@ struct TMainModuleStrings
     QString btnInfoAudioBitrates; // the button that opens the table of bitrates
     QString PreviewFailed;        // a preview that could not play, with FFplay's reason
     QString OpenFailed;           // a link or folder nothing could open
+    QString lnkAllProducts;       // the last entry of the Links menu
     QString ExtractAudioStream; // never set, always empty
 };
 

@@ -202,6 +202,7 @@ void CuePage::buildTrackList()
     m_lvCue->setColumnFit({CueModel::ColNo, CueModel::ColStart, CueModel::ColEnd,
                            CueModel::ColDuration, CueModel::ColStatus},
                           {CueModel::ColTitle, CueModel::ColPerformer, CueModel::ColAudioFile});
+    m_lvCue->setMiddleElided({CueModel::ColAudioFile});
     // A short window shrinks the disc fields (they scroll) before the tracks go below a
     // few rows.
     m_lvCue->setMinimumHeight(6 * (m_lvCue->fontMetrics().height() + 4));
@@ -331,6 +332,7 @@ void CuePage::SetLang()
 {
     const TMainModuleStrings &m = m_strings.Main;
     m_gbCueDiscInfo->setTitle(m.gbCueDiscInfo);
+    m_lvCue->setAccessibleName(m.tsCue);
     m_lblCueFileDesc->setText(m.lblCueFile);
     const QString texts[] = {QString(),
                              m.edCueDiscInfo_AudioFile,

@@ -9,6 +9,7 @@
 #include "cue/CueNaming.h"
 #include "preview/Preview.h"
 #include "profiles/Profiles.h"
+#include "ui/AccessibleNames.h"
 #include "ui/CollapsiblePanel.h"
 #include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
@@ -26,6 +27,7 @@
 #include "ui/UserDialogs.h"
 #include "ui/VisualStyles.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
@@ -71,6 +73,7 @@ void FormMain::buildWidgets()
     m_lv->setModel(m_lvPresentation);
     m_lv->setColumnFit({FileListModel::ColNo, FileListModel::ColSize, FileListModel::ColStatus},
                        {FileListModel::ColDirectory});
+    m_lv->setMiddleElided({FileListModel::ColDirectory});
     auto *filesLayout = new QVBoxLayout(m_tsFiles);
     filesLayout->setContentsMargins(2, 2, 2, 2);
     filesLayout->addWidget(m_lv);
@@ -102,7 +105,7 @@ void FormMain::FormCreate(const QStringList &arguments, const AppLayout &layout)
     setObjectName(QStringLiteral("FormMain"));
     setWindowIcon(AppIcon());
     setMinimumSize(600, 400);
-    resize(918, 615);
+    resize(1024, 640); // a first start; fitFirstWindow may make it taller
     setAcceptDrops(true);
 
     InitAppParams(m_params, DecideAppFolders(m_appDir, layout));
@@ -122,6 +125,7 @@ void FormMain::FormCreate(const QStringList &arguments, const AppLayout &layout)
     createTrayIcon();
     m_preview = new PreviewPlayer(this);
     connect(m_preview, &PreviewPlayer::failed, this, &FormMain::previewFailed);
+    qApp->installEventFilter(new AccessibleNamer(this));
     connectDriver();
     connectCuePage();
     setUpTimers();

@@ -136,6 +136,8 @@ void FormMain::createMenus()
     links->setObjectName(QStringLiteral("mnuLinks"));
     for (const auto &product : Product::OtherProducts) {
         QAction *a = links->addAction(product.first);
+        if (&product == &Product::OtherProducts.last())
+            a->setObjectName(QStringLiteral("lnkAllProducts")); // a phrase, not a name
         const QString url = product.second;
         connect(a, &QAction::triggered, this, [this, url] { openUrl(url); });
     }
@@ -329,8 +331,11 @@ void FormMain::SetLang()
             menu->setTitle(m.mnuHelp);
         else if (n == QLatin1String("mnuLinks"))
             menu->setTitle(m.mnuLinks);
+        if (QAction *all = menu->findChild<QAction *>(QStringLiteral("lnkAllProducts")))
+            all->setText(m.lnkAllProducts);
     }
     m_pcMain->setTabText(m_pcMain->indexOf(m_tsFiles), m.tsFiles);
+    m_lv->setAccessibleName(m.tsFiles); // a screen reader names the lists by their pages
     m_pcMain->setTabText(m_pcMain->indexOf(m_cuePage), m.tsCue);
     m_cuePage->SetLang();
     m_popTiShowHide->setText(m.popTiShowHide);

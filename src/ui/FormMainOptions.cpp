@@ -3,6 +3,7 @@
 
 #include "common/IniFile.h"
 #include "common/QX_FileSystem.h"
+#include "ui/AccessibleNames.h"
 #include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
 #include "ui/FormAbout.h"
@@ -70,6 +71,9 @@ void FormMain::SetLangAll()
     if (m_formOptions)
         m_formOptions->SetLang();
     fitSidePanel();
+    NameInputsByTheirLabels(this);
+    for (QWidget *w : findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
+        NameInputsByTheirLabels(w);
 }
 
 void FormMain::fitSidePanel()

@@ -24,6 +24,10 @@ public:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        // A path keeps its start and its end, which tell two files of one name apart; the
+        // other texts keep their start.
+        option->textElideMode =
+            m_view->middleElided().contains(index.column()) ? Qt::ElideMiddle : Qt::ElideRight;
         // A row's own colour stays readable on the style's background.
         if (index.data(Qt::ForegroundRole).isValid() && !(option->state & QStyle::State_Selected)) {
             const QColor base = option->palette.color(QPalette::Base);
@@ -104,8 +108,6 @@ ListView::ListView(QWidget *parent) : QTreeView(parent)
     setAcceptDrops(false); // drops go to the main window
     setContextMenuPolicy(Qt::CustomContextMenu);
     setItemDelegate(new GridDelegate(this));
-    // A long path keeps its start and its end, which tell two files of one name apart.
-    setTextElideMode(Qt::ElideMiddle);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     header()->setSectionsClickable(false);

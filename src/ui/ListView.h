@@ -46,6 +46,9 @@ public:
     // wide as their texts, `stretched` ones share what is left; the others keep the user's
     // width.
     void setColumnFit(const QList<int> &fitted, const QList<int> &stretched);
+    // Columns of paths: a text too long is cut in its middle.
+    void setMiddleElided(const QList<int> &columns) { m_middleElided = columns; }
+    const QList<int> &middleElided() const { return m_middleElided; }
     bool gridLines() const { return m_gridLines; }
     // The first selected row, or -1.
     int selectedRow() const;
@@ -72,4 +75,5 @@ protected:
 
 private:
     bool m_gridLines = false;
+    QList<int> m_middleElided;
 };

@@ -2,6 +2,7 @@
 #include "UiFixture.h"
 #include "ui/Mnemonics.h"
 
+#include "common/Product.h"
 #include "common/QX_Strings.h"
 #include "lang/LangIniList.h"
 #include "ui/CuePage.h"
@@ -23,10 +24,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -213,6 +216,104 @@ private Q_SLOTS:
             m3u->width() >= m3u->sizeHint().width(),
             qPrintable(QStringLiteral("%1 < %2").arg(m3u->width()).arg(m3u->sizeHint().width())));
         QVERIFY(!m3u->geometry().intersects(preview->geometry()));
+    }
+
+    // A first start in another language shows no English word the table has a translation
+    // for (names, units and numbers aside), and no heading of the two lists is cut.
+    void nothingEnglishAndNoHeadingCut_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("locale");
+        QTest::newRow("German") << "German" << int(QLocale::German);
+        QTest::newRow("Russian") << "Russian" << int(QLocale::Russian);
+        QTest::newRow("Polish") << "Polish" << int(QLocale::Polish);
+        QTest::newRow("Spanish") << "Spanish" << int(QLocale::Spanish);
+        QTest::newRow("Japanese") << "Japanese" << int(QLocale::Japanese);
+    }
+    void nothingEnglishAndNoHeadingCut()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, locale);
+        UiFixture fx;
+        shipFolders(fx);
+        QLocale::setDefault(QLocale(QLocale::Language(locale)));
+        auto w = fx.start();
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(w->strings().LanguageName, language);
+        const QString flac = fx.flac(QStringLiteral("album.flac"), 3);
+        QVERIFY(!flac.isEmpty());
+        const QString sheet = fx.music + QStringLiteral("/album.cue");
+        TestSupport::writeAll(sheet, "FILE \"album.flac\" WAVE\r\n  TRACK 00 AUDIO\r\n"
+                                     "    INDEX 01 00:00:00\r\n  TRACK 01 AUDIO\r\n"
+                                     "    INDEX 00 00:01:00\r\n    INDEX 01 00:01:30\r\n");
+        w->params().ffmpeg = TestSupport::ffmpeg();
+        w->files().AddToList(flac);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->cuePage()->setHiddenTrack(true);
+        w->OpenCue(sheet);
+        for (QWidget *window :
+             {static_cast<QWidget *>(w->errorsWindow()), static_cast<QWidget *>(w->cmdLineWindow()),
+              static_cast<QWidget *>(w->cueTracksWindow()), static_cast<QWidget *>(w->progressWindow()),
+              static_cast<QWidget *>(w->optionsWindow()), static_cast<QWidget *>(w->aboutWindow())})
+            window->show();
+
+        const auto words = [](const QString &text) {
+            QSet<QString> found;
+            static const QRegularExpression word(QStringLiteral("[A-Za-z]{3,}"));
+            for (const QString &token : text.split(QRegularExpression(QStringLiteral("\\s+")))) {
+                if (token.contains(QLatin1Char('/')) && token.size() > 1)
+                    continue; // a path
+                auto it = word.globalMatch(token);
+                while (it.hasNext())
+                    found.insert(it.next().captured().toLower());
+            }
+            return found;
+        };
+        const TAppStrings en;
+        QSet<QString> english;
+        QSet<QString> local;
+        for (const TAppStrings::StringField &f : TAppStrings::fields()) {
+            english += words(ExpandMessage(f.of(en)));
+            local += words(ExpandMessage(f.of(w->strings())));
+        }
+        // Names, not words: the product, the formats, the tools and the services.
+        for (int i = 0; i + 1 < Product::OtherProducts.size(); ++i)
+            local += words(Product::OtherProducts.at(i).first); // the other products' names
+        for (const QString &text : {Product::NameAndVersion, Product::Maker, Product::HomePage,
+                                    QStringLiteral("Facebook Twitter FFmpeg FFplay LAME VBR CBR "
+                                                   "ABR MP3 WAV FLAC Opus AAC Ogg Vorbis CUE "
+                                                   "ReplayGain EBU kbit Hz Lavf libFLAC TXT "
+                                                   "INI LST BAT windows UTF Shift JIS EUC GB")})
+            local += words(text);
+        QStringList failures;
+        QMap<QString, QString> shown = captions(*w);
+        for (ListView *list : {w->filesView(), w->cuePage()->list()})
+            for (int c = 0; c < list->model()->columnCount(); ++c)
+                shown.insert(list->objectName() + QStringLiteral(".header") + QString::number(c),
+                             list->model()->headerData(c, Qt::Horizontal).toString());
+        shown.insert(QStringLiteral("hidden track"), w->cueModel().item(0).subItem(0));
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+            for (const QString &word : words(it.value()))
+                if (english.contains(word) && !local.contains(word))
+                    failures << it.key() + QStringLiteral(": ") + it.value();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+
+        // Every heading whole at the first start's size.
+        for (ListView *list : {w->filesView(), w->cuePage()->list()}) {
+            w->pages()->setCurrentWidget(list == w->filesView() ? w->pages()->widget(0)
+                                                                 : w->cuePage());
+            QCoreApplication::processEvents();
+            QHeaderView *h = list->header();
+            const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            QVERIFY(h->length() <= list->viewport()->width());
+            for (int c = 0; c < h->count(); ++c) {
+                const QString text = list->model()->headerData(c, Qt::Horizontal).toString();
+                const int need = h->fontMetrics().horizontalAdvance(text) + margin;
+                QVERIFY2(h->sectionSize(c) >= need,
+                         qPrintable(QStringLiteral("%1: %2 < %3").arg(text).arg(h->sectionSize(c)).arg(need)));
+            }
+        }
     }
 
     void startUpFollowsTheSystemLanguage()

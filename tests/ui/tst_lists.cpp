@@ -52,7 +52,7 @@ private Q_SLOTS:
             QVERIFY2(h->sectionSize(c) >= needed(lv, 0, c), qPrintable(QString::number(c)));
         QVERIFY(h->sectionSize(FileListModel::ColDirectory) >
                 h->sectionSize(FileListModel::ColStatus));
-        QCOMPARE(lv->textElideMode(), Qt::ElideMiddle);
+        QCOMPARE(lv->middleElided(), QList<int>{FileListModel::ColDirectory});
 
         // In the smallest window the status is still whole; the names give way.
         w->resize(600, 400);
