@@ -65,10 +65,10 @@ const QLabel *labelBefore(const QWidget *w)
                 if (item && item->widget())
                     return qobject_cast<const QLabel *>(item->widget());
             }
-            // A label on its own row above (a caption over a wide field).
+            // A label that starts the row above (a caption over a wide field).
             if (row > 0 && column == 0) {
                 QLayoutItem *above = grid->itemAtPosition(row - 1, 0);
-                if (above && above->widget() && !grid->itemAtPosition(row - 1, 1))
+                if (above && above->widget())
                     return qobject_cast<const QLabel *>(above->widget());
             }
             return nullptr;
