@@ -156,6 +156,7 @@ private:
     void setActionCaption(const char *name, const QString &text);
     // Every menu's entries get their Alt keys anew after a caption changed.
     void refreshMnemonics();
+    void setMenuTitles();
     void actMinimizeToTrayExecute();
     void actShowHideMainWindowExecute();
     void openUrl(const QString &url);

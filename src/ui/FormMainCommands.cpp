@@ -261,6 +261,27 @@ void FormMain::refreshMnemonics()
     AssignMnemonics(m_popTi);
 }
 
+void FormMain::setMenuTitles()
+{
+    const TMainModuleStrings &m = m_strings.Main;
+    const QList<QMenu *> menus = menuBar()->findChildren<QMenu *>(Qt::FindDirectChildrenOnly);
+    for (QMenu *menu : menus) {
+        const QString n = menu->objectName();
+        if (n == QLatin1String("mnuFile"))
+            menu->setTitle(m.mnuFile);
+        else if (n == QLatin1String("mnuFileList"))
+            menu->setTitle(m.mnuFileList);
+        else if (n == QLatin1String("mnuEncoder"))
+            menu->setTitle(m.mnuEncoder);
+        else if (n == QLatin1String("mnuHelp"))
+            menu->setTitle(m.mnuHelp);
+        else if (n == QLatin1String("mnuLinks"))
+            menu->setTitle(m.mnuLinks);
+        if (QAction *all = menu->findChild<QAction *>(QStringLiteral("lnkAllProducts")))
+            all->setText(m.lnkAllProducts);
+    }
+}
+
 void FormMain::SetLang()
 {
     UpdatingControlsGuard guard;
@@ -318,22 +339,7 @@ void FormMain::SetLang()
     }
     m_toolButtons.value(QStringLiteral("actGoToFacebook"))->setText(QStringLiteral("Facebook"));
 
-    const QList<QMenu *> menus = menuBar()->findChildren<QMenu *>(Qt::FindDirectChildrenOnly);
-    for (QMenu *menu : menus) {
-        const QString n = menu->objectName();
-        if (n == QLatin1String("mnuFile"))
-            menu->setTitle(m.mnuFile);
-        else if (n == QLatin1String("mnuFileList"))
-            menu->setTitle(m.mnuFileList);
-        else if (n == QLatin1String("mnuEncoder"))
-            menu->setTitle(m.mnuEncoder);
-        else if (n == QLatin1String("mnuHelp"))
-            menu->setTitle(m.mnuHelp);
-        else if (n == QLatin1String("mnuLinks"))
-            menu->setTitle(m.mnuLinks);
-        if (QAction *all = menu->findChild<QAction *>(QStringLiteral("lnkAllProducts")))
-            all->setText(m.lnkAllProducts);
-    }
+    setMenuTitles();
     m_pcMain->setTabText(m_pcMain->indexOf(m_tsFiles), m.tsFiles);
     m_lv->setAccessibleName(m.tsFiles); // a screen reader names the lists by their pages
     m_pcMain->setTabText(m_pcMain->indexOf(m_cuePage), m.tsCue);
