@@ -182,6 +182,7 @@ private:
     void PrepareLangIniList();
     void InitLang();
     void SetLangAll();
+    void retranslateStatuses(const TAppStrings &before);
     void fitSidePanel();
     void connectOptions();
     void actShowOptionsExecute();

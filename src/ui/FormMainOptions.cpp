@@ -99,13 +99,38 @@ void FormMain::cbLanguageChange(const QString &displayName)
     if (!item)
         return;
     m_params.LanguageIni = ExtractFileName(item->FileName);
+    const TAppStrings before = m_strings;
     m_strings.SetEN();
     m_strings.LoadFromFile(item->FileName);
+    retranslateStatuses(before);
     SetLangAll();
     // The language box shows the language however it was chosen.
     if (m_formOptions)
         m_formOptions->selectLanguage(m_langList.indexOf(item));
     InitControls();
+}
+
+void FormMain::retranslateStatuses(const TAppStrings &before)
+{
+    // The lists' statuses were written in the table's words of their time: each takes the
+    // new language's text of the same entry ("Error (1)" keeps its code).
+    QHash<QString, QString> now;
+    for (const TAppStrings::StringField &f : TAppStrings::fields())
+        if (f.section == QLatin1String("MAIN") && !f.of(before).isEmpty())
+            now.insert(f.of(before), f.of(m_strings));
+    const QString oldError = before.Main.Error + QStringLiteral(" (");
+    const auto translated = [&](const QString &status) -> QString {
+        if (now.contains(status))
+            return now.value(status);
+        if (status.startsWith(oldError))
+            return m_strings.Main.Error + status.mid(before.Main.Error.size());
+        return status;
+    };
+    for (int row = 0; row < m_files.rowCount(); ++row)
+        m_files.setStatus(row, translated(m_files.rec(row).Status));
+    for (int row = 0; row < m_cueModel.rowCount(); ++row)
+        if (!m_cueModel.status(row).isEmpty())
+            m_cueModel.setStatus(row, translated(m_cueModel.status(row)));
 }
 
 void FormMain::setGridLines(bool on)

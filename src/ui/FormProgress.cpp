@@ -113,6 +113,7 @@ QHBoxLayout *FormProgress::buildFileBar()
     m_pbFile->setRange(0, 100);
     m_pbFile->setValue(0);
     m_pbFile->setTextVisible(true);
+    m_pbFile->setFormat(QStringLiteral("%p %")); // as the status line writes it
     auto *bar = new QHBoxLayout;
     bar->addWidget(m_lblProgress);
     bar->addWidget(m_pbFile, 1);
@@ -126,6 +127,7 @@ QWidget *FormProgress::buildJobsBox()
     m_lblOverall = named(new QLabel, "lblOverall");
     m_pbOverall = named(new QProgressBar, "pbOverall");
     m_pbOverall->setRange(0, 100);
+    m_pbOverall->setFormat(QStringLiteral("%p %"));
     m_lblJobs = named(new QLabel, "lblJobs");
     m_lblJobs->setTextFormat(Qt::PlainText);
     m_lblJobs->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

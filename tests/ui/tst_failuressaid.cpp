@@ -163,6 +163,8 @@ private Q_SLOTS:
         p->jobProgress(1, v, 10);
         QCOMPARE(p->percent(), 20);
         QVERIFY(p->statusText().endsWith(QStringLiteral(" 20 %")));
+        auto *bar = p->findChild<QProgressBar *>(QStringLiteral("pbFile"));
+        QCOMPARE(bar->text(), QStringLiteral("20 %")); // the bar says what the status line says
         auto *file = p->findChild<QProgressBar *>(QStringLiteral("pbFile"));
         auto *overall = p->findChild<QProgressBar *>(QStringLiteral("pbOverall"));
         QTRY_VERIFY(overall->isVisible());

@@ -316,6 +316,30 @@ private Q_SLOTS:
         }
     }
 
+    // Statuses written before a language switch read in the new language, error codes kept.
+    void statusesFollowTheLanguage()
+    {
+        UiFixture fx;
+        shipFolders(fx);
+        fx.writeIni("[MAIN]\r\nLeft=0\r\n");
+        auto w = fx.start();
+        for (const char *f : {"a.flac", "b.flac", "c.flac"}) {
+            TestSupport::writeAll(fx.music + QLatin1Char('/') + QLatin1String(f), "fLaC");
+            QVERIFY(w->files().AddToList(fx.music + QLatin1Char('/') + QLatin1String(f)));
+        }
+        w->files().setStatus(1, w->strings().Main.Error + QStringLiteral(" (1)"));
+        w->files().setStatus(2, QStringLiteral("my own words"));
+        w->show();
+        w->optionsWindow()->languageBox()->setCurrentText(QStringLiteral("German"));
+        QCOMPARE(w->strings().LanguageName, QStringLiteral("German"));
+        TAppStrings german;
+        german.LoadFromFile(fx.appDir + QStringLiteral("/lang/German.ini"));
+        QVERIFY(german.Main.Ready != TAppStrings().Main.Ready);
+        QCOMPARE(w->files().rec(0).Status, german.Main.Ready);
+        QCOMPARE(w->files().rec(1).Status, german.Main.Error + QStringLiteral(" (1)"));
+        QCOMPARE(w->files().rec(2).Status, QStringLiteral("my own words"));
+    }
+
     void startUpFollowsTheSystemLanguage()
     {
         UiFixture fx;
