@@ -5,7 +5,8 @@
 // taken in English, the main window and the CUE page in every shipped style, the windows and
 // the side panel in each output format again in the translations, and last a start with a
 // saved look and language. First of all the main window of a first start (no settings file)
-// in English, German and Japanese.
+// in English, German, Russian and Japanese, in every style, at its first size and at the
+// smallest (600 x 400).
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
