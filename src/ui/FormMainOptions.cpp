@@ -4,6 +4,7 @@
 #include "common/IniFile.h"
 #include "common/QX_FileSystem.h"
 #include "ui/AccessibleNames.h"
+#include "ui/StatusTranslation.h"
 #include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
 #include "ui/FormAbout.h"
@@ -112,25 +113,14 @@ void FormMain::cbLanguageChange(const QString &displayName)
 
 void FormMain::retranslateStatuses(const TAppStrings &before)
 {
-    // The lists' statuses were written in the table's words of their time: each takes the
-    // new language's text of the same entry ("Error (1)" keeps its code).
-    QHash<QString, QString> now;
-    for (const TAppStrings::StringField &f : TAppStrings::fields())
-        if (f.section == QLatin1String("MAIN") && !f.of(before).isEmpty())
-            now.insert(f.of(before), f.of(m_strings));
-    const QString oldError = before.Main.Error + QStringLiteral(" (");
-    const auto translated = [&](const QString &status) -> QString {
-        if (now.contains(status))
-            return now.value(status);
-        if (status.startsWith(oldError))
-            return m_strings.Main.Error + status.mid(before.Main.Error.size());
-        return status;
-    };
+    const StatusTranslation translated(before, m_strings);
     for (int row = 0; row < m_files.rowCount(); ++row)
         m_files.setStatus(row, translated(m_files.rec(row).Status));
     for (int row = 0; row < m_cueModel.rowCount(); ++row)
         if (!m_cueModel.status(row).isEmpty())
             m_cueModel.setStatus(row, translated(m_cueModel.status(row)));
+    if (m_formProgress)
+        m_formProgress->retranslateStatuses(translated);
 }
 
 void FormMain::setGridLines(bool on)

@@ -8,6 +8,7 @@
 #include "ui/ElidedLabel.h"
 #include "ui/Icons.h"
 #include "ui/Look.h"
+#include "ui/StatusTranslation.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -341,6 +342,14 @@ void FormProgress::runEnded()
     setWindowTitle(m_strings.Progress.Caption);
     m_running.clear();
     refreshJobs();
+}
+
+void FormProgress::retranslateStatuses(const StatusTranslation &translated)
+{
+    for (ItemView &item : m_items)
+        item.status = translated(item.status);
+    if (m_items.contains(m_shownItem))
+        showStatus(m_items.value(m_shownItem));
 }
 
 void FormProgress::refreshJobs()

@@ -15,6 +15,7 @@ class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class StatusTranslation;
 class TAppStrings;
 struct TAppParams;
 
@@ -49,6 +50,8 @@ public:
     void itemFinished(int no, bool failed, bool aborted);
     // The end of a run: the button reads "Close", the caption its own again.
     void runEnded();
+    // After a language switch: the items' statuses in the new words.
+    void retranslateStatuses(const StatusTranslation &translated);
 
     // Texts for tests and the screenshot script.
     QString statusText() const;

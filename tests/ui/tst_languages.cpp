@@ -329,6 +329,11 @@ private Q_SLOTS:
         }
         w->files().setStatus(1, w->strings().Main.Error + QStringLiteral(" (1)"));
         w->files().setStatus(2, QStringLiteral("my own words"));
+        FormProgress *progress = w->progressWindow();
+        progress->runStarted(1, 1, {});
+        progress->itemStarted(1, fx.music + QStringLiteral("/b.flac"));
+        progress->statusChanged(1, w->strings().Main.Error + QStringLiteral(" (1)"),
+                                StatusColor::Error);
         w->show();
         w->optionsWindow()->languageBox()->setCurrentText(QStringLiteral("German"));
         QCOMPARE(w->strings().LanguageName, QStringLiteral("German"));
@@ -338,6 +343,7 @@ private Q_SLOTS:
         QCOMPARE(w->files().rec(0).Status, german.Main.Ready);
         QCOMPARE(w->files().rec(1).Status, german.Main.Error + QStringLiteral(" (1)"));
         QCOMPARE(w->files().rec(2).Status, QStringLiteral("my own words"));
+        QCOMPARE(progress->statusText(), german.Main.Error + QStringLiteral(" (1)"));
     }
 
     void startUpFollowsTheSystemLanguage()
