@@ -144,9 +144,9 @@ private:
 
     QString m_disc[DiscFieldCount];
     QList<TListItem> m_rows;
-    QStringList m_isrc;   // per row
+    QStringList m_isrc;           // per row
     QHash<int, QString> m_status; // per row, set by runs
-    SheetReading m_sheet; // the last reading, to tell the user's edits from it
+    SheetReading m_sheet;         // the last reading, to tell the user's edits from it
     QHash<QString, QStringList> m_audioCandidates;
     QString m_usedEncoding;
     QString m_chosenEncoding;

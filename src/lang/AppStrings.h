@@ -173,13 +173,13 @@ struct TMainModuleStrings
     QString chReplayGainAlbum;
     QString hintReplayGainTrack;
     QString hintReplayGainAlbum;
-    QString actSaveJobs;        // the job list for GNU parallel, beside the script export
-    QString dlgSaveJobs_Filter; // its save dialog's filter
+    QString actSaveJobs;          // the job list for GNU parallel, beside the script export
+    QString dlgSaveJobs_Filter;   // its save dialog's filter
     QString btnInfoAudioBitrates; // the button that opens the table of bitrates
     QString PreviewFailed;        // a preview that could not play, with FFplay's reason
     QString OpenFailed;           // a link or folder nothing could open
     QString lnkAllProducts;       // the last entry of the Links menu
-    QString ExtractAudioStream; // never set, always empty
+    QString ExtractAudioStream;   // never set, always empty
 };
 
 struct TErrorsModuleStrings

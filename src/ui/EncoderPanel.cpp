@@ -5,9 +5,9 @@
 #include "engine/OutputFormats.h"
 #include "lang/AppStrings.h"
 #include "ui/CollapsiblePanel.h"
+#include "ui/OpenLink.h"
 #include "ui/ProfilePicker.h"
 #include "ui/UpdatingControls.h"
-#include "ui/OpenLink.h"
 #include "ui/UserDialogs.h"
 
 #include <QAction>

@@ -17,8 +17,8 @@
 #include "ui/Icons.h"
 #include "ui/ListView.h"
 #include "ui/Mnemonics.h"
-#include "ui/UpdatingControls.h"
 #include "ui/OpenLink.h"
+#include "ui/UpdatingControls.h"
 #include "ui/UserDialogs.h"
 
 #include <QAction>

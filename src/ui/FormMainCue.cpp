@@ -7,10 +7,10 @@
 #include "common/QX_Strings.h"
 #include "cue/CueAudioFile.h"
 #include "cue/CueNaming.h"
-#include "input/ListFiles.h"
-#include "mediainfo/Probe.h"
 #include "engine/ErrorLog.h"
 #include "engine/OutputInterpreter.h"
+#include "input/ListFiles.h"
+#include "mediainfo/Probe.h"
 #include "preview/Preview.h"
 #include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
@@ -254,10 +254,9 @@ void FormMain::previewFailed(uint32_t exitCode, const QStringList &output)
     m_errors.addFailedJob(exitCode, output);
     QStringList lines = output;
     RemoveIgnoredLines(lines);
-    const QString reason = lines.isEmpty()
-                               ? m_strings.Main.Error + QStringLiteral(" (") +
-                                     QString::number(exitCode) + QLatin1Char(')')
-                               : lines.last().trimmed();
+    const QString reason = lines.isEmpty() ? m_strings.Main.Error + QStringLiteral(" (") +
+                                                 QString::number(exitCode) + QLatin1Char(')')
+                                           : lines.last().trimmed();
     statusBar()->showMessage(ExpandMessage(m_strings.Main.PreviewFailed, reason));
 }
 

@@ -14,9 +14,9 @@
 #include "ui/FormFileInfo.h"
 #include "ui/ListView.h"
 #include "ui/Look.h"
+#include "ui/OpenLink.h"
 #include "ui/ProfilePicker.h"
 #include "ui/UpdatingControls.h"
-#include "ui/OpenLink.h"
 #include "ui/UserDialogs.h"
 
 #include <QApplication>

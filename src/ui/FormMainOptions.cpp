@@ -4,7 +4,6 @@
 #include "common/IniFile.h"
 #include "common/QX_FileSystem.h"
 #include "ui/AccessibleNames.h"
-#include "ui/StatusTranslation.h"
 #include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
 #include "ui/FormAbout.h"
@@ -15,6 +14,7 @@
 #include "ui/FormOptions.h"
 #include "ui/FormProgress.h"
 #include "ui/ListView.h"
+#include "ui/StatusTranslation.h"
 #include "ui/VisualStyles.h"
 
 #include <QCoreApplication>

@@ -44,7 +44,8 @@ QString ProgressTimeLabel(const ProgressView &view, int durationSec)
     if (durationSec <= 0 || view.position < 0)
         return view.timeLabel;
     // "00:00:00" for the start itself, which SecToTimeText leaves empty.
-    const QString at = view.position > 0 ? SecToTimeText(view.position) : QStringLiteral("00:00:00");
+    const QString at =
+        view.position > 0 ? SecToTimeText(view.position) : QStringLiteral("00:00:00");
     return at + QStringLiteral(" / ") + SecToTimeText(durationSec);
 }
 

@@ -177,7 +177,8 @@ void ListView::toggleChecks()
         rows = {current.row()};
     if (rows.isEmpty())
         return;
-    const int lead = current.isValid() && rows.contains(current.row()) ? current.row() : rows.first();
+    const int lead =
+        current.isValid() && rows.contains(current.row()) ? current.row() : rows.first();
     const bool checked = model()->index(lead, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
     for (int row : std::as_const(rows)) {
         const QModelIndex i = model()->index(row, 0);

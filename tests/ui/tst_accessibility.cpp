@@ -5,10 +5,10 @@
 #include "ui/CuePage.h"
 #include "ui/FormAbout.h"
 #include "ui/FormCmdLine.h"
+#include "ui/FormCueTracks.h"
 #include "ui/FormErrors.h"
 #include "ui/FormFileInfo.h"
 #include "ui/FormOptions.h"
-#include "ui/FormCueTracks.h"
 #include "ui/FormProgress.h"
 #include "ui/ListView.h"
 
@@ -40,7 +40,8 @@ QString where(const QWidget *w)
     for (const QObject *o = w; o; o = o->parent())
         if (!o->objectName().isEmpty())
             path.prepend(o->objectName());
-    return path.join(QLatin1Char('/')) + QLatin1Char(' ') + QLatin1String(w->metaObject()->className());
+    return path.join(QLatin1Char('/')) + QLatin1Char(' ') +
+           QLatin1String(w->metaObject()->className());
 }
 
 } // namespace
@@ -62,9 +63,8 @@ private Q_SLOTS:
         UiFixture fx;
         TestSupport::copyFolder(QStringLiteral(KELVARN_SOURCE_DIR "/lang"),
                                 fx.appDir + QStringLiteral("/lang"));
-        fx.writeIni(QStringLiteral("[MAIN]\r\nLeft=0\r\nLanguageIni=%1.ini\r\n")
-                        .arg(language)
-                        .toUtf8());
+        fx.writeIni(
+            QStringLiteral("[MAIN]\r\nLeft=0\r\nLanguageIni=%1.ini\r\n").arg(language).toUtf8());
         auto w = fx.start();
         QCOMPARE(w->strings().LanguageName, language);
         w->show();
@@ -74,7 +74,8 @@ private Q_SLOTS:
               static_cast<QWidget *>(w->fileInfoWindow()),
               static_cast<QWidget *>(w->cueTracksWindow()),
               static_cast<QWidget *>(w->progressWindow()),
-              static_cast<QWidget *>(w->optionsWindow()), static_cast<QWidget *>(w->aboutWindow())}) {
+              static_cast<QWidget *>(w->optionsWindow()),
+              static_cast<QWidget *>(w->aboutWindow())}) {
             window->show();
             windows << window;
         }
@@ -89,7 +90,8 @@ private Q_SLOTS:
                     qobject_cast<QComboBox *>(c->parentWidget()) ||
                     qobject_cast<QAbstractSpinBox *>(c->parentWidget()) ||
                     c->inherits("QScrollBar") || c->inherits("QHeaderView") ||
-                    c->inherits("QComboBoxListView") || c->inherits("QTableCornerButton") || c->objectName().startsWith(QLatin1String("qt_")))
+                    c->inherits("QComboBoxListView") || c->inherits("QTableCornerButton") ||
+                    c->objectName().startsWith(QLatin1String("qt_")))
                     continue;
                 ++walked;
                 QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(c);

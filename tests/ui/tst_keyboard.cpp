@@ -67,9 +67,8 @@ class TestKeyboard : public QObject
     {
         TestSupport::copyFolder(SourceDir + QStringLiteral("/lang"),
                                 fx.appDir + QStringLiteral("/lang"));
-        fx.writeIni(QStringLiteral("[MAIN]\r\nLeft=0\r\nLanguageIni=%1.ini\r\n")
-                        .arg(language)
-                        .toUtf8());
+        fx.writeIni(
+            QStringLiteral("[MAIN]\r\nLeft=0\r\nLanguageIni=%1.ini\r\n").arg(language).toUtf8());
     }
 
 private Q_SLOTS:
@@ -223,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(name(0, w->files()), QStringLiteral("a.flac"));
         QCOMPARE(name(1, w->files()), QStringLiteral("c.flac"));
         QCOMPARE(w->files().caption(1), QStringLiteral("2")); // numbered anew
-        QCOMPARE(lv->selectedRow(), 1);                     // the next row is selected
+        QCOMPARE(lv->selectedRow(), 1);                       // the next row is selected
         QTest::keyClick(lv, Qt::Key_Delete);
         QTest::keyClick(lv, Qt::Key_Delete);
         QCOMPARE(w->files().rowCount(), 0);

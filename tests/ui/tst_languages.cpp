@@ -254,7 +254,8 @@ private Q_SLOTS:
         w->OpenCue(sheet);
         for (QWidget *window :
              {static_cast<QWidget *>(w->errorsWindow()), static_cast<QWidget *>(w->cmdLineWindow()),
-              static_cast<QWidget *>(w->cueTracksWindow()), static_cast<QWidget *>(w->progressWindow()),
+              static_cast<QWidget *>(w->cueTracksWindow()),
+              static_cast<QWidget *>(w->progressWindow()),
               static_cast<QWidget *>(w->optionsWindow()), static_cast<QWidget *>(w->aboutWindow())})
             window->show();
 
@@ -302,7 +303,7 @@ private Q_SLOTS:
         // Every heading whole at the first start's size.
         for (ListView *list : {w->filesView(), w->cuePage()->list()}) {
             w->pages()->setCurrentWidget(list == w->filesView() ? w->pages()->widget(0)
-                                                                 : w->cuePage());
+                                                                : w->cuePage());
             QCoreApplication::processEvents();
             QHeaderView *h = list->header();
             const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
@@ -310,8 +311,10 @@ private Q_SLOTS:
             for (int c = 0; c < h->count(); ++c) {
                 const QString text = list->model()->headerData(c, Qt::Horizontal).toString();
                 const int need = h->fontMetrics().horizontalAdvance(text) + margin;
-                QVERIFY2(h->sectionSize(c) >= need,
-                         qPrintable(QStringLiteral("%1: %2 < %3").arg(text).arg(h->sectionSize(c)).arg(need)));
+                QVERIFY2(
+                    h->sectionSize(c) >= need,
+                    qPrintable(
+                        QStringLiteral("%1: %2 < %3").arg(text).arg(h->sectionSize(c)).arg(need)));
             }
         }
     }

@@ -33,11 +33,12 @@ private Q_SLOTS:
     {
         UiFixture fx;
         auto w = fx.start();
-        const QString deep = fx.music +
-                             QStringLiteral("/A very long artist name/An even longer album title "
-                                            "of the year/CD 1");
+        const QString deep =
+            fx.music + QStringLiteral("/A very long artist name/An even longer album title "
+                                      "of the year/CD 1");
         QDir().mkpath(deep);
-        TestSupport::writeAll(deep + QStringLiteral("/01 - Opening.flac"), QByteArray(107'150'000 / 1000, 'x'));
+        TestSupport::writeAll(deep + QStringLiteral("/01 - Opening.flac"),
+                              QByteArray(107'150'000 / 1000, 'x'));
         QVERIFY(w->files().AddToList(deep + QStringLiteral("/01 - Opening.flac")));
         w->files().setStatus(0, w->strings().Main.OK_Renamed);
         w->resize(1500, 700);
@@ -57,7 +58,8 @@ private Q_SLOTS:
         // In the smallest window the status is still whole; the names give way.
         w->resize(600, 400);
         QTRY_VERIFY(lv->viewport()->width() < 400);
-        QVERIFY(h->sectionSize(FileListModel::ColStatus) >= needed(lv, 0, FileListModel::ColStatus));
+        QVERIFY(h->sectionSize(FileListModel::ColStatus) >=
+                needed(lv, 0, FileListModel::ColStatus));
     }
 
     void cueColumnsUseTheirRoom()
@@ -99,8 +101,8 @@ private Q_SLOTS:
         TestSupport::copyFolder(QStringLiteral(KELVARN_SOURCE_DIR "/lang"),
                                 fx.appDir + QStringLiteral("/lang"));
         // The language as the system's, so the window starts as a first start does.
-        QLocale::setDefault(QLocale(language == QLatin1String("German")    ? QLocale::German
-                                    : language == QLatin1String("Russian") ? QLocale::Russian
+        QLocale::setDefault(QLocale(language == QLatin1String("German")     ? QLocale::German
+                                    : language == QLatin1String("Russian")  ? QLocale::Russian
                                     : language == QLatin1String("Japanese") ? QLocale::Japanese
                                                                             : QLocale::English));
         auto w = fx.start();
@@ -117,8 +119,9 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         const QWidget *audio = panel->panel(EncoderPanel::AudioPanel);
         const int bottom = audio->mapTo(group->viewport(), QPoint(0, audio->height())).y();
-        QVERIFY2(bottom <= group->viewport()->height(),
-                 qPrintable(QStringLiteral("%1 > %2").arg(bottom).arg(group->viewport()->height())));
+        QVERIFY2(
+            bottom <= group->viewport()->height(),
+            qPrintable(QStringLiteral("%1 > %2").arg(bottom).arg(group->viewport()->height())));
         QCOMPARE(group->verticalScrollBar()->value(), 0);
     }
 };

@@ -8,10 +8,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QImage>
 #include <QMetaEnum>
 #include <QRadioButton>
 #include <QStyleOptionButton>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -152,16 +152,16 @@ private Q_SLOTS:
             return QString::fromLatin1(QMetaEnum::fromType<QPalette::ColorRole>().valueToKey(r));
         };
         for (const auto &[text, ground] : pairs) {
-            const double c = ContrastRatio(p.color(QPalette::Active, text),
-                                           p.color(QPalette::Active, ground));
+            const double c =
+                ContrastRatio(p.color(QPalette::Active, text), p.color(QPalette::Active, ground));
             if (c < least)
                 failures << QStringLiteral("%1 on %2: %3").arg(name(text), name(ground)).arg(c);
         }
-        for (const auto &[text, ground] :
-             {std::pair{QPalette::WindowText, QPalette::Window}, {QPalette::Text, QPalette::Base},
-              {QPalette::ButtonText, QPalette::Button}}) {
-            const double on = ContrastRatio(p.color(QPalette::Active, text),
-                                            p.color(QPalette::Active, ground));
+        for (const auto &[text, ground] : {std::pair{QPalette::WindowText, QPalette::Window},
+                                           {QPalette::Text, QPalette::Base},
+                                           {QPalette::ButtonText, QPalette::Button}}) {
+            const double on =
+                ContrastRatio(p.color(QPalette::Active, text), p.color(QPalette::Active, ground));
             const double off = ContrastRatio(p.color(QPalette::Disabled, text),
                                              p.color(QPalette::Disabled, ground));
             if (!(off < on) || off < 3.0)
@@ -181,8 +181,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("radio");
         for (const char *s : {"Windows", "Graphite Dark", "High Contrast", "Paper Light"})
             for (const bool radio : {false, true})
-                QTest::addRow("%s %s", s, radio ? "radio" : "check") << QString::fromLatin1(s)
-                                                                     << radio;
+                QTest::addRow("%s %s", s, radio ? "radio" : "check")
+                    << QString::fromLatin1(s) << radio;
     }
     void checkMarksAreMarks()
     {
@@ -203,9 +203,9 @@ private Q_SLOTS:
             b->resize(b->sizeHint());
             QStyleOptionButton opt;
             opt.initFrom(b.get());
-            const QRect r = b->style()->subElementRect(
-                radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &opt,
-                b.get());
+            const QRect r = b->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator
+                                                             : QStyle::SE_CheckBoxIndicator,
+                                                       &opt, b.get());
             return b->grab().toImage().copy(r);
         };
         const QImage on = indicator(true);
