@@ -9,8 +9,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QEvent>
 #include <QLabel>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -98,12 +101,30 @@ FormAbout::FormAbout(const TAppStrings &strings, QWidget *parent)
     SetLang();
 }
 
+QString ReleaseDateIn(const QString &languageName)
+{
+    const QDate date = QLocale::c().toDate(Product::ReleaseDate, QStringLiteral("MMMM d, yyyy"));
+    if (!date.isValid() || languageName.compare(QLatin1String("English"), Qt::CaseInsensitive) == 0)
+        return Product::ReleaseDate;
+    for (int l = QLocale::AnyLanguage + 1; l <= QLocale::LastLanguage; ++l) {
+        const auto language = QLocale::Language(l);
+        if (QLocale::languageToString(language).compare(languageName, Qt::CaseInsensitive) != 0)
+            continue;
+        // The language's long date without its weekday.
+        const QLocale locale(language);
+        QString format = locale.dateFormat(QLocale::LongFormat);
+        format.remove(QRegularExpression(QStringLiteral("dddd[,\\s]*")));
+        return locale.toString(date, format.trimmed());
+    }
+    return Product::ReleaseDate;
+}
+
 void FormAbout::SetLang()
 {
     setWindowTitle(m_strings.About.Caption);
     m_lblName->setText(Product::Name);
     m_lblVersion->setText(m_strings.About.lblVersion + QLatin1Char(' ') + Product::Version);
-    m_lblDate->setText(Product::ReleaseDate);
+    m_lblDate->setText(ReleaseDateIn(m_strings.LanguageName));
     m_lblMaker->setText(Product::Maker);
     m_lblWWW->setText(Product::HomePage);
     m_lblWWW->setToolTip(Product::HomePage);

@@ -349,6 +349,25 @@ private Q_SLOTS:
         QCOMPARE(progress->statusText(), german.Main.Error + QStringLiteral(" (1)"));
     }
 
+    // The about window's date as the language writes dates.
+    void releaseDateInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("English") << "English" << Product::ReleaseDate;
+        QTest::newRow("German") << "German" << "10. Mai 2014";
+        QTest::newRow("Russian") << "Russian" << "10 мая 2014 г.";
+        QTest::newRow("Japanese") << "Japanese" << "2014年5月10日";
+        QTest::newRow("Spanish") << "Spanish" << "10 de mayo de 2014";
+        QTest::newRow("unknown") << "Klingon" << Product::ReleaseDate;
+    }
+    void releaseDateInTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        QCOMPARE(ReleaseDateIn(language), expected);
+    }
+
     void startUpFollowsTheSystemLanguage()
     {
         UiFixture fx;
