@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -115,10 +117,48 @@ ListView::ListView(QWidget *parent) : QTreeView(parent)
 
 void ListView::setColumnFit(const QList<int> &fitted, const QList<int> &stretched)
 {
+    m_fitted = fitted;
+    // The fitted columns are measured over the rows in view, at most every few tenths of a
+    // second: a run changes a status many times a second in a long list.
+    header()->setResizeContentsPrecision(0);
     for (int c : fitted)
-        header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        header()->setSectionResizeMode(c, QHeaderView::Fixed);
     for (int c : stretched)
         header()->setSectionResizeMode(c, QHeaderView::Stretch);
+    m_fitTimer.setSingleShot(true);
+    m_fitTimer.setInterval(FitDelayMs);
+    connect(&m_fitTimer, &QTimer::timeout, this, &ListView::fitColumns, Qt::UniqueConnection);
+    const auto later = [this] {
+        if (!m_fitTimer.isActive())
+            m_fitTimer.start();
+    };
+    QAbstractItemModel *m = model();
+    connect(m, &QAbstractItemModel::dataChanged, this, later);
+    connect(m, &QAbstractItemModel::rowsInserted, this, later);
+    connect(m, &QAbstractItemModel::rowsRemoved, this, later);
+    connect(m, &QAbstractItemModel::modelReset, this, later);
+    connect(m, &QAbstractItemModel::layoutChanged, this, later);
+    connect(m, &QAbstractItemModel::headerDataChanged, this, later);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, later);
+    fitColumns();
+}
+
+void ListView::fitColumns()
+{
+    if (!model())
+        return;
+    for (int c : std::as_const(m_fitted)) {
+        const int wanted = qMax(header()->sectionSizeHint(c), sizeHintForColumn(c));
+        if (wanted != header()->sectionSize(c))
+            header()->resizeSection(c, wanted);
+    }
+}
+
+void ListView::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    if (!m_fitted.isEmpty())
+        m_fitTimer.start(); // rows come into view or go
 }
 
 void ListView::setGridLines(bool on)

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QIdentityProxyModel>
+#include <QTimer>
 #include <QTreeView>
 
 // How a list shows the core's rows: headings with one leading blank (as the language pass
@@ -46,6 +47,9 @@ public:
     // wide as their texts, `stretched` ones share what is left; the others keep the user's
     // width.
     void setColumnFit(const QList<int> &fitted, const QList<int> &stretched);
+    // Measures the fitted columns now (it happens by itself shortly after a change).
+    void fitColumns();
+    static constexpr int FitDelayMs = 150;
     // Columns of paths: a text too long is cut in its middle.
     void setMiddleElided(const QList<int> &columns) { m_middleElided = columns; }
     const QList<int> &middleElided() const { return m_middleElided; }
@@ -70,10 +74,13 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     bool m_gridLines = false;
     QList<int> m_middleElided;
+    QList<int> m_fitted;
+    QTimer m_fitTimer;
 };

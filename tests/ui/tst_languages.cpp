@@ -307,6 +307,7 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             QHeaderView *h = list->header();
             const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            QTest::qWait(ListView::FitDelayMs * 2); // the fitted columns measured
             QVERIFY(h->length() <= list->viewport()->width());
             for (int c = 0; c < h->count(); ++c) {
                 const QString text = list->model()->headerData(c, Qt::Horizontal).toString();
@@ -355,10 +356,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("expected");
         QTest::newRow("English") << "English" << Product::ReleaseDate;
-        QTest::newRow("German") << "German" << "10. Mai 2014";
-        QTest::newRow("Russian") << "Russian" << "10 мая 2014 г.";
-        QTest::newRow("Japanese") << "Japanese" << "2014年5月10日";
-        QTest::newRow("Spanish") << "Spanish" << "10 de mayo de 2014";
+        QTest::newRow("German") << "German"
+                                << "10. Mai 2014";
+        QTest::newRow("Russian") << "Russian"
+                                 << "10 мая 2014 г.";
+        QTest::newRow("Japanese") << "Japanese"
+                                  << "2014年5月10日";
+        QTest::newRow("Spanish") << "Spanish"
+                                 << "10 de mayo de 2014";
         QTest::newRow("unknown") << "Klingon" << Product::ReleaseDate;
     }
     void releaseDateInTheLanguage()

@@ -50,7 +50,7 @@ private Q_SLOTS:
         QTRY_COMPARE(h->length(), lv->viewport()->width());
         for (int c : {int(FileListModel::ColNo), int(FileListModel::ColSize),
                       int(FileListModel::ColStatus)})
-            QVERIFY2(h->sectionSize(c) >= needed(lv, 0, c), qPrintable(QString::number(c)));
+            QTRY_VERIFY2(h->sectionSize(c) >= needed(lv, 0, c), qPrintable(QString::number(c)));
         QVERIFY(h->sectionSize(FileListModel::ColDirectory) >
                 h->sectionSize(FileListModel::ColStatus));
         QCOMPARE(lv->middleElided(), QList<int>{FileListModel::ColDirectory});
@@ -58,8 +58,30 @@ private Q_SLOTS:
         // In the smallest window the status is still whole; the names give way.
         w->resize(600, 400);
         QTRY_VERIFY(lv->viewport()->width() < 400);
-        QVERIFY(h->sectionSize(FileListModel::ColStatus) >=
-                needed(lv, 0, FileListModel::ColStatus));
+        QTRY_VERIFY(h->sectionSize(FileListModel::ColStatus) >=
+                    needed(lv, 0, FileListModel::ColStatus));
+    }
+
+    // A wide status far down the list is whole once it is scrolled to.
+    void statusBelowTheVisibleRowsIsWholeWhenShown()
+    {
+        UiFixture fx;
+        auto w = fx.start();
+        QStringList paths;
+        for (int i = 0; i < 300; ++i) {
+            paths << fx.music + QStringLiteral("/%1.flac").arg(i, 3, 10, QLatin1Char('0'));
+            TestSupport::writeAll(paths.last(), "fLaC");
+        }
+        QCOMPARE(w->files().addFiles(paths), 300);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        ListView *lv = w->filesView();
+        const QString wide = w->strings().Main.OK_Overwritten + QStringLiteral(" (2)");
+        w->files().setStatus(299, wide);
+        lv->scrollToBottom();
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(lv->header()->sectionSize(FileListModel::ColStatus) >=
+                    needed(lv, 299, FileListModel::ColStatus));
     }
 
     void cueColumnsUseTheirRoom()
@@ -83,7 +105,8 @@ private Q_SLOTS:
         for (int c : {int(CueModel::ColNo), int(CueModel::ColStart), int(CueModel::ColEnd),
                       int(CueModel::ColDuration), int(CueModel::ColStatus)})
             for (int row = 0; row < 2; ++row)
-                QVERIFY2(h->sectionSize(c) >= needed(lv, row, c), qPrintable(QString::number(c)));
+                QTRY_VERIFY2(h->sectionSize(c) >= needed(lv, row, c),
+                             qPrintable(QString::number(c)));
     }
 
     // 1366 x 768 less a panel and a title bar: the first window fits, and the side panel shows
