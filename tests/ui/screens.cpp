@@ -49,6 +49,10 @@ void save(QWidget *w, const QString &name)
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
+    // The lists measure their columns a moment after a change; a picture is taken at once.
+    for (ListView *list : w->findChildren<ListView *>())
+        list->fitColumns();
+    QApplication::processEvents();
     const QString file = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
     if (w->grab().save(file))
         std::printf("%s\n", qPrintable(file));
