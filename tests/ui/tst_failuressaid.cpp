@@ -6,6 +6,7 @@
 #include "common/QX_Strings.h"
 #include "preview/Preview.h"
 #include "ui/CuePage.h"
+#include "ui/EncoderPanel.h"
 #include "ui/FormErrors.h"
 #include "ui/FormProgress.h"
 #include "ui/ListView.h"
@@ -100,6 +101,27 @@ private Q_SLOTS:
         fx.dialogs->urlsOpen = true;
         w->action(command)->trigger();
         QCOMPARE(fx.dialogs->warnings.size(), 1);
+    }
+
+    // The encoder panel's Info button opens the table of bitrates, or says why it cannot.
+    void infoThatCannotOpenSaysWhy()
+    {
+        UiFixture fx;
+        auto w = fx.start();
+        const QString table = w->params().AudioBitratesFile;
+        QDir().mkpath(QFileInfo(table).absolutePath());
+        if (!QFile::exists(table))
+            QVERIFY(TestSupport::writeAll(table, "128 kbit/s\n"));
+        auto *info = w->panel()->findChild<QToolButton *>(QStringLiteral("btnInfoAudioBitrates"));
+        QVERIFY(info);
+        QCOMPARE(info->text(), w->strings().Main.btnInfoAudioBitrates);
+        fx.dialogs->urlsOpen = false;
+        info->setEnabled(true);
+        info->click();
+        QCOMPARE(fx.dialogs->opened,
+                 QList<QUrl>{QUrl::fromLocalFile(w->params().AudioBitratesFile)});
+        QCOMPARE(fx.dialogs->warnings, QStringList{ExpandMessage(w->strings().Main.OpenFailed,
+                                                                 w->params().AudioBitratesFile)});
     }
 
     void cueTracksShowTheirStatusAfterARun()

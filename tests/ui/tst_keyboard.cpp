@@ -202,6 +202,30 @@ private Q_SLOTS:
         QVERIFY(w->action(QStringLiteral("actConvert"))->isEnabled());
     }
 
+    // The CUE list's marks answer Space too, but not while a run reads them.
+    void spaceTogglesTheTracksChecks()
+    {
+        UiFixture fx;
+        auto w = fx.start();
+        TestSupport::writeAll(fx.music + QStringLiteral("/album.flac"), "fLaC");
+        const QString sheet = fx.music + QStringLiteral("/album.cue");
+        TestSupport::writeAll(sheet, "FILE \"album.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n"
+                                     "    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n"
+                                     "    INDEX 01 00:10:00\r\n");
+        w->OpenCue(sheet);
+        w->show();
+        ListView *lv = w->cuePage()->list();
+        lv->setFocus();
+        lv->selectRow(1);
+        QTest::keyClick(lv, Qt::Key_Space);
+        QVERIFY(w->cueModel().isChecked(0));
+        QVERIFY(!w->cueModel().isChecked(1));
+        w->DisableAll(); // as a run does
+        w->cuePage()->setChangesAllowed(false);
+        QTest::keyClick(lv, Qt::Key_Space);
+        QVERIFY(!w->cueModel().isChecked(1));
+    }
+
     void deleteRemovesTheSelectedRows()
     {
         UiFixture fx;
