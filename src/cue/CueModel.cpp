@@ -224,6 +224,24 @@ void CueModel::fillFromCue(const TCUE &cue)
     Q_EMIT checksChanged();
 }
 
+void CueModel::retitleHiddenTrack(const QString &title)
+{
+    for (int row = 0; row < m_sheet.trackNos.size() && row < m_rows.size(); ++row) {
+        if (m_sheet.trackNos.at(row) != 0 ||
+            m_sheet.rows.at(row).subItem(0) != m_rows.at(row).subItem(0))
+            continue;
+        TListItem &read = m_sheet.rows[row];
+        while (read.SubItems.isEmpty())
+            read.SubItems << QString();
+        read.SubItems[0] = title;
+        TListItem &shown = m_rows[row];
+        while (shown.SubItems.isEmpty())
+            shown.SubItems << QString();
+        shown.SubItems[0] = title;
+        Q_EMIT dataChanged(index(row, ColTitle), index(row, ColTitle), {Qt::DisplayRole});
+    }
+}
+
 void CueModel::setStatus(int row, const QString &status)
 {
     if (!validRow(row) || m_status.value(row) == status)

@@ -111,6 +111,9 @@ public:
     bool discAudioFileMissing() const;
     // The files that could have been meant for an audio file of the sheet that was not found.
     QStringList audioCandidates(const QString &audioFile) const;
+    // The hidden track's title as the sheet's reading gave it becomes `title` (a language
+    // switch); a title the user typed stays.
+    void retitleHiddenTrack(const QString &title);
     // What the last run did with the row's track ("" before a run; a new reading clears it).
     void setStatus(int row, const QString &status);
     QString status(int row) const { return m_status.value(row); }

@@ -121,6 +121,9 @@ void FormMain::retranslateStatuses(const TAppStrings &before)
             m_cueModel.setStatus(row, translated(m_cueModel.status(row)));
     if (m_formProgress)
         m_formProgress->retranslateStatuses(translated);
+    // The title the reading gave a hidden track is the table's, too.
+    m_cue.HiddenTrackTitle = m_strings.Main.CueHiddenTrackTitle;
+    m_cueModel.retitleHiddenTrack(m_strings.Main.CueHiddenTrackTitle);
 }
 
 void FormMain::setGridLines(bool on)

@@ -350,6 +350,32 @@ private Q_SLOTS:
         QCOMPARE(progress->statusText(), german.Main.Error + QStringLiteral(" (1)"));
     }
 
+    // The title the sheet's reading gave a hidden track follows the language; a typed one stays.
+    void hiddenTrackTitleFollowsTheLanguage()
+    {
+        UiFixture fx;
+        shipFolders(fx);
+        fx.writeIni("[MAIN]\r\nLeft=0\r\nCueHiddenTrack=1\r\n");
+        auto w = fx.start();
+        TestSupport::writeAll(fx.music + QStringLiteral("/album.flac"), "fLaC");
+        const QString sheet = fx.music + QStringLiteral("/album.cue");
+        TestSupport::writeAll(sheet, "FILE \"album.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n"
+                                     "    INDEX 00 00:00:00\r\n    INDEX 01 00:02:00\r\n"
+                                     "  TRACK 02 AUDIO\r\n    INDEX 00 00:10:00\r\n"
+                                     "    INDEX 01 00:11:00\r\n");
+        w->OpenCue(sheet);
+        QCOMPARE(w->cueModel().rowCount(), 3);
+        QCOMPARE(w->cueModel().item(0).subItem(0), TAppStrings().Main.CueHiddenTrackTitle);
+        w->optionsWindow()->languageBox()->setCurrentText(QStringLiteral("German"));
+        QCOMPARE(w->cueModel().item(0).subItem(0), w->strings().Main.CueHiddenTrackTitle);
+        QVERIFY(w->strings().Main.CueHiddenTrackTitle != TAppStrings().Main.CueHiddenTrackTitle);
+        TListItem typed = w->cueModel().item(0);
+        typed.SubItems[0] = QStringLiteral("Intro");
+        w->cueModel().setRow(0, typed);
+        w->optionsWindow()->languageBox()->setCurrentText(QStringLiteral("Russian"));
+        QCOMPARE(w->cueModel().item(0).subItem(0), QStringLiteral("Intro"));
+    }
+
     // The about window's date as the language writes dates.
     void releaseDateInTheLanguage_data()
     {
