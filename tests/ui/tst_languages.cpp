@@ -357,12 +357,10 @@ private Q_SLOTS:
         shipFolders(fx);
         fx.writeIni("[MAIN]\r\nLeft=0\r\nCueHiddenTrack=1\r\n");
         auto w = fx.start();
-        TestSupport::writeAll(fx.music + QStringLiteral("/album.flac"), "fLaC");
-        const QString sheet = fx.music + QStringLiteral("/album.cue");
-        TestSupport::writeAll(sheet, "FILE \"album.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n"
-                                     "    INDEX 00 00:00:00\r\n    INDEX 01 00:02:00\r\n"
-                                     "  TRACK 02 AUDIO\r\n    INDEX 00 00:10:00\r\n"
-                                     "    INDEX 01 00:11:00\r\n");
+        const QString sheet = fx.sheet("  TRACK 01 AUDIO\r\n"
+                                       "    INDEX 00 00:00:00\r\n    INDEX 01 00:02:00\r\n"
+                                       "  TRACK 02 AUDIO\r\n    INDEX 00 00:10:00\r\n"
+                                       "    INDEX 01 00:11:00\r\n");
         w->OpenCue(sheet);
         QCOMPARE(w->cueModel().rowCount(), 3);
         QCOMPARE(w->cueModel().item(0).subItem(0), TAppStrings().Main.CueHiddenTrackTitle);

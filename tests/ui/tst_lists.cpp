@@ -88,12 +88,10 @@ private Q_SLOTS:
     {
         UiFixture fx;
         auto w = fx.start();
-        TestSupport::writeAll(fx.music + QStringLiteral("/album.flac"), "fLaC");
-        const QString sheet = fx.music + QStringLiteral("/album.cue");
-        TestSupport::writeAll(sheet, "FILE \"album.flac\" WAVE\r\n  TRACK 01 AUDIO\r\n"
-                                     "    TITLE \"Opening\"\r\n    INDEX 01 00:00:00\r\n"
-                                     "  TRACK 02 AUDIO\r\n    TITLE \"Closing\"\r\n"
-                                     "    INDEX 01 00:10:00\r\n");
+        const QString sheet = fx.sheet("  TRACK 01 AUDIO\r\n"
+                                       "    TITLE \"Opening\"\r\n    INDEX 01 00:00:00\r\n"
+                                       "  TRACK 02 AUDIO\r\n    TITLE \"Closing\"\r\n"
+                                       "    INDEX 01 00:10:00\r\n");
         w->OpenCue(sheet);
         w->cueModel().setStatus(0, w->strings().Main.OK_Overwritten);
         w->resize(1500, 700);
