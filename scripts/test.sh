@@ -9,9 +9,31 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh" test
 
+# Every process a stage starts carries this mark in its environment (the package stage hands
+# it on to what it runs as another user); one still running when its stage ends fails it.
+export KELVARN_TEST_RUN="kelvarn-test-$$-$RANDOM$RANDOM"
+left_behind() {
+  local e pid ppid found=()
+  for e in /proc/[0-9]*/environ; do
+    pid=${e#/proc/}
+    pid=${pid%/environ}
+    [ "$pid" = "$$" ] && continue
+    ppid=$(awk '/^PPid:/ {print $2}' "/proc/$pid/status" 2>/dev/null) || continue
+    [ "$ppid" = "$$" ] && continue # this check's own pipeline
+    if tr '\0' '\n' 2>/dev/null <"$e" | grep -qxF "KELVARN_TEST_RUN=$KELVARN_TEST_RUN"; then
+      found+=("$pid: $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")")
+    fi
+  done
+  [ "${#found[@]}" -eq 0 ] && return 0
+  echo "the $1 stage left processes behind:" >&2
+  printf '  %s\n' "${found[@]}" >&2
+  return 1
+}
+
 times=()
 stage_began=$SECONDS
 stage_done() {
+  left_behind "$1" || exit 1
   times+=("$1: $((SECONDS - stage_began)) s")
   echo "== stage $1 passed after $((SECONDS - stage_began)) s"
   stage_began=$SECONDS

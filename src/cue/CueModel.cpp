@@ -26,13 +26,15 @@ TListItem normalized(TListItem item)
 }
 } // namespace
 
-QString CueAudioFileInfoText(const TVideoFileInfo &info)
+QString CueAudioFileInfoText(const TVideoFileInfo &info, const TAppStrings *strings)
 {
+    static const TAppStrings english;
+    const TAppStrings &s = strings ? *strings : english;
     const TAudioStreamInfo &a = info.AudioStreams.at(0);
-    return a.Codec + QStringLiteral(" / Channels: ") + QString::number(a.Channels) +
-           QStringLiteral(" / ") + QString::number(a.SamplingRate) +
-           QStringLiteral(" Hz / Size: ") + SizeToText(info.FileSize) + QStringLiteral(" / ") +
-           a.EncodedLibrary;
+    return a.Codec + QStringLiteral(" / ") + s.FileInfo.lblChannels + QLatin1Char(' ') +
+           QString::number(a.Channels) + QStringLiteral(" / ") + QString::number(a.SamplingRate) +
+           QStringLiteral(" Hz / ") + s.Progress.lblSize + QLatin1Char(' ') +
+           SizeToText(info.FileSize) + QStringLiteral(" / ") + a.EncodedLibrary;
 }
 
 QString CueSheetPath(const QString &fName, const QString &appDir)
@@ -72,7 +74,7 @@ QVariant CueModel::data(const QModelIndex &index, int role) const
             static const TAppStrings english;
             return audioFileMissing(index.row())
                        ? (m_strings ? *m_strings : english).Main.CueTrackAudioMissing
-                       : QString();
+                       : m_status.value(index.row());
         }
         return index.column() == ColNo ? row.Caption : row.subItem(index.column() - 1);
     case Qt::CheckStateRole:
@@ -156,6 +158,7 @@ void CueModel::ClearCueInfo()
     m_usedEncoding.clear();
     m_chosenEncoding.clear();
     m_audioCandidates.clear();
+    m_status.clear();
     if (!m_rows.isEmpty()) {
         beginResetModel();
         m_rows.clear();
@@ -165,7 +168,7 @@ void CueModel::ClearCueInfo()
     }
 }
 
-CueModel::SheetReading CueModel::readingOf(const TCUE &cue)
+CueModel::SheetReading CueModel::readingOf(const TCUE &cue) const
 {
     SheetReading r;
     const TDiscInfo &d = cue.DiscInfo;
@@ -183,7 +186,7 @@ CueModel::SheetReading CueModel::readingOf(const TCUE &cue)
     r.disc[DiscNumber] = d.Rem_DiscNumber;
     r.disc[TotalDiscs] = d.Rem_TotalDiscs;
     if (!d.FileName.isEmpty() && FileExists(d.FileName))
-        r.disc[AudioInfo] = CueAudioFileInfoText(cue.FileInfo);
+        r.disc[AudioInfo] = CueAudioFileInfoText(cue.FileInfo, m_strings);
     for (const TCueAudioFile &file : cue.AudioFiles)
         if (!file.Found && !file.Candidates.isEmpty())
             r.audioCandidates.insert(file.Path, file.Candidates);
@@ -219,6 +222,33 @@ void CueModel::fillFromCue(const TCUE &cue)
     m_isrc = m_sheet.isrc;
     endInsertRows();
     Q_EMIT checksChanged();
+}
+
+void CueModel::retitleHiddenTrack(const QString &title)
+{
+    for (int row = 0; row < m_sheet.trackNos.size() && row < m_rows.size(); ++row) {
+        if (m_sheet.trackNos.at(row) != 0 ||
+            m_sheet.rows.at(row).subItem(0) != m_rows.at(row).subItem(0))
+            continue;
+        TListItem &read = m_sheet.rows[row];
+        while (read.SubItems.isEmpty())
+            read.SubItems << QString();
+        read.SubItems[0] = title;
+        TListItem &shown = m_rows[row];
+        while (shown.SubItems.isEmpty())
+            shown.SubItems << QString();
+        shown.SubItems[0] = title;
+        Q_EMIT dataChanged(index(row, ColTitle), index(row, ColTitle), {Qt::DisplayRole});
+    }
+}
+
+void CueModel::setStatus(int row, const QString &status)
+{
+    if (!validRow(row) || m_status.value(row) == status)
+        return;
+    m_status.insert(row, status);
+    const QModelIndex i = index(row, ColStatus);
+    Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
 }
 
 void CueModel::openCue(TCUE &cue, const QString &fName, const QString &appDir)
@@ -275,6 +305,7 @@ void CueModel::reopenCue(TCUE &cue, const QString &encoding)
     m_usedEncoding = cue.UsedEncoding;
     m_chosenEncoding = cue.Encoding;
     m_audioCandidates = shown.audioCandidates;
+    m_status.clear();
     if (shown.trackNos == before.trackNos && shown.rows.size() == m_rows.size()) {
         // The same rows with new texts: a view keeps its selection.
         m_rows = shown.rows;

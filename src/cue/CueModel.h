@@ -13,8 +13,8 @@ class TCUE;
 struct TVideoFileInfo;
 
 // The audio-file line of the CUE page: codec, channels, rate, size and encoding library of
-// the first audio stream.
-QString CueAudioFileInfoText(const TVideoFileInfo &info);
+// the first audio stream, its words from `strings` (English without).
+QString CueAudioFileInfoText(const TVideoFileInfo &info, const TAppStrings *strings = nullptr);
 
 // A sheet named without a directory is taken from the application directory.
 QString CueSheetPath(const QString &fName, const QString &appDir);
@@ -34,7 +34,7 @@ public:
         ColEnd,
         ColDuration,
         ColAudioFile,
-        ColStatus, // shown only: a track whose audio file does not exist says so
+        ColStatus, // shown only: a missing audio file, else what the last run did with the track
         ColumnCount
     };
     enum DiscField {
@@ -111,6 +111,12 @@ public:
     bool discAudioFileMissing() const;
     // The files that could have been meant for an audio file of the sheet that was not found.
     QStringList audioCandidates(const QString &audioFile) const;
+    // The hidden track's title as the sheet's reading gave it becomes `title` (a language
+    // switch); a title the user typed stays.
+    void retitleHiddenTrack(const QString &title);
+    // What the last run did with the row's track ("" before a run; a new reading clears it).
+    void setStatus(int row, const QString &status);
+    QString status(int row) const { return m_status.value(row); }
     // The ISRC of the row's track ("" when the sheet gives none).
     QString isrc(int row) const;
     // Some row names a performer other than the disc's (its album artist then differs).
@@ -134,15 +140,16 @@ private:
         QList<int> trackNos; // per row; the hidden track before track 1 is 0
         QHash<QString, QStringList> audioCandidates;
     };
-    static SheetReading readingOf(const TCUE &cue);
+    SheetReading readingOf(const TCUE &cue) const;
 
     bool rowChecked(int row) const override { return m_rows.at(row).Checked; }
     void storeRowChecked(int row, bool checked) override { m_rows[row].Checked = checked; }
 
     QString m_disc[DiscFieldCount];
     QList<TListItem> m_rows;
-    QStringList m_isrc;   // per row
-    SheetReading m_sheet; // the last reading, to tell the user's edits from it
+    QStringList m_isrc;           // per row
+    QHash<int, QString> m_status; // per row, set by runs
+    SheetReading m_sheet;         // the last reading, to tell the user's edits from it
     QHash<QString, QStringList> m_audioCandidates;
     QString m_usedEncoding;
     QString m_chosenEncoding;

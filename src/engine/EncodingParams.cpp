@@ -441,7 +441,7 @@ QString GetFFplayParamsStr(const TEncodingParams &ep, bool isCue)
     if (!p.Duration.isEmpty())
         t = QStringLiteral(" -t ") + p.Duration;
     return QStringLiteral(" -i \"") + ep.fIn + QStringLiteral("\" ") + ss + t +
-           QStringLiteral(" -sn -window_title \"") + p.Title + QLatin1Char('"');
+           QStringLiteral(" -sn -autoexit -window_title \"") + p.Title + QLatin1Char('"');
 }
 
 QStringList FFplayArguments(const TEncodingParams &ep, bool isCue)
@@ -452,6 +452,8 @@ QStringList FFplayArguments(const TEncodingParams &ep, bool isCue)
         args << QStringLiteral("-ss") << TrimBlanks(p.Start);
     if (!TrimBlanks(p.Duration).isEmpty())
         args << QStringLiteral("-t") << TrimBlanks(p.Duration);
-    args << QStringLiteral("-sn") << QStringLiteral("-window_title") << p.Title;
+    // The player's window closes once its range has played.
+    args << QStringLiteral("-sn") << QStringLiteral("-autoexit") << QStringLiteral("-window_title")
+         << p.Title;
     return args;
 }

@@ -305,6 +305,18 @@ int FileListModel::removeChecked()
     return removed;
 }
 
+bool FileListModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (parent.isValid() || row < 0 || count <= 0 || row + count > int(m_rows.size()))
+        return false;
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    m_rows.remove(row, count);
+    endRemoveRows();
+    RenumLv();
+    Q_EMIT checksChanged();
+    return true;
+}
+
 void FileListModel::clear()
 {
     beginResetModel();

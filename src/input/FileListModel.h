@@ -91,6 +91,8 @@ public:
     int removeChecked();
     static constexpr int MaxRemovedRuns = 64;
     void clear();
+    // Deletes `count` rows from `row` on, whatever their check marks, then renumbers.
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
 
     TLiRec rec(int row) const;
     QString caption(int row) const;

@@ -8,13 +8,13 @@ namespace {
 
 // Every text field is a QString, so the record sizes tell whether a field was added to a
 // record without a row in the table below (UAuto and ExtractAudioStream are the extra two).
-static_assert(sizeof(TMainModuleStrings) == (182 + 2) * sizeof(QString));
+static_assert(sizeof(TMainModuleStrings) == (186 + 2) * sizeof(QString));
 static_assert(sizeof(TErrorsModuleStrings) == 5 * sizeof(QString));
 static_assert(sizeof(TFileInfoModuleStrings) == 36 * sizeof(QString));
 static_assert(sizeof(TOptionsModuleStrings) == 8 * sizeof(QString));
-static_assert(sizeof(TAboutModuleStrings) == 2 * sizeof(QString));
+static_assert(sizeof(TAboutModuleStrings) == 3 * sizeof(QString));
 static_assert(sizeof(TProgressModuleStrings) == 19 * sizeof(QString));
-static_assert(sizeof(TCueTracksModuleStrings) == 10 * sizeof(QString));
+static_assert(sizeof(TCueTracksModuleStrings) == 11 * sizeof(QString));
 
 template <auto Group, auto Field> QString &fieldRef(TAppStrings &strings)
 {
@@ -249,6 +249,10 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
         MAIN_(chVerifySource, "Verify FLAC checksums"),
         MAIN_(hintVerifySource, "Compares the decoded audio with the MD5 checksum a FLAC file "
                                 "carries; a file that does not match is not converted"),
+        MAIN_(btnInfoAudioBitrates, "Info"),
+        MAIN_(PreviewFailed, "The preview could not be played: %s"),
+        MAIN_(OpenFailed, "Could not open \"%s\": no program on this computer opens it."),
+        MAIN_(lnkAllProducts, "All Ternwick products"),
         // [Errors]
         ERRORS_(Caption, "Errors"),
         ERRORS_(actClose, "Close"),
@@ -304,6 +308,7 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
         // [About]
         ABOUT_(Caption, "About"),
         ABOUT_(Donation, "DONATION"),
+        ABOUT_(lblVersion, "Version"),
         // [Progress]
         PROGRESS_(Caption, "Conversion"),
         PROGRESS_(lblEncoderOutput, "Encoder output:"),
@@ -335,6 +340,7 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
         CUETRACK_(btnSave, "Save"),
         CUETRACK_(actPrev, "Previous track"),
         CUETRACK_(actNext, "Next track"),
+        CUETRACK_(btnCancel, "Cancel"),
     };
     return table;
 }

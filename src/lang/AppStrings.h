@@ -173,8 +173,12 @@ struct TMainModuleStrings
     QString chReplayGainAlbum;
     QString hintReplayGainTrack;
     QString hintReplayGainAlbum;
-    QString actSaveJobs;        // the job list for GNU parallel, beside the script export
-    QString dlgSaveJobs_Filter; // its save dialog's filter
+    QString actSaveJobs;          // the job list for GNU parallel, beside the script export
+    QString dlgSaveJobs_Filter;   // its save dialog's filter
+    QString btnInfoAudioBitrates; // the button that opens the table of bitrates
+    QString PreviewFailed;        // a preview that could not play, with FFplay's reason
+    QString OpenFailed;           // a link or folder nothing could open
+    QString lnkAllProducts;       // the last entry of the Links menu
     // The tag choices on the additional panel: every tag copied, the cover's largest size.
     QString chTagAll;
     QString hintTagAll;
@@ -265,6 +269,7 @@ struct TAboutModuleStrings
 {
     QString Caption;
     QString Donation;
+    QString lblVersion;
 };
 
 struct TProgressModuleStrings
@@ -302,6 +307,7 @@ struct TCueTracksModuleStrings
     QString btnSave;
     QString actPrev;
     QString actNext;
+    QString btnCancel; // drops the unsaved edits and closes
 };
 
 class TAppStrings

@@ -42,11 +42,17 @@ bool PreviewPlayer::play(const QString &ffplay, const QStringList &args, RunErro
         return false;
     }
     m_child = child;
-    connect(child, &ConsoleProcess::finished, this, [this, child] {
-        if (m_child == child)
-            release();
-        else
+    connect(child, &ConsoleProcess::finished, this, [this, child](uint32_t exitCode) {
+        if (m_child != child) {
             child->deleteLater();
+            return;
+        }
+        // Ended by itself: a player that could not play (no audio device, an unreadable
+        // input) says so through its exit code and its last lines.
+        const bool bad = exitCode != 0 || child->crashed();
+        release();
+        if (bad)
+            Q_EMIT failed(exitCode, m_output);
     });
     Q_EMIT started();
     return true;

@@ -39,6 +39,8 @@ public:
 Q_SIGNALS:
     void started();
     void finished();
+    // The player ended by itself with an error (after finished); `output` is all it wrote.
+    void failed(uint32_t exitCode, const QStringList &output);
 
 private:
     void release();

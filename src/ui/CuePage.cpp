@@ -44,6 +44,21 @@ void colourText(QLineEdit *edit, const QColor &color)
     edit->setPalette(p);
 }
 
+// A line that says less than the fields: the style's dimmer text, still readable on its
+// ground (the style's own contrast where it is higher).
+void colourSecondary(QLabel *label)
+{
+    QPalette p = QApplication::palette(label);
+    const QColor ground = p.color(QPalette::Window);
+    QColor dim = p.color(QPalette::PlaceholderText);
+    const double a = dim.alphaF();
+    dim = QColor::fromRgbF(float(dim.redF() * a + ground.redF() * (1 - a)),
+                           float(dim.greenF() * a + ground.greenF() * (1 - a)),
+                           float(dim.blueF() * a + ground.blueF() * (1 - a)));
+    p.setColor(QPalette::WindowText, ReadableColor(dim, ground));
+    label->setPalette(p);
+}
+
 } // namespace
 
 CuePage::CuePage(CueModel &model, const TAppStrings &strings, QWidget *parent)
@@ -178,9 +193,7 @@ void CuePage::buildSheetFacts(QGridLayout *grid)
     m_lblAudioInfo = new QLabel;
     m_lblAudioInfo->setObjectName(QStringLiteral("lblCueAudioFileInfo"));
     m_lblAudioInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QPalette grey = m_lblAudioInfo->palette();
-    grey.setColor(QPalette::WindowText, QColor(110, 110, 110));
-    m_lblAudioInfo->setPalette(grey);
+    colourSecondary(m_lblAudioInfo);
     grid->addWidget(m_lblAudioInfo, 9, 0, 1, 4);
 }
 
@@ -199,6 +212,10 @@ void CuePage::buildTrackList()
     m_presentation->setRowColor([this](int row) { return m_model.audioFileMissing(row); },
                                 QColor(204, 0, 0));
     m_lvCue->setModel(m_presentation);
+    m_lvCue->setColumnFit({CueModel::ColNo, CueModel::ColStart, CueModel::ColEnd,
+                           CueModel::ColDuration, CueModel::ColStatus},
+                          {CueModel::ColTitle, CueModel::ColPerformer, CueModel::ColAudioFile});
+    m_lvCue->setMiddleElided({CueModel::ColAudioFile});
     // A short window shrinks the disc fields (they scroll) before the tracks go below a
     // few rows.
     m_lvCue->setMinimumHeight(6 * (m_lvCue->fontMetrics().height() + 4));
@@ -276,6 +293,7 @@ void CuePage::changeEvent(QEvent *event)
         event->type() == QEvent::PaletteChange) {
         colourText(m_edits[CueModel::Performer], PerformerColor);
         colourText(m_edits[CueModel::Title], TitleColor);
+        colourSecondary(m_lblAudioInfo);
     }
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
         QMetaObject::invokeMethod(this, &CuePage::placeSplit, Qt::QueuedConnection);
@@ -328,6 +346,7 @@ void CuePage::SetLang()
 {
     const TMainModuleStrings &m = m_strings.Main;
     m_gbCueDiscInfo->setTitle(m.gbCueDiscInfo);
+    m_lvCue->setAccessibleName(m.tsCue);
     m_lblCueFileDesc->setText(m.lblCueFile);
     const QString texts[] = {QString(),
                              m.edCueDiscInfo_AudioFile,

@@ -5,6 +5,7 @@
 #include "engine/OutputFormats.h"
 #include "lang/AppStrings.h"
 #include "ui/CollapsiblePanel.h"
+#include "ui/OpenLink.h"
 #include "ui/ProfilePicker.h"
 #include "ui/UpdatingControls.h"
 #include "ui/UserDialogs.h"
@@ -180,16 +181,20 @@ void EncoderPanel::buildAudio()
     // The presets' texts are long: the box takes the panel's width under its label, and
     // never less than its longest entry.
     m_cbPresets->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    grid->addWidget(m_lblLamePreset, row++, 0, 1, 3);
+    // The table of bitrates opens from the presets' label row, which has room to its right:
+    // a row of its own would push the panel past a 768-pixel screen's height.
+    m_btnInfoAudioBitrates = named(new QToolButton, "btnInfoAudioBitrates");
+    auto *presetRow = new QHBoxLayout;
+    presetRow->addWidget(m_lblLamePreset);
+    presetRow->addStretch(1);
+    presetRow->addWidget(m_btnInfoAudioBitrates);
+    grid->addLayout(presetRow, row++, 0, 1, 3);
     grid->addWidget(m_cbPresets, row++, 0, 1, 3);
 
     m_lblAudioBitrate = named(new QLabel, "lblAudioBitrate");
     m_cbAudioBitrate = pickList("cbAudioBitrate");
     m_lblKbits = named(new QLabel(QStringLiteral("kbit/s")), "lblKbits");
     add(m_lblAudioBitrate, m_cbAudioBitrate, m_lblKbits);
-    m_btnInfoAudioBitrates = named(new QToolButton, "btnInfoAudioBitrates");
-    m_btnInfoAudioBitrates->setText(QStringLiteral("Info"));
-    grid->addWidget(m_btnInfoAudioBitrates, row++, 1, 1, 2, Qt::AlignRight);
     buildFormatRows(grid, row);
 
     m_lblAudioSampling = named(new QLabel, "lblAudioSampling");
@@ -226,7 +231,7 @@ void EncoderPanel::buildAudio()
     connect(m_tbAudioVolume, &QSlider::valueChanged, this, &EncoderPanel::volumeChanged);
     connect(m_btnInfoAudioBitrates, &QToolButton::clicked, this, [this] {
         if (FileExists(m_params.AudioBitratesFile))
-            Dialogs().openUrl(QUrl::fromLocalFile(m_params.AudioBitratesFile));
+            OpenOrSay(this, QUrl::fromLocalFile(m_params.AudioBitratesFile), panelStrings());
     });
 }
 
@@ -538,9 +543,16 @@ void EncoderPanel::relabelAuto(QComboBox *box, const QString &autoText, bool kee
     selectText(box, number ? shown : autoText);
 }
 
+const TAppStrings &EncoderPanel::panelStrings() const
+{
+    static const TAppStrings english;
+    return m_strings ? *m_strings : english;
+}
+
 void EncoderPanel::SetLang(const TAppStrings &strings)
 {
     UpdatingControlsGuard guard;
+    m_strings = &strings;
     const TMainModuleStrings &m = strings.Main;
     m_panels[OutputPanel]->setCaption(m.cpOutput);
     m_panels[ProfilePanel]->setCaption(m.cpProfile);
@@ -562,6 +574,7 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
     m_lblAudioSampling->setText(m.lblAudioSampling);
     m_lblAudioChannels->setText(m.lblAudioChannels);
     m_lblAudioVolumeInfo->setText(m.lblAudioVolume);
+    m_btnInfoAudioBitrates->setText(m.btnInfoAudioBitrates);
     m_gbTimeRange->setTitle(m.gbTimeRange);
     m_chTimeStart->setText(m.chTimeStart);
     m_chTimeEnd->setText(m.chTimeEnd);
@@ -639,7 +652,7 @@ void EncoderPanel::browseOutDir()
 
 void EncoderPanel::exploreOutDir()
 {
-    Dialogs().openUrl(QUrl::fromLocalFile(outDirStartFolder()));
+    OpenOrSay(this, QUrl::fromLocalFile(outDirStartFolder()), panelStrings());
 }
 
 bool EncoderPanel::keepFolders() const

@@ -154,4 +154,7 @@ private:
     QCheckBox *m_chTagAll;
     QLabel *m_lblCoverMaxSize;
     QSpinBox *m_sbCoverMaxSize;
+    // The table of the last SetLang, for the messages the panel gives itself.
+    const TAppStrings *m_strings = nullptr;
+    const TAppStrings &panelStrings() const;
 };

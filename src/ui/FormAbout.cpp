@@ -4,12 +4,16 @@
 #include "lang/AppStrings.h"
 #include "ui/Icons.h"
 #include "ui/Look.h"
+#include "ui/OpenLink.h"
 #include "ui/UserDialogs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDate>
 #include <QEvent>
 #include <QLabel>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -97,12 +101,30 @@ FormAbout::FormAbout(const TAppStrings &strings, QWidget *parent)
     SetLang();
 }
 
+QString ReleaseDateIn(const QString &languageName)
+{
+    const QDate date = QLocale::c().toDate(Product::ReleaseDate, QStringLiteral("MMMM d, yyyy"));
+    if (!date.isValid() || languageName.compare(QLatin1String("English"), Qt::CaseInsensitive) == 0)
+        return Product::ReleaseDate;
+    for (int l = QLocale::AnyLanguage + 1; l <= QLocale::LastLanguage; ++l) {
+        const auto language = QLocale::Language(l);
+        if (QLocale::languageToString(language).compare(languageName, Qt::CaseInsensitive) != 0)
+            continue;
+        // The language's long date without its weekday.
+        const QLocale locale(language);
+        QString format = locale.dateFormat(QLocale::LongFormat);
+        format.remove(QRegularExpression(QStringLiteral("dddd[,\\s]*")));
+        return locale.toString(date, format.trimmed());
+    }
+    return Product::ReleaseDate;
+}
+
 void FormAbout::SetLang()
 {
     setWindowTitle(m_strings.About.Caption);
     m_lblName->setText(Product::Name);
-    m_lblVersion->setText(QStringLiteral("Version ") + Product::Version);
-    m_lblDate->setText(Product::ReleaseDate);
+    m_lblVersion->setText(m_strings.About.lblVersion + QLatin1Char(' ') + Product::Version);
+    m_lblDate->setText(ReleaseDateIn(m_strings.LanguageName));
     m_lblMaker->setText(Product::Maker);
     m_lblWWW->setText(Product::HomePage);
     m_lblWWW->setToolTip(Product::HomePage);
@@ -140,7 +162,7 @@ bool FormAbout::eventFilter(QObject *watched, QEvent *event)
         f.setUnderline(event->type() == QEvent::Enter);
         label->setFont(f);
     } else if (event->type() == QEvent::MouseButtonRelease) {
-        Dialogs().openUrl(QUrl(label == m_lblWWW ? webLink() : donationLink()));
+        OpenOrSay(this, QUrl(label == m_lblWWW ? webLink() : donationLink()), m_strings);
         return true;
     }
     return QDialog::eventFilter(watched, event);

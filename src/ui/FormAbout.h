@@ -6,6 +6,9 @@ class QAction;
 class QLabel;
 class TAppStrings;
 
+// The release date as the language writes dates (English: as the product states it).
+QString ReleaseDateIn(const QString &languageName);
+
 // The product's name, version and release date, and two links that open in the browser
 // with the interface language as the "Lang" query parameter.
 class FormAbout : public QDialog

@@ -80,9 +80,11 @@ FormCueTracks::FormCueTracks(CueModel &model, ListView &list, const TAppStrings 
     m_actSave->setObjectName(QStringLiteral("actSave"));
     m_actNext = new QAction(QStringLiteral(">"), this);
     m_actNext->setObjectName(QStringLiteral("actNext"));
+    m_actCancel = new QAction(this);
+    m_actCancel->setObjectName(QStringLiteral("actCancel"));
     auto *bar = new QHBoxLayout;
     bar->addStretch(1);
-    for (QAction *a : {m_actPrev, m_actSave, m_actNext}) {
+    for (QAction *a : {m_actPrev, m_actSave, m_actCancel, m_actNext}) {
         auto *b = new QToolButton;
         b->setDefaultAction(a);
         b->setMinimumWidth(40);
@@ -91,12 +93,17 @@ FormCueTracks::FormCueTracks(CueModel &model, ListView &list, const TAppStrings 
     connect(m_actPrev, &QAction::triggered, this, [this] { move(-1); });
     connect(m_actNext, &QAction::triggered, this, [this] { move(1); });
     connect(m_actSave, &QAction::triggered, this, &FormCueTracks::save);
-    for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_F6)}) {
-        auto *close = new QAction(this);
-        close->setShortcut(key);
-        connect(close, &QAction::triggered, this, &QDialog::hide);
-        addAction(close);
-    }
+    connect(m_actCancel, &QAction::triggered, this, &FormCueTracks::cancel);
+    for (QLineEdit *f : m_fields)
+        connect(f, &QLineEdit::returnPressed, m_actSave, &QAction::trigger);
+    auto *esc = new QAction(this);
+    esc->setShortcut(Qt::Key_Escape);
+    connect(esc, &QAction::triggered, this, &FormCueTracks::cancel);
+    addAction(esc);
+    auto *f6 = new QAction(this);
+    f6->setShortcut(Qt::Key_F6);
+    connect(f6, &QAction::triggered, this, &QDialog::hide);
+    addAction(f6);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -135,6 +142,8 @@ void FormCueTracks::SetLang()
         m_labels[i]->setText(c.*(Fields[i].label));
     m_actSave->setText(c.btnSave);
     m_actSave->setToolTip(c.btnSave);
+    m_actCancel->setText(c.btnCancel);
+    m_actCancel->setToolTip(c.btnCancel);
     m_actPrev->setToolTip(c.actPrev);
     m_actNext->setToolTip(c.actNext);
 }
@@ -206,6 +215,13 @@ void FormCueTracks::save()
     }
     m_model.setRow(row, item);
     InitControls();
+}
+
+void FormCueTracks::cancel()
+{
+    // What was typed and not saved is dropped: the fields show the row again.
+    GetInfoFromItem(SelectedItemIndex());
+    hide();
 }
 
 void FormCueTracks::move(int delta)

@@ -31,6 +31,7 @@ public:
     QAction *actPrev() const { return m_actPrev; }
     QAction *actNext() const { return m_actNext; }
     QAction *actSave() const { return m_actSave; }
+    QAction *actCancel() const { return m_actCancel; }
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -38,6 +39,7 @@ protected:
 private:
     void recolour();
     void save();
+    void cancel();
     void move(int delta);
 
     CueModel &m_model;
@@ -48,5 +50,6 @@ private:
     QAction *m_actPrev;
     QAction *m_actNext;
     QAction *m_actSave;
+    QAction *m_actCancel;
     bool m_changesAllowed = true;
 };

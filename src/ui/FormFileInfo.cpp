@@ -8,6 +8,7 @@
 #include "ui/ElidedLabel.h"
 #include "ui/Icons.h"
 #include "ui/Look.h"
+#include "ui/OpenLink.h"
 #include "ui/UserDialogs.h"
 
 #include <QAction>
@@ -335,9 +336,9 @@ void FormFileInfo::openShown(bool directory)
 {
     if (directory) {
         if (DirExists(m_labels.lblDirectory))
-            Dialogs().openUrl(QUrl::fromLocalFile(m_labels.lblDirectory));
+            OpenOrSay(this, QUrl::fromLocalFile(m_labels.lblDirectory), m_strings);
     } else if (FileExists(shownPath())) {
-        Dialogs().openUrl(QUrl::fromLocalFile(shownPath()));
+        OpenOrSay(this, QUrl::fromLocalFile(shownPath()), m_strings);
     }
 }
 

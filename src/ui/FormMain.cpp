@@ -9,6 +9,7 @@
 #include "cue/CueNaming.h"
 #include "preview/Preview.h"
 #include "profiles/Profiles.h"
+#include "ui/AccessibleNames.h"
 #include "ui/CollapsiblePanel.h"
 #include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
@@ -26,6 +27,7 @@
 #include "ui/UserDialogs.h"
 #include "ui/VisualStyles.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
@@ -69,6 +71,9 @@ void FormMain::buildWidgets()
     m_lvPresentation->setAlignment(FileListModel::ColSize, Qt::AlignRight);
     m_lvPresentation->setAlignment(FileListModel::ColStatus, Qt::AlignHCenter);
     m_lv->setModel(m_lvPresentation);
+    m_lv->setColumnFit({FileListModel::ColNo, FileListModel::ColSize, FileListModel::ColStatus},
+                       {FileListModel::ColDirectory});
+    m_lv->setMiddleElided({FileListModel::ColDirectory});
     auto *filesLayout = new QVBoxLayout(m_tsFiles);
     filesLayout->setContentsMargins(2, 2, 2, 2);
     filesLayout->addWidget(m_lv);
@@ -100,7 +105,7 @@ void FormMain::FormCreate(const QStringList &arguments, const AppLayout &layout)
     setObjectName(QStringLiteral("FormMain"));
     setWindowIcon(AppIcon());
     setMinimumSize(600, 400);
-    resize(918, 615);
+    resize(1024, 640); // a first start; fitFirstWindow may make it taller
     setAcceptDrops(true);
 
     InitAppParams(m_params, DecideAppFolders(m_appDir, layout));
@@ -119,6 +124,8 @@ void FormMain::FormCreate(const QStringList &arguments, const AppLayout &layout)
     connectActions();
     createTrayIcon();
     m_preview = new PreviewPlayer(this);
+    connect(m_preview, &PreviewPlayer::failed, this, &FormMain::previewFailed);
+    qApp->installEventFilter(new AccessibleNamer(this));
     connectDriver();
     connectCuePage();
     setUpTimers();
@@ -360,9 +367,32 @@ void FormMain::keepOnScreen()
     }
 }
 
+void FormMain::fitFirstWindow()
+{
+    // A first start has no size of its own: the window grows (as far as the screen lets it)
+    // until the side panel's open panels show without scrolling.
+    PanelGroup *group = m_panel->group();
+    const int missing = group->widget()->sizeHint().height() - group->viewport()->height();
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (missing <= 0 || !screen)
+        return;
+    const int frame = frameGeometry().height() - geometry().height();
+    const QRect avail = screen->availableGeometry();
+    const int h = qMin(height() + missing, avail.height() - frame);
+    if (h <= height())
+        return;
+    resize(width(), h);
+    if (frameGeometry().bottom() > avail.bottom())
+        move(x(), qMax(avail.top(), avail.bottom() - frameGeometry().height()));
+}
+
 void FormMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    if (m_firstRun && !m_firstWindowFitted) {
+        m_firstWindowFitted = true;
+        fitFirstWindow();
+    }
     m_scrollToTopTimer.start();
     InitControls();
 }

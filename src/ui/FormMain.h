@@ -145,6 +145,7 @@ private:
     void shutDown(bool save);
     void ShowFFmpegNotFound();
     void keepOnScreen();
+    void fitFirstWindow();
 
     // FormMainCommands.cpp: commands, menus, tool bar, tray and the rules.
     QAction *makeAction(const char *name, const QKeySequence &shortcut = {},
@@ -157,6 +158,9 @@ private:
     void applyCommandStates(const CommandStates &s);
     void setCueChangesAllowed(bool on); // the CUE page and the track editor
     void setActionCaption(const char *name, const QString &text);
+    // Every menu's entries get their Alt keys anew after a caption changed.
+    void refreshMnemonics();
+    void setMenuTitles();
     void actMinimizeToTrayExecute();
     void actShowHideMainWindowExecute();
     void openUrl(const QString &url);
@@ -182,6 +186,7 @@ private:
     void PrepareLangIniList();
     void InitLang();
     void SetLangAll();
+    void retranslateStatuses(const TAppStrings &before);
     void fitSidePanel();
     void connectOptions();
     void actShowOptionsExecute();
@@ -194,6 +199,8 @@ private:
     void actShowHideFileInfoExecute();
     void refreshFileInfo();
     void actPlayExecute();
+    // The player ended with an error: the error log and the status line say why.
+    void previewFailed(uint32_t exitCode, const QStringList &output);
     void ClosePreview();
     void previewCueNames();
     // Reads the open sheet again (in `encoding`, empty: detected); the user's edits stay.
@@ -227,6 +234,7 @@ private:
     QVector<TProfileInfo> m_profiles;
     MainSettings m_main; // values of the settings file without a control of their own
     bool m_firstRun = true;
+    bool m_firstWindowFitted = false;
 
     QTabWidget *m_pcMain = nullptr;
     QSplitter *m_splitter = nullptr;
@@ -242,6 +250,7 @@ private:
     QHash<QString, QToolButton *> m_toolButtons; // by the name of their command
     QList<QAction *> m_filesOnlyPopupEntries;
     QList<QAction *> m_cueOnlyPopupEntries;
+    QList<int> m_cueRunRows; // the CUE rows of the running items, in their order
     QAction *m_popTiShowHide = nullptr;
     QAction *m_popTiExit = nullptr;
 

@@ -3,6 +3,7 @@
 #include "ui/FormMain.h"
 
 #include "common/Product.h"
+#include "common/QX_Strings.h"
 #include "ui/CommandRules.h"
 #include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
@@ -15,6 +16,8 @@
 #include "ui/FormProgress.h"
 #include "ui/Icons.h"
 #include "ui/ListView.h"
+#include "ui/Mnemonics.h"
+#include "ui/OpenLink.h"
 #include "ui/UpdatingControls.h"
 #include "ui/UserDialogs.h"
 
@@ -133,6 +136,8 @@ void FormMain::createMenus()
     links->setObjectName(QStringLiteral("mnuLinks"));
     for (const auto &product : Product::OtherProducts) {
         QAction *a = links->addAction(product.first);
+        if (&product == &Product::OtherProducts.last())
+            a->setObjectName(QStringLiteral("lnkAllProducts")); // a phrase, not a name
         const QString url = product.second;
         connect(a, &QAction::triggered, this, [this, url] { openUrl(url); });
     }
@@ -203,12 +208,17 @@ void FormMain::createPopups()
         }
         // The menu's own entries, so that hiding one never hides the command elsewhere.
         QAction *command = action(QLatin1String(n));
-        QAction *entry = m_popLv->addAction(command->icon(), command->text());
+        QAction *entry = m_popLv->addAction(command->icon(), QString());
+        SetPlainCaption(entry, PlainCaption(command));
         entry->setObjectName(QStringLiteral("pop_") + command->objectName());
         entry->setShortcut(command->shortcut());
         connect(entry, &QAction::triggered, command, &QAction::trigger);
-        connect(command, &QAction::changed, entry, [entry, command] {
-            entry->setText(command->text());
+        // The entry's mnemonic is its own menu's, not the command's.
+        connect(command, &QAction::changed, entry, [this, entry, command] {
+            if (PlainCaption(entry) != PlainCaption(command)) {
+                SetPlainCaption(entry, PlainCaption(command));
+                AssignMnemonics(m_popLv);
+            }
             entry->setEnabled(command->isEnabled());
         });
         const QString name = QLatin1String(n);
@@ -238,9 +248,37 @@ void FormMain::createPopups()
 void FormMain::setActionCaption(const char *name, const QString &text)
 {
     if (QAction *a = action(QLatin1String(name))) {
-        a->setText(text);
-        a->setToolTip(text);
-        a->setStatusTip(text);
+        SetPlainCaption(a, text);
+        a->setToolTip(WithoutMnemonic(text));
+        a->setStatusTip(WithoutMnemonic(text));
+    }
+}
+
+void FormMain::refreshMnemonics()
+{
+    AssignMnemonics(menuBar());
+    AssignMnemonics(m_popLv);
+    AssignMnemonics(m_popTi);
+}
+
+void FormMain::setMenuTitles()
+{
+    const TMainModuleStrings &m = m_strings.Main;
+    const QList<QMenu *> menus = menuBar()->findChildren<QMenu *>(Qt::FindDirectChildrenOnly);
+    for (QMenu *menu : menus) {
+        const QString n = menu->objectName();
+        if (n == QLatin1String("mnuFile"))
+            menu->setTitle(m.mnuFile);
+        else if (n == QLatin1String("mnuFileList"))
+            menu->setTitle(m.mnuFileList);
+        else if (n == QLatin1String("mnuEncoder"))
+            menu->setTitle(m.mnuEncoder);
+        else if (n == QLatin1String("mnuHelp"))
+            menu->setTitle(m.mnuHelp);
+        else if (n == QLatin1String("mnuLinks"))
+            menu->setTitle(m.mnuLinks);
+        if (QAction *all = menu->findChild<QAction *>(QStringLiteral("lnkAllProducts")))
+            all->setText(m.lnkAllProducts);
     }
 }
 
@@ -301,28 +339,21 @@ void FormMain::SetLang()
     }
     m_toolButtons.value(QStringLiteral("actGoToFacebook"))->setText(QStringLiteral("Facebook"));
 
-    const QList<QMenu *> menus = menuBar()->findChildren<QMenu *>(Qt::FindDirectChildrenOnly);
-    for (QMenu *menu : menus) {
-        const QString n = menu->objectName();
-        if (n == QLatin1String("mnuFile"))
-            menu->setTitle(m.mnuFile);
-        else if (n == QLatin1String("mnuFileList"))
-            menu->setTitle(m.mnuFileList);
-        else if (n == QLatin1String("mnuEncoder"))
-            menu->setTitle(m.mnuEncoder);
-        else if (n == QLatin1String("mnuHelp"))
-            menu->setTitle(m.mnuHelp);
-        else if (n == QLatin1String("mnuLinks"))
-            menu->setTitle(m.mnuLinks);
-    }
+    setMenuTitles();
     m_pcMain->setTabText(m_pcMain->indexOf(m_tsFiles), m.tsFiles);
+    m_lv->setAccessibleName(m.tsFiles); // a screen reader names the lists by their pages
     m_pcMain->setTabText(m_pcMain->indexOf(m_cuePage), m.tsCue);
     m_cuePage->SetLang();
     m_popTiShowHide->setText(m.popTiShowHide);
     m_popTiExit->setText(m.actExit);
+    refreshMnemonics();
     m_panel->SetLang(m_strings);
     m_files.setStrings(&m_strings);
     m_cueModel.setStrings(&m_strings);
+    // The audio line of an open sheet is made of the table's words, too.
+    if (m_cue.FileInfo.NumberOfAudioStreams > 0 && !m_cueModel.audioInfo().isEmpty())
+        m_cueModel.setDiscField(CueModel::AudioInfo,
+                                CueAudioFileInfoText(m_cue.FileInfo, &m_strings));
 }
 
 void FormMain::InitControls()
@@ -341,6 +372,11 @@ void FormMain::InitControls()
     in.selectedDir = dir;
     in.mainWindowVisible = isVisible();
     applyCommandStates(ComputeCommandStates(in, m_strings));
+    // A directory is literal text in a menu: an "&" in it is no mnemonic.
+    SetPlainCaption(action(QStringLiteral("actExploreDirectory")),
+                    ExpandMessage(m_strings.Main.actExploreDirectory,
+                                  in.hasSelection ? EscapeMnemonics(dir) : QString()));
+    refreshMnemonics();
     m_panel->applyRules(in.isCue);
 }
 
@@ -435,7 +471,7 @@ void FormMain::actShowHideMainWindowExecute()
 
 void FormMain::openUrl(const QString &url)
 {
-    Dialogs().openUrl(QUrl(url));
+    OpenOrSay(this, QUrl(url), m_strings);
 }
 
 void FormMain::connectActions()

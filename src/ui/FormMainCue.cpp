@@ -7,6 +7,8 @@
 #include "common/QX_Strings.h"
 #include "cue/CueAudioFile.h"
 #include "cue/CueNaming.h"
+#include "engine/ErrorLog.h"
+#include "engine/OutputInterpreter.h"
 #include "input/ListFiles.h"
 #include "mediainfo/Probe.h"
 #include "preview/Preview.h"
@@ -24,6 +26,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -133,6 +136,7 @@ void FormMain::reopenCueInEncoding(const QString &encoding)
     {
         const QScopedValueRollback reading(m_readingSheet, true);
         BusyCursor busy;
+        m_cue.HiddenTrackTitle = m_strings.Main.CueHiddenTrackTitle; // the language of now
         m_cueModel.reopenCue(m_cue, encoding);
     }
     showCueReading();
@@ -243,6 +247,17 @@ void FormMain::actPlayExecute()
     RunError error;
     if (!m_preview->play(ep.ffplay, FFplayArguments(ep, isCue()), &error))
         Dialogs().warning(this, ep.ffplay + QStringLiteral("\n\n") + error.message);
+}
+
+void FormMain::previewFailed(uint32_t exitCode, const QStringList &output)
+{
+    m_errors.addFailedJob(exitCode, output);
+    QStringList lines = output;
+    RemoveIgnoredLines(lines);
+    const QString reason = lines.isEmpty() ? m_strings.Main.Error + QStringLiteral(" (") +
+                                                 QString::number(exitCode) + QLatin1Char(')')
+                                           : lines.last().trimmed();
+    statusBar()->showMessage(ExpandMessage(m_strings.Main.PreviewFailed, reason));
 }
 
 void FormMain::previewCueNames()

@@ -15,6 +15,7 @@
 #include "ui/FormFileInfo.h"
 #include "ui/ListView.h"
 #include "ui/Look.h"
+#include "ui/OpenLink.h"
 #include "ui/ProfilePicker.h"
 #include "ui/UpdatingControls.h"
 #include "ui/UserDialogs.h"
@@ -35,6 +36,22 @@ void FormMain::connectFilesPage()
     connect(m_lv->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &FormMain::lvSelectItem);
     connect(m_lv, &ListView::userActed, this, &FormMain::InitControls);
+    connect(m_lv, &ListView::deleteRequested, this, [this] {
+        if (converting())
+            return;
+        const QList<int> rows = m_lv->selectedRows();
+        const int next = rows.isEmpty() ? -1 : rows.first();
+        // The last run of neighbours first, so the earlier rows keep their numbers.
+        for (int i = int(rows.size()) - 1; i >= 0;) {
+            int first = i;
+            while (first > 0 && rows.at(first - 1) == rows.at(first) - 1)
+                --first;
+            m_files.removeRows(rows.at(first), i - first + 1);
+            i = first - 1;
+        }
+        m_lv->selectRow(qMin(next, m_files.rowCount() - 1));
+        InitControls();
+    });
     connect(m_lv, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_popLv->exec(m_lv->viewport()->mapToGlobal(pos)); });
     connect(&m_files, &FileListModel::fileAdded, this, [this](const QString &dir) {
@@ -262,7 +279,7 @@ void FormMain::actExploreDirectoryExecute()
 {
     const QString dir = selectedDirectory();
     if (!dir.isEmpty())
-        Dialogs().openUrl(QUrl::fromLocalFile(dir));
+        OpenOrSay(this, QUrl::fromLocalFile(dir), m_strings);
 }
 
 void FormMain::lvSelectItem()

@@ -3,6 +3,7 @@
 
 #include "common/IniFile.h"
 #include "common/QX_FileSystem.h"
+#include "ui/AccessibleNames.h"
 #include "ui/CuePage.h"
 #include "ui/EncoderPanel.h"
 #include "ui/FormAbout.h"
@@ -13,6 +14,7 @@
 #include "ui/FormOptions.h"
 #include "ui/FormProgress.h"
 #include "ui/ListView.h"
+#include "ui/StatusTranslation.h"
 #include "ui/VisualStyles.h"
 
 #include <QCoreApplication>
@@ -70,6 +72,9 @@ void FormMain::SetLangAll()
     if (m_formOptions)
         m_formOptions->SetLang();
     fitSidePanel();
+    NameInputsByTheirLabels(this);
+    for (QWidget *w : findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
+        NameInputsByTheirLabels(w);
 }
 
 void FormMain::fitSidePanel()
@@ -95,13 +100,30 @@ void FormMain::cbLanguageChange(const QString &displayName)
     if (!item)
         return;
     m_params.LanguageIni = ExtractFileName(item->FileName);
+    const TAppStrings before = m_strings;
     m_strings.SetEN();
     m_strings.LoadFromFile(item->FileName);
+    retranslateStatuses(before);
     SetLangAll();
     // The language box shows the language however it was chosen.
     if (m_formOptions)
         m_formOptions->selectLanguage(m_langList.indexOf(item));
     InitControls();
+}
+
+void FormMain::retranslateStatuses(const TAppStrings &before)
+{
+    const StatusTranslation translated(before, m_strings);
+    for (int row = 0; row < m_files.rowCount(); ++row)
+        m_files.setStatus(row, translated(m_files.rec(row).Status));
+    for (int row = 0; row < m_cueModel.rowCount(); ++row)
+        if (!m_cueModel.status(row).isEmpty())
+            m_cueModel.setStatus(row, translated(m_cueModel.status(row)));
+    if (m_formProgress)
+        m_formProgress->retranslateStatuses(translated);
+    // The title the reading gave a hidden track is the table's, too.
+    m_cue.HiddenTrackTitle = m_strings.Main.CueHiddenTrackTitle;
+    m_cueModel.retitleHiddenTrack(m_strings.Main.CueHiddenTrackTitle);
 }
 
 void FormMain::setGridLines(bool on)

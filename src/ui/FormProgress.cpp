@@ -2,11 +2,13 @@
 
 #include "app/AppParams.h"
 #include "common/Product.h"
+#include "common/QX_DateTime.h"
 #include "common/QX_FileSystem.h"
 #include "lang/AppStrings.h"
 #include "ui/ElidedLabel.h"
 #include "ui/Icons.h"
 #include "ui/Look.h"
+#include "ui/StatusTranslation.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -36,6 +38,16 @@ void setBarColor(QProgressBar *bar, const QColor &color)
 }
 
 } // namespace
+
+QString ProgressTimeLabel(const ProgressView &view, int durationSec)
+{
+    if (durationSec <= 0 || view.position < 0)
+        return view.timeLabel;
+    // "00:00:00" for the start itself, which SecToTimeText leaves empty.
+    const QString at =
+        view.position > 0 ? SecToTimeText(view.position) : QStringLiteral("00:00:00");
+    return at + QStringLiteral(" / ") + SecToTimeText(durationSec);
+}
 
 FormProgress::FormProgress(const TAppParams &params, const TAppStrings &strings, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -109,6 +121,7 @@ QHBoxLayout *FormProgress::buildFileBar()
     m_pbFile->setRange(0, 100);
     m_pbFile->setValue(0);
     m_pbFile->setTextVisible(true);
+    m_pbFile->setFormat(QStringLiteral("%p %")); // as the status line writes it
     auto *bar = new QHBoxLayout;
     bar->addWidget(m_lblProgress);
     bar->addWidget(m_pbFile, 1);
@@ -122,6 +135,7 @@ QWidget *FormProgress::buildJobsBox()
     m_lblOverall = named(new QLabel, "lblOverall");
     m_pbOverall = named(new QProgressBar, "pbOverall");
     m_pbOverall->setRange(0, 100);
+    m_pbOverall->setFormat(QStringLiteral("%p %"));
     m_lblJobs = named(new QLabel, "lblJobs");
     m_lblJobs->setTextFormat(Qt::PlainText);
     m_lblJobs->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -168,6 +182,11 @@ void FormProgress::SetLang()
     m_btnAbort->setText(m_runOver ? m_strings.Main.Close : p.btnAbort);
     m_chCloseAfterConversion->setText(p.chCloseAfterConversion);
     m_lblOverall->setText(p.lblOverall);
+    // The two bars start at one edge: their captions take the wider one's width.
+    const int captionWidth =
+        qMax(m_lblProgress->sizeHint().width(), m_lblOverall->sizeHint().width());
+    m_lblProgress->setFixedWidth(captionWidth);
+    m_lblOverall->setFixedWidth(captionWidth);
 }
 
 void FormProgress::LoadSettings(const ProgressSettings &s)
@@ -300,7 +319,7 @@ void FormProgress::jobProgress(int no, const ProgressView &view, int durationSec
             setWindowTitle(view.windowCaption);
         }
         if (view.updatesTime())
-            m_lblTime->setText(view.timeLabel);
+            m_lblTime->setText(ProgressTimeLabel(view, durationSec));
         if (view.updatesSize())
             m_lblSize->setText(view.sizeText);
         if (view.updatesBitrate())
@@ -346,6 +365,14 @@ QString FormProgress::summaryText() const
     return m_lblSummary->text();
 }
 
+void FormProgress::retranslateStatuses(const StatusTranslation &translated)
+{
+    for (ItemView &item : m_items)
+        item.status = translated(item.status);
+    if (m_items.contains(m_shownItem))
+        showStatus(m_items.value(m_shownItem));
+}
+
 void FormProgress::refreshJobs()
 {
     if (m_jobsBox->isVisible()) {
@@ -371,9 +398,13 @@ void FormProgress::closeEvent(QCloseEvent *event)
 
 void FormProgress::keyPressEvent(QKeyEvent *event)
 {
-    // Escape would close a dialog without asking the run; it means nothing here.
-    if (event->key() == Qt::Key_Escape)
+    // During a run Escape would close the window without asking the run; after it, Escape
+    // closes the window as its button does.
+    if (event->key() == Qt::Key_Escape) {
+        if (m_runOver)
+            Q_EMIT abortClicked();
         return;
+    }
     QDialog::keyPressEvent(event);
 }
 

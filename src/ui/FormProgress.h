@@ -15,8 +15,13 @@ class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class StatusTranslation;
 class TAppStrings;
 struct TAppParams;
+
+// The time line of a job: where it is and how long it lasts, both as hh:mm:ss; without a
+// known length the interpreter's own text.
+QString ProgressTimeLabel(const ProgressView &view, int durationSec);
 
 // The window beside a conversion run: the current item's input, output, status, time, size,
 // bitrate and percentage; with several jobs side by side also the overall share of the
@@ -48,6 +53,8 @@ public:
     // The end of a run of more than one item: what it came to, below the bars.
     void showSummary(const QString &summary);
     QString summaryText() const;
+    // After a language switch: the items' statuses in the new words.
+    void retranslateStatuses(const StatusTranslation &translated);
 
     // Texts for tests and the screenshot script.
     QString statusText() const;

@@ -6,7 +6,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +26,10 @@ public:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
+        // A path keeps its start and its end, which tell two files of one name apart; the
+        // other texts keep their start.
+        option->textElideMode =
+            m_view->middleElided().contains(index.column()) ? Qt::ElideMiddle : Qt::ElideRight;
         // A row's own colour stays readable on the style's background.
         if (index.data(Qt::ForegroundRole).isValid() && !(option->state & QStyle::State_Selected)) {
             const QColor base = option->palette.color(QPalette::Base);
@@ -107,6 +115,52 @@ ListView::ListView(QWidget *parent) : QTreeView(parent)
     header()->setSectionsClickable(false);
 }
 
+void ListView::setColumnFit(const QList<int> &fitted, const QList<int> &stretched)
+{
+    m_fitted = fitted;
+    // The fitted columns are measured over the rows in view, at most every few tenths of a
+    // second: a run changes a status many times a second in a long list.
+    header()->setResizeContentsPrecision(0);
+    for (int c : fitted)
+        header()->setSectionResizeMode(c, QHeaderView::Fixed);
+    for (int c : stretched)
+        header()->setSectionResizeMode(c, QHeaderView::Stretch);
+    m_fitTimer.setSingleShot(true);
+    m_fitTimer.setInterval(FitDelayMs);
+    connect(&m_fitTimer, &QTimer::timeout, this, &ListView::fitColumns, Qt::UniqueConnection);
+    const auto later = [this] {
+        if (!m_fitTimer.isActive())
+            m_fitTimer.start();
+    };
+    QAbstractItemModel *m = model();
+    connect(m, &QAbstractItemModel::dataChanged, this, later);
+    connect(m, &QAbstractItemModel::rowsInserted, this, later);
+    connect(m, &QAbstractItemModel::rowsRemoved, this, later);
+    connect(m, &QAbstractItemModel::modelReset, this, later);
+    connect(m, &QAbstractItemModel::layoutChanged, this, later);
+    connect(m, &QAbstractItemModel::headerDataChanged, this, later);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, later);
+    fitColumns();
+}
+
+void ListView::fitColumns()
+{
+    if (!model())
+        return;
+    for (int c : std::as_const(m_fitted)) {
+        const int wanted = qMax(header()->sectionSizeHint(c), sizeHintForColumn(c));
+        if (wanted != header()->sectionSize(c))
+            header()->resizeSection(c, wanted);
+    }
+}
+
+void ListView::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    if (!m_fitted.isEmpty())
+        m_fitTimer.start(); // rows come into view or go
+}
+
 void ListView::setGridLines(bool on)
 {
     m_gridLines = on;
@@ -140,6 +194,53 @@ bool ListView::selectFirstWhenNone()
         return false;
     selectRow(0);
     return true;
+}
+
+QList<int> ListView::selectedRows() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex &i : selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void ListView::toggleChecks()
+{
+    if (!model())
+        return;
+    QList<int> rows = selectedRows();
+    const QModelIndex current = currentIndex();
+    if (rows.size() < 2 && current.isValid())
+        rows = {current.row()};
+    if (rows.isEmpty())
+        return;
+    const int lead =
+        current.isValid() && rows.contains(current.row()) ? current.row() : rows.first();
+    const bool checked = model()->index(lead, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    for (int row : std::as_const(rows)) {
+        const QModelIndex i = model()->index(row, 0);
+        if (i.flags() & Qt::ItemIsUserCheckable)
+            model()->setData(i, int(checked ? Qt::Unchecked : Qt::Checked), Qt::CheckStateRole);
+    }
+}
+
+void ListView::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && event->key() == Qt::Key_Space) {
+        toggleChecks();
+        event->accept();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Delete && !selectedRows().isEmpty()) {
+        Q_EMIT deleteRequested();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void ListView::mouseReleaseEvent(QMouseEvent *event)

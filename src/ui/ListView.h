@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QIdentityProxyModel>
+#include <QTimer>
 #include <QTreeView>
 
 // How a list shows the core's rows: headings with one leading blank (as the language pass
@@ -42,6 +43,16 @@ class ListView : public QTreeView
 public:
     explicit ListView(QWidget *parent = nullptr);
     void setGridLines(bool on);
+    // The columns' share of the width: `fitted` ones (numbers, sizes, times, statuses) are as
+    // wide as their texts, `stretched` ones share what is left; the others keep the user's
+    // width.
+    void setColumnFit(const QList<int> &fitted, const QList<int> &stretched);
+    // Measures the fitted columns now (it happens by itself shortly after a change).
+    void fitColumns();
+    static constexpr int FitDelayMs = 150;
+    // Columns of paths: a text too long is cut in its middle.
+    void setMiddleElided(const QList<int> &columns) { m_middleElided = columns; }
+    const QList<int> &middleElided() const { return m_middleElided; }
     bool gridLines() const { return m_gridLines; }
     // The first selected row, or -1.
     int selectedRow() const;
@@ -49,14 +60,27 @@ public:
     // Selects the first row when the list has rows and none is selected; true when it did.
     bool selectFirstWhenNone();
 
+    // Space: the check mark of the current row, or of every selected row when several are,
+    // takes the opposite of the current row's (rows whose marks are locked stay).
+    void toggleChecks();
+    // The selected rows, ascending.
+    QList<int> selectedRows() const;
+
 Q_SIGNALS:
     // Clicks and key releases: the main window refreshes its commands.
     void userActed();
+    // Delete was pressed with rows selected.
+    void deleteRequested();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     bool m_gridLines = false;
+    QList<int> m_middleElided;
+    QList<int> m_fitted;
+    QTimer m_fitTimer;
 };

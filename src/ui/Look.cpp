@@ -31,6 +31,11 @@ double contrast(const QColor &a, const QColor &b)
 
 } // namespace
 
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    return contrast(a, b);
+}
+
 QColor ReadableColor(const QColor &wanted, const QColor &background)
 {
     QColor c = wanted;

@@ -709,9 +709,9 @@ void TstEncodingParams::ffplayParams_data()
     const QString in = QStringLiteral("/in/a.flac");
 #endif
     const QString head = " -i \"" + in + "\" ";
-    const QString title =
-        QStringLiteral(" -sn -window_title \"Ternwick FLAC to MP3 Converter - a.flac - Press Q "
-                       "to exit!\"");
+    const QString title = QStringLiteral(
+        " -sn -autoexit -window_title \"Ternwick FLAC to MP3 Converter - a.flac - Press Q "
+        "to exit!\"");
     EncoderSettings s = cbrAuto();
     QTest::newRow("whole file") << s << false << "" << head + " -t 0205.000" + title;
     setStart(s, 0, 0, 10, 0);
@@ -719,7 +719,8 @@ void TstEncodingParams::ffplayParams_data()
     setEnd(s, 0, 2, 5, 333);
     QTest::newRow("start and end")
         << s << false << "" << head + "-ss 0010.000  -t 0115.333" + title;
-    const QString cueTitle = QStringLiteral(" -sn -window_title \"3. Song - Press Q to exit!\"");
+    const QString cueTitle =
+        QStringLiteral(" -sn -autoexit -window_title \"3. Song - Press Q to exit!\"");
     QTest::newRow("CUE track") << s << true << "200.000"
                                << head + "-ss 310.250 -t 200.000" + cueTitle;
     QTest::newRow("CUE track without duration")

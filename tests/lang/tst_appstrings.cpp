@@ -53,10 +53,10 @@ private Q_SLOTS:
             addresses.insert(&field.of(strings));
         }
         const QMap<QString, int> expected{
-            {QStringLiteral("MAIN"), 182},    {QStringLiteral("Errors"), 5},
+            {QStringLiteral("MAIN"), 186},    {QStringLiteral("Errors"), 5},
             {QStringLiteral("FileInfo"), 36}, {QStringLiteral("Options"), 8},
-            {QStringLiteral("About"), 2},     {QStringLiteral("Progress"), 19},
-            {QStringLiteral("CueTrack"), 10}};
+            {QStringLiteral("About"), 3},     {QStringLiteral("Progress"), 19},
+            {QStringLiteral("CueTrack"), 11}};
         QCOMPARE(counts, expected);
         const qsizetype total = TAppStrings::fields().size();
         QCOMPARE(keys.size(), total);      // no key twice in a section

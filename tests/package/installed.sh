@@ -15,9 +15,18 @@ chmod 755 "$work"
 home=$work/home
 mkdir "$home"
 "${sudo_cmd[@]}" chown nobody:nogroup "$home"
-xvfb_pid=
+# The X server's own process (not the shell that started it), from the file it writes.
+xvfb_pidfile=$home/xvfb.pid
+stop_xvfb() {
+  local pid
+  pid=$(cat "$xvfb_pidfile" 2>/dev/null) || return 0
+  [ -n "$pid" ] || return 0
+  "${sudo_cmd[@]}" kill "$pid" 2>/dev/null || true
+  timeout 10 tail --pid="$pid" -f /dev/null || "${sudo_cmd[@]}" kill -9 "$pid" 2>/dev/null || true
+  "${sudo_cmd[@]}" rm -f "$xvfb_pidfile"
+}
 cleanup() {
-  [ -n "$xvfb_pid" ] && "${sudo_cmd[@]}" kill "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   if dpkg-query -W -f='${Status}' kelvarn 2>/dev/null | grep -q installed; then
     "${apt[@]}" purge -y -qq kelvarn >/dev/null
   fi
@@ -34,7 +43,7 @@ step() { echo "-- $*"; }
 # The unprivileged user, with nothing of this shell's environment but what is named.
 as_user() {
   "${sudo_cmd[@]}" setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"
+    env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 KELVARN_TEST_RUN="${KELVARN_TEST_RUN:-}" "$@"
 }
 
 # The tags ffprobe reads from a file, one "key=value" a line, keys in lower case.
@@ -86,8 +95,9 @@ as_user env QT_QPA_PLATFORM=offscreen timeout 300 /usr/bin/kelvarn -AUTOCONVERT 
 [ ! -e "$home/.config/Kelvarn/Kelvarn.ini" ] || fail "an unattended run wrote the settings"
 
 step "kelvarn started and closed by its user keeps the settings in ~/.config/Kelvarn"
-as_user Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24 >"$work/display" 2>/dev/null &
-xvfb_pid=$!
+# shellcheck disable=SC2016 # $$ and "$0" belong to the inner shell
+as_user sh -c 'echo $$ >"$0"; exec Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24' \
+  "$xvfb_pidfile" >"$work/display" 2>/dev/null &
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
   sleep 0.1
@@ -108,6 +118,7 @@ sed '1s/^\xEF\xBB\xBF//' "$home/.config/Kelvarn/Kelvarn.ini" | grep -q '^\[MAIN\
   fail "\$HOME/.config/Kelvarn/Kelvarn.ini has no section MAIN"
 [ -e "$home/.config/Kelvarn/profiles/__Last.ini" ] || fail "no ~/.config/Kelvarn/profiles/__Last.ini"
 dpkg --verify kelvarn || fail "the installed files changed"
+stop_xvfb
 
 step "lintian"
 lintian --fail-on error --display-level '>=warning' "$deb" || fail "lintian reports an error"

@@ -102,7 +102,7 @@ private Q_SLOTS:
             FFplayArguments(ep, false),
             (QStringList{
                 QStringLiteral("-i"), flac, QStringLiteral("-t"), QStringLiteral("0003.000"),
-                QStringLiteral("-sn"), QStringLiteral("-window_title"),
+                QStringLiteral("-sn"), QStringLiteral("-autoexit"), QStringLiteral("-window_title"),
                 QStringLiteral("Ternwick FLAC to MP3 Converter - three.flac - Press Q to exit!")}));
     }
 };

@@ -19,6 +19,7 @@ public:
     QStringList saveFilterAnswers;  // the filter chosen with each save answer (optional)
     QStringList folderAnswers;      // next answers of browseForFolder
     int modalRuns = 0;              // windows run modally (they are not run: they are shown)
+    bool urlsOpen = true;           // false: the desktop has no program for any address
 
     void warning(QWidget *, const QString &text) override { warnings << text; }
     QStringList openFiles(QWidget *, const FileDialog &d) override
@@ -46,7 +47,7 @@ public:
     bool openUrl(const QUrl &url) override
     {
         opened << url;
-        return true;
+        return urlsOpen;
     }
     int execModal(QDialog *dialog) override
     {

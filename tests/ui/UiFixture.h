@@ -77,4 +77,14 @@ struct UiFixture
         QDir().mkpath(QFileInfo(path).absolutePath());
         return TestSupport::makeFlac(path, seconds) ? path : QString();
     }
+
+    // music/album.cue over music/album.flac, which is only probed (its content does not
+    // matter), with these lines after the FILE line.
+    QString sheet(const QByteArray &tracks)
+    {
+        TestSupport::writeAll(music + QStringLiteral("/album.flac"), "fLaC");
+        const QString path = music + QStringLiteral("/album.cue");
+        TestSupport::writeAll(path, "FILE \"album.flac\" WAVE\r\n" + tracks);
+        return path;
+    }
 };

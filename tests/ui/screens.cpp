@@ -5,7 +5,8 @@
 // taken in English, the main window and the CUE page in every shipped style, the windows and
 // the side panel in each output format again in the translations, and last a start with a
 // saved look and language. First of all the main window of a first start (no settings file)
-// in English, German and Japanese.
+// in English, German, Russian and Japanese, in every style, at its first size and at the
+// smallest (600 x 400).
 #include "ScriptedDialogs.h"
 #include "TestSupport.h"
 
@@ -49,6 +50,10 @@ void save(QWidget *w, const QString &name)
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
+    // The lists measure their columns a moment after a change; a picture is taken at once.
+    for (ListView *list : w->findChildren<ListView *>())
+        list->fitColumns();
+    QApplication::processEvents();
     const QString file = g_out + QLatin1Char('/') + name + QStringLiteral(".png");
     if (w->grab().save(file))
         std::printf("%s\n", qPrintable(file));
@@ -139,24 +144,43 @@ void chooseStyle(FormMain &main, const QString &style)
     main.optionsWindow()->styleBox()->setCurrentText(style);
 }
 
-// A first start: no settings file yet, so the columns have their first widths.
+// The options window's style box chooses the look, as the user does.
+void chooseStyle(FormMain &main, const QString &style);
+
+// A first start: no settings file yet, so the columns have their first widths and the window
+// its first size. Four languages, every style, the first size and the smallest.
 void takeFirstStart(const QString &appDir, const QStringList &files, const QString &sheet)
 {
     FormMain first(appDir, {});
     first.params().ffmpeg = TestSupport::ffmpeg();
     for (const QString &f : files)
         first.files().AddToList(f);
+    first.files().setStatus(0, first.strings().Main.OK_Renamed);
     first.show();
     first.OpenCue(sheet);
-    for (const char *language : {"English", "German", "Japanese"}) {
+    const QSize firstSize = first.size();
+    std::printf("first-start size: %dx%d\n", firstSize.width(), firstSize.height());
+    for (const char *language : {"English", "German", "Russian", "Japanese"}) {
         first.cbLanguageChange(QLatin1String(language));
-        const QString suffix = language == QLatin1String("English")
-                                   ? QString()
-                                   : QStringLiteral("-") + QString::fromLatin1(language).toLower();
-        first.pages()->setCurrentIndex(0);
-        save(&first, QStringLiteral("first-start-files") + suffix);
-        first.pages()->setCurrentWidget(first.cuePage());
-        save(&first, QStringLiteral("first-start-cue") + suffix);
+        const QString lang = language == QLatin1String("English")
+                                 ? QString()
+                                 : QStringLiteral("-") + QString::fromLatin1(language).toLower();
+        for (const QString &style : first.visualStyles().StyleNames()) {
+            chooseStyle(first, style);
+            const QString look = style == QLatin1String("Windows")
+                                     ? QString()
+                                     : QStringLiteral("-") + fileName(style);
+            for (const QSize &size : {firstSize, QSize(600, 400)}) {
+                first.resize(size);
+                const QString at = size == firstSize ? QString() : QStringLiteral("-minimum");
+                first.pages()->setCurrentIndex(0);
+                save(&first, QStringLiteral("first-start-files") + lang + look + at);
+                first.pages()->setCurrentWidget(first.cuePage());
+                save(&first, QStringLiteral("first-start-cue") + lang + look + at);
+            }
+        }
+        chooseStyle(first, QStringLiteral("Windows"));
+        first.resize(firstSize);
     }
     first.hide();
 }

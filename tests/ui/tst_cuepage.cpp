@@ -1,6 +1,7 @@
 // The CUE page, the track editor, the file information window, the preview and the list-file
 // commands, driven through the main window on the offscreen platform.
 #include "UiFixture.h"
+#include "ui/Mnemonics.h"
 
 #include "common/QX_FileSystem.h"
 #include "engine/ChildRegistry.h"
@@ -101,7 +102,7 @@ private Q_SLOTS:
         QCOMPARE(titles(w->cueModel()), (QStringList{"Opening", "Closing"}));
         QCOMPARE(w->cueModel().item(1).subItem(4), QStringLiteral("00:00:03.000"));
         // The CUE mode of the commands.
-        QCOMPARE(w->action(QStringLiteral("actConvert"))->text(),
+        QCOMPARE(WithoutMnemonic(w->action(QStringLiteral("actConvert"))->text()),
                  QStringLiteral("Convert selected tracks..."));
         QVERIFY(w->action(QStringLiteral("actEditCueTrack"))->isEnabled());
         QVERIFY(!w->action(QStringLiteral("actRemoveChecked"))->isEnabled());
@@ -512,7 +513,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         w->action(QStringLiteral("actPlay"))->trigger();
         QCOMPARE(TestSupport::recordedArguments(record),
-                 (QStringList{"-i", a, "-t", "0003.000", "-sn", "-window_title",
+                 (QStringList{"-i", a, "-t", "0003.000", "-sn", "-autoexit", "-window_title",
                               "Ternwick FLAC to MP3 Converter - a.flac - Press Q to exit!"}));
 
         // A CUE track plays its own cut; the second preview ends the first.
@@ -522,7 +523,7 @@ private Q_SLOTS:
         w->action(QStringLiteral("actPlay"))->trigger();
         QCOMPARE(TestSupport::recordedArguments(record),
                  (QStringList{"-i", fx.music + QStringLiteral("/album.flac"), "-ss", "00:00:02.000",
-                              "-t", "00:00:03.000", "-sn", "-window_title",
+                              "-t", "00:00:03.000", "-sn", "-autoexit", "-window_title",
                               "2. Closing - Press Q to exit!"}));
         QTRY_COMPARE_WITH_TIMEOUT(LiveChildren(player).size(), 1, 5000);
         w->preview().ClosePreview();

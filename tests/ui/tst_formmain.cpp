@@ -1,5 +1,6 @@
 // The main window driven through its commands and models on the offscreen platform.
 #include "UiFixture.h"
+#include "ui/Mnemonics.h"
 
 #include "common/QX_FileSystem.h"
 #include "engine/EncodingParams.h"
@@ -353,7 +354,7 @@ private Q_SLOTS:
         const qsizetype script = entries.indexOf(w->action(QStringLiteral("actSaveBAT")));
         QVERIFY(script >= 0);
         QCOMPARE(entries.value(script + 1), w->action(QStringLiteral("actSaveJobs")));
-        QCOMPARE(w->action(QStringLiteral("actSaveJobs"))->text(),
+        QCOMPARE(WithoutMnemonic(w->action(QStringLiteral("actSaveJobs"))->text()),
                  QStringLiteral("Save job list..."));
         QVERIFY(!w->action(QStringLiteral("actSaveJobs"))->isEnabled()); // nothing checked
 
@@ -425,28 +426,32 @@ private Q_SLOTS:
         QCOMPARE(w->filesView()->header()->sectionSize(1), 300);
     }
 
-    // Without a settings file the columns take their first-start widths, and those are
-    // what the first session saves.
+    // Without a settings file the columns the user sizes take their first-start widths, the
+    // others follow their content and the room; what the first session shows is what it saves.
     void freshColumnWidths()
     {
         UiFixture fx;
         const QList<int> files{42, 242, 120, 61, 77};
-        const QList<int> tracks{50, 180, 130, 80, 80, 80, 300};
+        const int trackColumns = 7;
+        QList<int> shownFiles;
+        QList<int> shownTracks;
         {
             auto w = fx.start();
             w->show();
+            QCOMPARE(w->filesView()->header()->sectionSize(FileListModel::ColFile),
+                     files.at(FileListModel::ColFile));
             for (int i = 0; i < files.size(); ++i)
-                QCOMPARE(w->filesView()->header()->sectionSize(i), files.at(i));
-            QCOMPARE(w->cuePage()->columnWidths().mid(0, tracks.size()), tracks);
+                shownFiles << w->filesView()->header()->sectionSize(i);
+            shownTracks = w->cuePage()->columnWidths().mid(0, trackColumns);
             w->close();
         }
         const QByteArray ini = TestSupport::readAll(fx.iniPath());
-        for (int i = 0; i < files.size(); ++i)
+        for (int i = 0; i < shownFiles.size(); ++i)
             QVERIFY(ini.contains(
-                QStringLiteral("lvColumn%1=%2\r\n").arg(i + 1).arg(files.at(i)).toUtf8()));
-        for (int i = 0; i < tracks.size(); ++i)
+                QStringLiteral("lvColumn%1=%2\r\n").arg(i + 1).arg(shownFiles.at(i)).toUtf8()));
+        for (int i = 0; i < shownTracks.size(); ++i)
             QVERIFY(ini.contains(
-                QStringLiteral("lvCueColumn%1=%2\r\n").arg(i + 1).arg(tracks.at(i)).toUtf8()));
+                QStringLiteral("lvCueColumn%1=%2\r\n").arg(i + 1).arg(shownTracks.at(i)).toUtf8()));
     }
 
     // Esc pressed in an active tool window closes it.
@@ -528,10 +533,9 @@ private Q_SLOTS:
     void cueProgressAndReplayGainSettingsSurviveARestart()
     {
         UiFixture fx;
-        fx.writeIni(
-            "[MAIN]\r\nCueFileMask=%N - %T\r\nCueSaveM3u=0\r\nCuePregap=1\r\n"
-            "CueHiddenTrack=1\r\nReplayGain=2\r\nlvCueColumn1=77\r\n[PROGRESS]\r\nWidth=800\r\n"
-            "CloseAfterConversion=0\r\n");
+        fx.writeIni("[MAIN]\r\nCueFileMask=%N - %T\r\nCueSaveM3u=0\r\nCuePregap=1\r\n"
+                    "CueHiddenTrack=1\r\nReplayGain=2\r\n[PROGRESS]\r\nWidth=800\r\n"
+                    "CloseAfterConversion=0\r\n");
         {
             auto w = fx.start();
             w->show();
@@ -544,7 +548,6 @@ private Q_SLOTS:
         QVERIFY(!page->saveM3u());
         QVERIFY(!page->pregapAppended());
         QVERIFY(page->hiddenTrack());
-        QCOMPARE(page->list()->header()->sectionSize(0), 77);
         QVERIFY(!w->progressWindow()->closeAfterConversion());
         QCOMPARE(w->progressWindow()->width(), 800);
         QCOMPARE(w->panel()->settings().ReplayGain, 2);

@@ -1,6 +1,8 @@
 // Languages, visual styles, the options window, the desktop shortcut and the about window.
 #include "UiFixture.h"
+#include "ui/Mnemonics.h"
 
+#include "common/Product.h"
 #include "common/QX_Strings.h"
 #include "lang/LangIniList.h"
 #include "ui/CuePage.h"
@@ -22,10 +24,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -60,10 +64,10 @@ QMap<QString, QString> captions(FormMain &main)
         for (QGroupBox *g : window->findChildren<QGroupBox *>())
             add(g->objectName(), g->title());
         for (QAction *a : window->findChildren<QAction *>())
-            add(a->objectName(), a->text());
+            add(a->objectName(), WithoutMnemonic(a->text()));
     }
     for (QMenu *m : main.menuBar()->findChildren<QMenu *>())
-        add(m->objectName(), m->title());
+        add(m->objectName(), WithoutMnemonic(m->title()));
     for (int i = 0; i < main.pages()->count(); ++i)
         add(QStringLiteral("tab"), main.pages()->tabText(i));
     return found;
@@ -214,6 +218,185 @@ private Q_SLOTS:
         QVERIFY(!m3u->geometry().intersects(preview->geometry()));
     }
 
+    // A first start in another language shows no English word the table has a translation
+    // for (names, units and numbers aside), and no heading of the two lists is cut.
+    void nothingEnglishAndNoHeadingCut_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("locale");
+        QTest::newRow("German") << "German" << int(QLocale::German);
+        QTest::newRow("Russian") << "Russian" << int(QLocale::Russian);
+        QTest::newRow("Polish") << "Polish" << int(QLocale::Polish);
+        QTest::newRow("Spanish") << "Spanish" << int(QLocale::Spanish);
+        QTest::newRow("Japanese") << "Japanese" << int(QLocale::Japanese);
+    }
+    void nothingEnglishAndNoHeadingCut()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, locale);
+        UiFixture fx;
+        shipFolders(fx);
+        QLocale::setDefault(QLocale(QLocale::Language(locale)));
+        auto w = fx.start();
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(w->strings().LanguageName, language);
+        const QString flac = fx.flac(QStringLiteral("album.flac"), 3);
+        QVERIFY(!flac.isEmpty());
+        const QString sheet = fx.music + QStringLiteral("/album.cue");
+        TestSupport::writeAll(sheet, "FILE \"album.flac\" WAVE\r\n  TRACK 00 AUDIO\r\n"
+                                     "    INDEX 01 00:00:00\r\n  TRACK 01 AUDIO\r\n"
+                                     "    INDEX 00 00:01:00\r\n    INDEX 01 00:01:30\r\n");
+        w->params().ffmpeg = TestSupport::ffmpeg();
+        w->files().AddToList(flac);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->cuePage()->setHiddenTrack(true);
+        w->OpenCue(sheet);
+        for (QWidget *window :
+             {static_cast<QWidget *>(w->errorsWindow()), static_cast<QWidget *>(w->cmdLineWindow()),
+              static_cast<QWidget *>(w->cueTracksWindow()),
+              static_cast<QWidget *>(w->progressWindow()),
+              static_cast<QWidget *>(w->optionsWindow()), static_cast<QWidget *>(w->aboutWindow())})
+            window->show();
+
+        const auto words = [](const QString &text) {
+            QSet<QString> found;
+            static const QRegularExpression word(QStringLiteral("[A-Za-z]{3,}"));
+            for (const QString &token : text.split(QRegularExpression(QStringLiteral("\\s+")))) {
+                if (token.contains(QLatin1Char('/')) && token.size() > 1)
+                    continue; // a path
+                auto it = word.globalMatch(token);
+                while (it.hasNext())
+                    found.insert(it.next().captured().toLower());
+            }
+            return found;
+        };
+        const TAppStrings en;
+        QSet<QString> english;
+        QSet<QString> local;
+        for (const TAppStrings::StringField &f : TAppStrings::fields()) {
+            english += words(ExpandMessage(f.of(en)));
+            local += words(ExpandMessage(f.of(w->strings())));
+        }
+        // Names, not words: the product, the formats, the tools and the services.
+        for (int i = 0; i + 1 < Product::OtherProducts.size(); ++i)
+            local += words(Product::OtherProducts.at(i).first); // the other products' names
+        for (const QString &text : {Product::NameAndVersion, Product::Maker, Product::HomePage,
+                                    QStringLiteral("Facebook Twitter FFmpeg FFplay LAME VBR CBR "
+                                                   "ABR MP3 WAV FLAC Opus AAC Ogg Vorbis CUE "
+                                                   "ReplayGain EBU kbit Hz Lavf libFLAC TXT "
+                                                   "INI LST BAT windows UTF Shift JIS EUC GB")})
+            local += words(text);
+        QStringList failures;
+        QMap<QString, QString> shown = captions(*w);
+        for (ListView *list : {w->filesView(), w->cuePage()->list()})
+            for (int c = 0; c < list->model()->columnCount(); ++c)
+                shown.insert(list->objectName() + QStringLiteral(".header") + QString::number(c),
+                             list->model()->headerData(c, Qt::Horizontal).toString());
+        shown.insert(QStringLiteral("hidden track"), w->cueModel().item(0).subItem(0));
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+            for (const QString &word : words(it.value()))
+                if (english.contains(word) && !local.contains(word))
+                    failures << it.key() + QStringLiteral(": ") + it.value();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+
+        // Every heading whole at the first start's size.
+        for (ListView *list : {w->filesView(), w->cuePage()->list()}) {
+            w->pages()->setCurrentWidget(list == w->filesView() ? w->pages()->widget(0)
+                                                                : w->cuePage());
+            QCoreApplication::processEvents();
+            QHeaderView *h = list->header();
+            const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+            QTest::qWait(ListView::FitDelayMs * 2); // the fitted columns measured
+            QVERIFY(h->length() <= list->viewport()->width());
+            for (int c = 0; c < h->count(); ++c) {
+                const QString text = list->model()->headerData(c, Qt::Horizontal).toString();
+                const int need = h->fontMetrics().horizontalAdvance(text) + margin;
+                QVERIFY2(
+                    h->sectionSize(c) >= need,
+                    qPrintable(
+                        QStringLiteral("%1: %2 < %3").arg(text).arg(h->sectionSize(c)).arg(need)));
+            }
+        }
+    }
+
+    // Statuses written before a language switch read in the new language, error codes kept.
+    void statusesFollowTheLanguage()
+    {
+        UiFixture fx;
+        shipFolders(fx);
+        fx.writeIni("[MAIN]\r\nLeft=0\r\n");
+        auto w = fx.start();
+        for (const char *f : {"a.flac", "b.flac", "c.flac"}) {
+            TestSupport::writeAll(fx.music + QLatin1Char('/') + QLatin1String(f), "fLaC");
+            QVERIFY(w->files().AddToList(fx.music + QLatin1Char('/') + QLatin1String(f)));
+        }
+        w->files().setStatus(1, w->strings().Main.Error + QStringLiteral(" (1)"));
+        w->files().setStatus(2, QStringLiteral("my own words"));
+        FormProgress *progress = w->progressWindow();
+        progress->runStarted(1, 1, {});
+        progress->itemStarted(1, fx.music + QStringLiteral("/b.flac"));
+        progress->statusChanged(1, w->strings().Main.Error + QStringLiteral(" (1)"),
+                                StatusColor::Error);
+        w->show();
+        w->optionsWindow()->languageBox()->setCurrentText(QStringLiteral("German"));
+        QCOMPARE(w->strings().LanguageName, QStringLiteral("German"));
+        TAppStrings german;
+        german.LoadFromFile(fx.appDir + QStringLiteral("/lang/German.ini"));
+        QVERIFY(german.Main.Ready != TAppStrings().Main.Ready);
+        QCOMPARE(w->files().rec(0).Status, german.Main.Ready);
+        QCOMPARE(w->files().rec(1).Status, german.Main.Error + QStringLiteral(" (1)"));
+        QCOMPARE(w->files().rec(2).Status, QStringLiteral("my own words"));
+        QCOMPARE(progress->statusText(), german.Main.Error + QStringLiteral(" (1)"));
+    }
+
+    // The title the sheet's reading gave a hidden track follows the language; a typed one stays.
+    void hiddenTrackTitleFollowsTheLanguage()
+    {
+        UiFixture fx;
+        shipFolders(fx);
+        fx.writeIni("[MAIN]\r\nLeft=0\r\nCueHiddenTrack=1\r\n");
+        auto w = fx.start();
+        const QString sheet = fx.sheet("  TRACK 01 AUDIO\r\n"
+                                       "    INDEX 00 00:00:00\r\n    INDEX 01 00:02:00\r\n"
+                                       "  TRACK 02 AUDIO\r\n    INDEX 00 00:10:00\r\n"
+                                       "    INDEX 01 00:11:00\r\n");
+        w->OpenCue(sheet);
+        QCOMPARE(w->cueModel().rowCount(), 3);
+        QCOMPARE(w->cueModel().item(0).subItem(0), TAppStrings().Main.CueHiddenTrackTitle);
+        w->optionsWindow()->languageBox()->setCurrentText(QStringLiteral("German"));
+        QCOMPARE(w->cueModel().item(0).subItem(0), w->strings().Main.CueHiddenTrackTitle);
+        QVERIFY(w->strings().Main.CueHiddenTrackTitle != TAppStrings().Main.CueHiddenTrackTitle);
+        TListItem typed = w->cueModel().item(0);
+        typed.SubItems[0] = QStringLiteral("Intro");
+        w->cueModel().setRow(0, typed);
+        w->optionsWindow()->languageBox()->setCurrentText(QStringLiteral("Russian"));
+        QCOMPARE(w->cueModel().item(0).subItem(0), QStringLiteral("Intro"));
+    }
+
+    // The about window's date as the language writes dates.
+    void releaseDateInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("English") << "English" << Product::ReleaseDate;
+        QTest::newRow("German") << "German"
+                                << "10. Mai 2014";
+        QTest::newRow("Russian") << "Russian"
+                                 << "10 мая 2014 г.";
+        QTest::newRow("Japanese") << "Japanese"
+                                  << "2014年5月10日";
+        QTest::newRow("Spanish") << "Spanish"
+                                 << "10 de mayo de 2014";
+        QTest::newRow("unknown") << "Klingon" << Product::ReleaseDate;
+    }
+    void releaseDateInTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        QCOMPARE(ReleaseDateIn(language), expected);
+    }
+
     void startUpFollowsTheSystemLanguage()
     {
         UiFixture fx;
@@ -223,8 +406,9 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale::c());
         QCOMPARE(first->strings().LanguageName, QStringLiteral("Russian"));
         QCOMPARE(first->params().LanguageIni, QStringLiteral("Russian.ini"));
-        QCOMPARE(first->action(QStringLiteral("actExit"))->text(), first->strings().Main.actExit);
-        QVERIFY(first->action(QStringLiteral("actExit"))->text() != QLatin1String("Exit"));
+        QCOMPARE(WithoutMnemonic(first->action(QStringLiteral("actExit"))->text()),
+                 first->strings().Main.actExit);
+        QVERIFY(first->strings().Main.actExit != QLatin1String("Exit"));
         // A language named by the settings file wins over the system's.
         first->close();
         QLocale::setDefault(QLocale(QLocale::German));

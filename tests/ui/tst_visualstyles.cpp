@@ -2,10 +2,16 @@
 #include "TestSupport.h"
 
 #include "ui/Icons.h"
+#include "ui/Look.h"
 #include "ui/VisualStyles.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QImage>
+#include <QMetaEnum>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -111,6 +117,111 @@ private Q_SLOTS:
     {
         TVisualStyles styles(QStringLiteral("/nonexistent/styles"));
         QCOMPARE(styles.StyleNames(), QStringList{QStringLiteral("Windows")});
+    }
+
+    // Every shipped style: text reads on its ground (7 : 1 in High Contrast, 4.5 : 1 in the
+    // others), and a disabled text is dimmer than an enabled one yet still legible.
+    void shippedStylesRead_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QDir dir(QStringLiteral(KELVARN_SOURCE_DIR "/styles"));
+        const QStringList files = dir.entryList({QStringLiteral("*.vsf")}, QDir::Files);
+        QVERIFY(files.size() >= 3);
+        for (const QString &f : files)
+            QTest::newRow(qPrintable(f)) << dir.filePath(f);
+    }
+    void shippedStylesRead()
+    {
+        QFETCH(QString, file);
+        TStyleFile style;
+        QVERIFY(ReadStyleFile(file, style));
+        const QPalette &p = style.Palette;
+        const double least = style.Name == QLatin1String("High Contrast") ? 7.0 : 4.5;
+        const std::pair<QPalette::ColorRole, QPalette::ColorRole> pairs[] = {
+            {QPalette::WindowText, QPalette::Window},
+            {QPalette::Text, QPalette::Base},
+            {QPalette::Text, QPalette::AlternateBase},
+            {QPalette::ButtonText, QPalette::Button},
+            {QPalette::HighlightedText, QPalette::Highlight},
+            {QPalette::ToolTipText, QPalette::ToolTipBase},
+            {QPalette::PlaceholderText, QPalette::Base},
+            {QPalette::Link, QPalette::Base},
+            {QPalette::BrightText, QPalette::Window}};
+        QStringList failures;
+        const auto name = [](QPalette::ColorRole r) {
+            return QString::fromLatin1(QMetaEnum::fromType<QPalette::ColorRole>().valueToKey(r));
+        };
+        for (const auto &[text, ground] : pairs) {
+            const double c =
+                ContrastRatio(p.color(QPalette::Active, text), p.color(QPalette::Active, ground));
+            if (c < least)
+                failures << QStringLiteral("%1 on %2: %3").arg(name(text), name(ground)).arg(c);
+        }
+        for (const auto &[text, ground] : {std::pair{QPalette::WindowText, QPalette::Window},
+                                           {QPalette::Text, QPalette::Base},
+                                           {QPalette::ButtonText, QPalette::Button}}) {
+            const double on =
+                ContrastRatio(p.color(QPalette::Active, text), p.color(QPalette::Active, ground));
+            const double off = ContrastRatio(p.color(QPalette::Disabled, text),
+                                             p.color(QPalette::Disabled, ground));
+            if (!(off < on) || off < 3.0)
+                failures << QStringLiteral("disabled %1 on %2: %3 (enabled %4)")
+                                .arg(name(text), name(ground))
+                                .arg(off)
+                                .arg(on);
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+    }
+
+    // In every style a check box and a radio button show their state by a mark, not by a
+    // colour alone: checked, the indicator holds a mark that stands out from its own ground.
+    void checkMarksAreMarks_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<bool>("radio");
+        for (const char *s : {"Windows", "Graphite Dark", "High Contrast", "Paper Light"})
+            for (const bool radio : {false, true})
+                QTest::addRow("%s %s", s, radio ? "radio" : "check")
+                    << QString::fromLatin1(s) << radio;
+    }
+    void checkMarksAreMarks()
+    {
+        QFETCH(QString, style);
+        QFETCH(bool, radio);
+        TVisualStyles styles(QStringLiteral(KELVARN_SOURCE_DIR "/styles"));
+        styles.SetStyle(style);
+        QCOMPARE(styles.ActiveStyle().Name, style);
+        const auto indicator = [&](bool checked) {
+            std::unique_ptr<QAbstractButton> b;
+            if (radio)
+                b = std::make_unique<QRadioButton>(QStringLiteral("Option"));
+            else
+                b = std::make_unique<QCheckBox>(QStringLiteral("Option"));
+            b->setAutoExclusive(false);
+            b->setChecked(checked);
+            b->ensurePolished();
+            b->resize(b->sizeHint());
+            QStyleOptionButton opt;
+            opt.initFrom(b.get());
+            const QRect r = b->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator
+                                                             : QStyle::SE_CheckBoxIndicator,
+                                                       &opt, b.get());
+            return b->grab().toImage().copy(r);
+        };
+        const QImage on = indicator(true);
+        const QImage off = indicator(false);
+        QVERIFY(!on.isNull() && on.size() == off.size());
+        // The inner half of the indicator: a mark there is lighter or darker than the ground
+        // around it in the same image.
+        const QRect inner(on.width() / 4, on.height() / 4, on.width() / 2, on.height() / 2);
+        double markContrast = 1;
+        const QColor ground = on.pixelColor(inner.topLeft());
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x)
+                markContrast = std::max(markContrast, ContrastRatio(on.pixelColor(x, y), ground));
+        QVERIFY2(markContrast >= 3.0, qPrintable(QString::number(markContrast)));
+        QVERIFY(on != off);
+        styles.SetStyle(QStringLiteral("Windows"));
     }
 };
 
