@@ -26,6 +26,22 @@ bench_require() {
     done
 }
 
+# bench_flacs DIR COUNT LENGTH [ffmpeg option ...]: COUNT FLAC files of LENGTH seconds (pink
+# noise and a tone of its own each, stereo, 44.1 kHz, 16 bit, titled "Track NN") as
+# DIR/trackNN.flac; the options go before the output name (more tags, say).
+bench_flacs() {
+    local dir=$1 count=$2 length=$3 i
+    shift 3
+    echo "Generating $count FLAC files of $length s (noise and tones, stereo, 44.1 kHz) ..."
+    for i in $(seq -w 1 "$count"); do
+        ffmpeg -v error -y \
+            -f lavfi -i "anoisesrc=d=$length:c=pink:a=0.15:r=44100" \
+            -f lavfi -i "sine=f=$((200 + 10#$i * 37)):d=$length:r=44100" \
+            -filter_complex "[0][1]amix=inputs=2,aformat=sample_fmts=s16:channel_layouts=stereo" \
+            -ar 44100 -ac 2 -c:a flac -metadata title="Track $i" "$@" "$dir/track$i.flac"
+    done
+}
+
 # Wall seconds of a command (its output is dropped). The shell's own clock, not date: starting
 # a date process inside the interval would add a millisecond to every start-up measured.
 bench_wall() {

@@ -30,14 +30,7 @@ mkdir -p "$work/in" "$work/bin"
 # A private copy: no settings file or last-session profile beside it, so the defaults apply.
 cp "$cli" "$work/bin/kelvarn-cli"
 
-echo "Generating $files FLAC files of $length s (noise and tones, stereo, 44.1 kHz) ..."
-for i in $(seq -w 1 "$files"); do
-    ffmpeg -v error -y \
-        -f lavfi -i "anoisesrc=d=$length:c=pink:a=0.15:r=44100" \
-        -f lavfi -i "sine=f=$((200 + 10#$i * 37)):d=$length:r=44100" \
-        -filter_complex "[0][1]amix=inputs=2,aformat=sample_fmts=s16:channel_layouts=stereo" \
-        -ar 44100 -ac 2 -c:a flac "$work/in/track$i.flac"
-done
+bench_flacs "$work/in" "$files" "$length"
 
 # The run's CPU time (its children's included) is added to cpu_0 or cpu_1.
 run_kelvarn() {
