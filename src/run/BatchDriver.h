@@ -143,6 +143,7 @@ private:
         QString input;
         QString output;
         QString result;
+        QString failure; // why it failed, in the user's words, for the run's summary
         QString paramsAudio;
         bool converted = false;
         // The output name was taken by a file when it was decided.

@@ -301,6 +301,8 @@ void BatchDriver::finishItem(Item &item, uint32_t exitCode, bool jobAborted,
         item.result = m_strings.Main.Error + QStringLiteral(" (") + QString::number(exitCode) +
                       QLatin1Char(')');
         m_errors->addFailedJob(exitCode, output, faults);
+        if (!faults.isEmpty())
+            item.failure = faults.first();
         failed = true;
     }
     if (jobAborted) {
@@ -356,6 +358,7 @@ void BatchDriver::deliverItem(Item &item, bool failed, const QStringList &output
                 {QStringLiteral("The tag could not be written to ") + item.output +
                      QStringLiteral(": ") + tagError,
                  ExpandMessage(m_strings.Main.OutputNotWritten, tagError)});
+            item.failure = ExpandMessage(m_strings.Main.OutputNotWritten, tagError);
             failed = true;
         }
         QString error;
@@ -367,6 +370,7 @@ void BatchDriver::deliverItem(Item &item, bool failed, const QStringList &output
             item.result = m_strings.Main.Error;
             m_errors->addFailedJob(0, QStringList{item.output + QStringLiteral(": ") + error},
                                    {ExpandMessage(m_strings.Main.OutputNotWritten, error)});
+            item.failure = ExpandMessage(m_strings.Main.OutputNotWritten, error);
             failed = true;
         }
     }
@@ -377,7 +381,7 @@ void BatchDriver::deliverItem(Item &item, bool failed, const QStringList &output
         ForceDeleteFile(item.output);
 
     const StatusColor color = failed ? StatusColor::Error : StatusColor::OK;
-    noteItemEnded(item, failed);
+    noteItemEnded(item, failed, item.failure);
     showStatus(item, item.result);
     Q_EMIT statusChanged(item.no, item.result, color);
     Q_EMIT itemFinished(item.no, item.input, item.output, item.result, failed);

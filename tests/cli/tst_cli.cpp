@@ -217,6 +217,26 @@ private Q_SLOTS:
         QCOMPARE(r.err.contains(QStringLiteral("does not match its MD5 checksum")), code == 1);
     }
 
+    // The summary of a run of several items names each failure by its reason, not its status.
+    void summaryNamesTheReason()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        QByteArray flac = TestSupport::readAll(m_a);
+        for (int i = 26; i < 42; ++i)
+            flac[i] = char(flac.at(i) ^ 0x5A);
+        const QString altered = path(QStringLiteral("altered.flac"));
+        QVERIFY(TestSupport::writeAll(altered, flac));
+        const CliResult r =
+            runCli({QStringLiteral("-VERIFY=1"), QStringLiteral("-OUTDIR=out"), altered, m_a});
+        QCOMPARE(r.code, 1);
+        const QString line = QDir::toNativeSeparators(altered) + QStringLiteral(": ");
+        const qsizetype at = r.err.lastIndexOf(line);
+        QVERIFY2(at >= 0, qPrintable(r.err));
+        const QString reason = r.err.mid(at + line.size()).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(reason.contains(QStringLiteral("does not match its MD5 checksum")),
+                 qPrintable(reason));
+    }
+
     // A run that cannot begin says why and fails.
     void runCannotStart_data()
     {
