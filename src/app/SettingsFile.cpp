@@ -90,6 +90,10 @@ const std::vector<Key> &keys()
         {"TagCover", &S::TagCover},
         {"ReplayGain", &S::ReplayGain, Save::Always,
          [](int v, int current, const QSize &, size_t) { return v >= 0 && v <= 2 ? v : current; }},
+        {"ReplayGainPeak", &S::ReplayGainPeak, Save::Always,
+         [](int v, int current, const QSize &, size_t) { return v == 0 || v == 1 ? v : current; }},
+        {"ReplayGainAlbum", &S::ReplayGainAlbum, Save::Always,
+         [](int v, int current, const QSize &, size_t) { return v == 0 || v == 1 ? v : current; }},
         {"lvColumn", &S::lvColumn, Save::Always,
          [](int v, int, const QSize &, size_t column) {
              return v >= 1 && v <= ColumnMax ? v : ColumnFallback[column];

@@ -50,6 +50,9 @@ struct MainSettings
     bool TagCover = true;
     // ReplayGain tags: 0 none, 1 track gain, 2 track and album gain.
     int ReplayGain = 0;
+    // ReplayGain's peak: 0 sample peak, 1 true peak; its album: 0 sheet or folder, 1 disc.
+    int ReplayGainPeak = 0;
+    int ReplayGainAlbum = 0;
     bool cpOutputCollapsed = false;
     bool cpProfileCollapsed = false;
     bool cpAudioCollapsed = false;

@@ -155,6 +155,8 @@ void CliApp::startUp()
     m_main.cbOutputExists = m_settings.OutputExists;
     m_main.cbAfterConversion = m_settings.AfterConversion;
     m_main.ReplayGain = m_settings.ReplayGain;
+    m_main.ReplayGainPeak = m_settings.ReplayGainPeak;
+    m_main.ReplayGainAlbum = m_settings.ReplayGainAlbum;
     m_main.LastDir = m_appDir;
     LoadSettingsFromIni(m_params, QSize(1920, 1080), m_strings, m_main);
     m_main.applyTo(m_params);
@@ -164,6 +166,8 @@ void CliApp::startUp()
     m_settings.OutputExists = m_main.cbOutputExists;
     m_settings.AfterConversion = m_main.cbAfterConversion;
     m_settings.ReplayGain = m_main.ReplayGain;
+    m_settings.ReplayGainPeak = m_main.ReplayGainPeak;
+    m_settings.ReplayGainAlbum = m_main.ReplayGainAlbum;
     applySheetSettings();
 
     m_files.setStrings(&m_strings);

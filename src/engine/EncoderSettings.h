@@ -37,6 +37,11 @@ struct EncoderSettings
     // ReplayGain tags: 0 none, 1 track gain, 2 track and album gain (a key of the settings
     // file, like AfterConversion, not of profiles).
     int ReplayGain = 0;
+    // The ReplayGain peak: 0 the largest sample, 1 the true peak (a key of the settings file).
+    int ReplayGainPeak = 0;
+    // The album of album gain: 0 the sheet or the files of a folder that share ALBUM, 1 each
+    // disc of those (the ones that share DISCNUMBER too). A key of the settings file.
+    int ReplayGainAlbum = 0;
 
     bool operator==(const EncoderSettings &) const = default;
 };

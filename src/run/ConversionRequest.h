@@ -1,10 +1,13 @@
 #pragma once
 
 #include "engine/EncoderSettings.h"
+#include "engine/LoudnessMeter.h"
 #include "run/BatchScript.h"
 #include "tags/TagTransfer.h"
 
 #include <QString>
+
+#include <optional>
 
 struct MainSettings;
 
@@ -26,6 +29,9 @@ struct ConversionRequest
     bool jobsJsonProgress = false;
     // -OUTFILE= is the file of the one track that is converted, not only a choice of folder.
     bool outFileNamesTrack = false;
+    // The album's ReplayGain figures, measured when the job list was written: the run's items
+    // take them rather than forming an album of their own.
+    std::optional<Loudness> albumLoudness;
 
     bool writesScript() const { return batMode && jobListFile.isEmpty(); }
     bool writesJobList() const { return !jobListFile.isEmpty(); }

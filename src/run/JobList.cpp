@@ -89,19 +89,34 @@ void JobList::begin()
 {
     m_lines = {QStringLiteral("# ") + Product::NameAndVersion + QStringLiteral(" job list: one ") +
                Program + QStringLiteral(" run a line")};
+    m_parts = {{}};
+}
+
+void JobList::addLine(const QStringList &switches, const QStringList &item)
+{
+    m_lines << commandLine(switches + item);
+    m_parts.append({switches, item});
+}
+
+void JobList::addSwitches(int line, const QStringList &switches)
+{
+    if (line <= 0 || line >= m_lines.size())
+        return;
+    auto &[own, item] = m_parts[line];
+    own << switches;
+    m_lines[line] = commandLine(own + item);
 }
 
 void JobList::addFile(const QStringList &switches, const QString &output, const QString &input)
 {
-    m_lines << commandLine(switches + QStringList{QStringLiteral("-OUTFILE=") + output, input});
+    addLine(switches, {QStringLiteral("-OUTFILE=") + output, input});
 }
 
 void JobList::addTrack(const QStringList &switches, int trackNo, const QString &output,
                        const QString &cueSheet)
 {
-    m_lines << commandLine(switches +
-                           QStringList{QStringLiteral("-TRACKS=") + QString::number(trackNo),
-                                       QStringLiteral("-OUTFILE=") + output, cueSheet});
+    addLine(switches, {QStringLiteral("-TRACKS=") + QString::number(trackNo),
+                       QStringLiteral("-OUTFILE=") + output, cueSheet});
 }
 
 QString JobList::commandLine(const QStringList &arguments)

@@ -263,6 +263,8 @@ MainSettings FormMain::currentSettings() const
     s.cbOutputExists = enc.OutputExists;
     s.cbAfterConversion = enc.AfterConversion;
     s.ReplayGain = enc.ReplayGain;
+    s.ReplayGainPeak = enc.ReplayGainPeak;
+    s.ReplayGainAlbum = enc.ReplayGainAlbum;
     s.cpOutputCollapsed = m_panel->panel(EncoderPanel::OutputPanel)->isCollapsed();
     s.cpProfileCollapsed = m_panel->panel(EncoderPanel::ProfilePanel)->isCollapsed();
     s.cpAudioCollapsed = m_panel->panel(EncoderPanel::AudioPanel)->isCollapsed();
@@ -316,6 +318,8 @@ void FormMain::applyMainSettings(const MainSettings &s)
     enc.OutputExists = s.cbOutputExists;
     enc.AfterConversion = s.cbAfterConversion;
     enc.ReplayGain = s.ReplayGain;
+    enc.ReplayGainPeak = s.ReplayGainPeak;
+    enc.ReplayGainAlbum = s.ReplayGainAlbum;
     m_panel->setSettings(enc);
     m_panel->panel(EncoderPanel::OutputPanel)->setCollapsed(s.cpOutputCollapsed);
     m_panel->panel(EncoderPanel::ProfilePanel)->setCollapsed(s.cpProfileCollapsed);

@@ -2,6 +2,7 @@
 // track, read back with TagLib and ffprobe; the exact lossless cut of an album image; and
 // ReplayGain against independent ebur128 measurements of the same audio.
 #include "DriverFixture.h"
+#include "ReferenceLoudness.h"
 
 #include "cue/CUEFiles.h"
 #include "engine/Loudness.h"
@@ -95,16 +96,18 @@ double gainOf(const QString &text)
     return text.section(QLatin1Char(' '), 0, 0).toDouble();
 }
 
-// What one FFmpeg run with ebur128 and true peak measures of `args`' input.
+// What FFmpeg's own meter measures of `args`' input: the loudness and the sample peak.
 Loudness measure(const QStringList &inputArgs)
 {
-    QByteArray out;
-    TestSupport::run(TestSupport::ffmpeg(),
-                     QStringList{"-hide_banner"} + inputArgs +
-                         QStringList{"-af", "ebur128=peak=true", "-f", "null", "-"},
-                     &out);
-    return ParseLoudnessSummary(QString::fromUtf8(out).split(QLatin1Char('\n')))
-        .value_or(Loudness{99, 99});
+    const auto r = TestSupport::referenceLoudness(inputArgs);
+    return r ? Loudness{r->integratedLufs, r->samplePeakDbfs} : Loudness{99, 99};
+}
+
+// The peak text is the one of this peak, as the reference prints it (to 0.1 dB).
+bool samePeak(const QString &text, double dbfs)
+{
+    const auto p = PeakDbfsFromText(text);
+    return p && std::abs(*p - dbfs) <= 0.06;
 }
 
 bool run(const QStringList &args)
@@ -352,13 +355,13 @@ private Q_SLOTS:
         const QString image = dir + QStringLiteral("/album.flac");
         // Three stretches of clearly different loudness.
         QVERIFY(
-            run({"-f", "lavfi", "-i", "anoisesrc=d=4:c=pink:a=0.05:r=44100", "-f", "lavfi", "-i",
-                 "anoisesrc=d=4:c=pink:a=0.5:r=44100", "-f", "lavfi", "-i",
-                 "sine=f=300:d=4:r=44100", "-filter_complex",
+            run({"-f", "lavfi", "-i", "anoisesrc=d=30:c=pink:a=0.1:r=44100:s=3", "-f", "lavfi",
+                 "-i", "anoisesrc=d=30:c=pink:a=0.3:r=44100:s=4", "-f", "lavfi", "-i",
+                 "sine=f=300:d=30:r=44100", "-filter_complex",
                  "[0][1][2]concat=n=3:v=0:a=1,pan=stereo|c0=c0|c1=0.7*c0", "-c:a", "flac", image}));
         const QString path = dir + QStringLiteral("/album.cue");
         QVERIFY(TestSupport::writeAll(
-            path, sheet({"01 One 00:00:00", "02 Two 00:04:00", "03 Three 00:08:00"})));
+            path, sheet({"01 One 00:00:00", "02 Two 00:30:00", "03 Three 01:00:00"})));
         DriverFixture fx;
         TCUE cue;
         openSheet(fx, cue, path);
@@ -368,7 +371,7 @@ private Q_SLOTS:
         QCOMPARE(out.reason, RunOutcome::Finished);
         QCOMPARE(out.errorCount, 0);
 
-        const QStringList starts{"0", "4", "8"};
+        const QStringList starts{"0", "30", "60"};
         double albumPeak = -qInf();
         for (int i = 0; i < 3; ++i) {
             const QString track = dir + QStringLiteral("/0%1. %2.mp3")
@@ -378,18 +381,22 @@ private Q_SLOTS:
             QStringList input{"-ss", starts.at(i)};
             if (i < 2)
                 input << "-t"
-                      << "4";
+                      << "30";
             input << "-i" << image;
             const Loudness want = measure(input);
             QVERIFY(std::abs(gainOf(tags.value("REPLAYGAIN_TRACK_GAIN")) -
                              (ReplayGainReferenceLufs - want.integratedLufs)) < 0.01);
-            QCOMPARE(tags.value("REPLAYGAIN_TRACK_PEAK"), ReplayPeakText(want.truePeakDbfs));
-            albumPeak = std::max(albumPeak, want.truePeakDbfs);
+            QVERIFY(samePeak(tags.value("REPLAYGAIN_TRACK_PEAK"), want.peakDbfs));
+            albumPeak = std::max(albumPeak, want.peakDbfs);
             const Loudness album = measure({"-i", image});
-            QVERIFY(std::abs(gainOf(tags.value("REPLAYGAIN_ALBUM_GAIN")) -
-                             (ReplayGainReferenceLufs - album.integratedLufs)) < 0.01);
+            // The album is gated over its tracks' own blocks; the image's meter also sees the
+            // few blocks that straddle two of these very different stretches.
+            QVERIFY2(std::abs(gainOf(tags.value("REPLAYGAIN_ALBUM_GAIN")) -
+                              (ReplayGainReferenceLufs - album.integratedLufs)) < 0.03,
+                     qPrintable(tags.value("REPLAYGAIN_ALBUM_GAIN") + " / " +
+                                ReplayGainText(album.integratedLufs)));
             if (i == 2)
-                QCOMPARE(tags.value("REPLAYGAIN_ALBUM_PEAK"), ReplayPeakText(albumPeak));
+                QVERIFY(samePeak(tags.value("REPLAYGAIN_ALBUM_PEAK"), albumPeak));
         }
     }
 
@@ -444,21 +451,15 @@ private Q_SLOTS:
             return dir + QLatin1Char('/') + name + ".flac";
         };
         // "First" is a and c joined.
-        QByteArray output;
-        QCOMPARE(TestSupport::run(TestSupport::ffmpeg(),
-                                  {"-hide_banner", "-i", in("a"), "-i", in("c"), "-filter_complex",
-                                   "[0:a][1:a]concat=n=2:v=0:a=1,ebur128", "-f", "null", "-"},
-                                  &output),
-                 0);
-        const auto firstAlbum =
-            ParseLoudnessSummary(QString::fromUtf8(output).split(QLatin1Char('\n')), false);
+        const auto firstAlbum = TestSupport::referenceLoudness({"-i", in("a"), "-i", in("c")},
+                                                               "[0:a][1:a]concat=n=2:v=0:a=1");
         QVERIFY(firstAlbum);
         QVERIFY(std::abs(gainOf(first.value("a:REPLAYGAIN_ALBUM_GAIN")) -
                          (ReplayGainReferenceLufs - firstAlbum->integratedLufs)) < 0.01);
         QCOMPARE(first.value("c:REPLAYGAIN_ALBUM_GAIN"), first.value("a:REPLAYGAIN_ALBUM_GAIN"));
-        const double peakA = measure({"-i", in("a")}).truePeakDbfs;
-        const double peakC = measure({"-i", in("c")}).truePeakDbfs;
-        QCOMPARE(first.value("a:REPLAYGAIN_ALBUM_PEAK"), ReplayPeakText(std::max(peakA, peakC)));
+        const double peakA = measure({"-i", in("a")}).peakDbfs;
+        const double peakC = measure({"-i", in("c")}).peakDbfs;
+        QVERIFY(samePeak(first.value("a:REPLAYGAIN_ALBUM_PEAK"), std::max(peakA, peakC)));
         // "Second" alone: its album is the track.
         QCOMPARE(first.value("b:REPLAYGAIN_ALBUM_GAIN"), first.value("b:REPLAYGAIN_TRACK_GAIN"));
         // No album tag: no album figures.
@@ -466,15 +467,15 @@ private Q_SLOTS:
         QVERIFY(!first.value("d:REPLAYGAIN_TRACK_GAIN").isEmpty());
     }
 
-    // A 1 kHz sine at -20 dBFS on both channels measures -20 LUFS: 2 dB to the reference,
-    // and its peak is 0.1.
+    // A 997 Hz sine (the meters' reference tone) at -20 dBFS on both channels measures -20
+    // LUFS: 2 dB to the reference, and its peak is 0.1.
     void sineAtMinus20Dbfs()
     {
         const QString dir = m_tmp.filePath(QStringLiteral("sine"));
         QVERIFY(QDir().mkpath(dir));
         const QString in = dir + QStringLiteral("/sine.flac");
         QVERIFY(run({"-f", "lavfi", "-i",
-                     "aevalsrc=0.1*sin(2*PI*1000*t)|0.1*sin(2*PI*1000*t):s=44100:d=10", "-c:a",
+                     "aevalsrc=0.1*sin(2*PI*997*t)|0.1*sin(2*PI*997*t):s=44100:d=10", "-c:a",
                      "flac", "-sample_fmt", "s32", in}));
         DriverFixture fx;
         QVERIFY(fx.files.AddToList(in));
