@@ -140,6 +140,8 @@ int CliApp::runConversion(RunKind kind)
                                     kind == RunKind::Script ? m_saveBat : QString());
     request.jobsJsonProgress = m_jsonProgress;
     request.outFileNamesTrack = m_isCue && m_tracks.size() == 1;
+    if (m_albumLufs && m_albumPeakDbfs)
+        request.albumLoudness = Loudness{*m_albumLufs, *m_albumPeakDbfs};
     const bool batMode = request.batMode;
 
     BatchDriver driver(m_params, m_strings, &m_files, &m_cueModel, &m_errors);

@@ -8,6 +8,7 @@
 #include "common/QX_FileSystem.h"
 #include "common/QX_Strings.h"
 #include "cue/CueNaming.h"
+#include "engine/Loudness.h"
 #include "input/ListFiles.h"
 #include "profiles/Profiles.h"
 
@@ -83,6 +84,9 @@ QString CliApp::helpText()
                "                          item, a kelvarn-cli run of that item with every choice\n"
                "                          of this run as switches (for GNU parallel or sh); a\n"
                "                          sheet's playlist is written now\n"
+               "  -RGALBUMGAIN=dB -RGALBUMPEAK=peak   the album's ReplayGain figures, measured\n"
+               "                          when a job list was written (its lines carry them):\n"
+               "                          the items take them and measure only themselves\n"
                "  -PRINT                  print the FFmpeg command of every item, convert nothing\n"
                "  -CUEDUMP=file           write a dump of the CUE sheet given, convert nothing\n"
                "  -INFO=file              write the media report of the first input, convert "
@@ -249,6 +253,23 @@ CliApp::Next CliApp::handleCliSwitch(const QString &arg, bool *handled)
             return Next::UsageError;
         }
         m_jsonProgress = v.compare(L("JSON"), Qt::CaseInsensitive) == 0;
+        return Next::Continue;
+    }
+    if (const QString v = SwitchValue(arg, L("-RGALBUMGAIN=")); !v.isNull()) {
+        m_albumLufs = LoudnessFromGainText(v);
+        if (!m_albumLufs) {
+            PrintErr(QStringLiteral("kelvarn-cli: %1: a gain in dB is needed, e.g. -7.52").arg(arg));
+            return Next::UsageError;
+        }
+        return Next::Continue;
+    }
+    if (const QString v = SwitchValue(arg, L("-RGALBUMPEAK=")); !v.isNull()) {
+        m_albumPeakDbfs = PeakDbfsFromText(v);
+        if (!m_albumPeakDbfs) {
+            PrintErr(QStringLiteral("kelvarn-cli: %1: a peak of 0 or more is needed, e.g. 0.988553")
+                         .arg(arg));
+            return Next::UsageError;
+        }
         return Next::Continue;
     }
     if (const QString v = SwitchValue(arg, L("-JOBS=")); !v.isNull()) {

@@ -100,4 +100,7 @@ private:
     QString m_cueDump;
     QString m_info;
     QString m_errorLog;
+    // -RGALBUMGAIN= and -RGALBUMPEAK=: the album's figures a job list's line carries.
+    std::optional<double> m_albumLufs;
+    std::optional<double> m_albumPeakDbfs;
 };

@@ -47,8 +47,12 @@ QStringList MeasuredOutputArguments(const TEncodingParams &ep, const EncoderSett
 
 QStringList MeasureOnlyArguments(const TEncodingParams &ep, const EncoderSettings &settings)
 {
-    return QStringList{QStringLiteral("-hide_banner")} + FFmpegInputArguments(ep) +
-           MeasuredOutputArguments(ep, settings);
+    QStringList args = QStringList{QStringLiteral("-hide_banner")} + FFmpegInputArguments(ep);
+    // The encode's "-vol", which is not an option of one output: without the encode it is
+    // given here.
+    if (ep.AudioVolume != 100 && !OutputFormatAt(settings.OutputFormat).volumeKeepsSampleFormat)
+        args << QStringLiteral("-vol") << QString::number(qRound(ep.AudioVolume * 256.0 / 100.0));
+    return args + MeasuredOutputArguments(ep, settings);
 }
 
 QString ReplayGainText(double integratedLufs)

@@ -47,7 +47,9 @@ void addEncoderSwitches(QStringList &out, const EncoderSettings &s, bool isCue)
         << QStringLiteral("-VOLUME=") + QString::number(s.Volume);
     if (on.ReplayGain && s.ReplayGain > 0)
         out << QStringLiteral("-REPLAYGAIN=") +
-                   (s.ReplayGain == 2 ? QStringLiteral("ALBUM") : QStringLiteral("TRACK"));
+                   (s.ReplayGain == 2 ? QStringLiteral("ALBUM") : QStringLiteral("TRACK"))
+            << QStringLiteral("-RGPEAK=") +
+                   (s.ReplayGainPeak == 1 ? QStringLiteral("TRUE") : QStringLiteral("SAMPLE"));
     if (on.TimeStartFields)
         out << QStringLiteral("-START=") +
                    timeText(s.TimeStartH, s.TimeStartM, s.TimeStartS, s.TimeStartMs);

@@ -414,6 +414,13 @@ private Q_SLOTS:
             << "";
         QTest::newRow("a level for MP3") << QStringList{"-LEVEL=5"} << 2 << "0 to 8 (FLAC)"
                                          << "";
+        // A printed command writes no tags: it shows no measuring either.
+        QTest::newRow("FLAC with album ReplayGain, true peak, by disc")
+            << QStringList{"-FORMAT=FLAC", "-REPLAYGAIN=ALBUM", "-RGPEAK=TRUE", "-RGALBUM=DISC"}
+            << 0 << "-c:a flac -compression_level 5"
+            << ".flac";
+        QTest::newRow("a peak of another kind")
+            << QStringList{"-REPLAYGAIN=TRACK", "-RGPEAK=HIGHEST"} << 2 << "SAMPLE" << "";
     }
 
     void formatsPrintTheirCommands()

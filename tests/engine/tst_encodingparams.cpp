@@ -264,7 +264,8 @@ void TstEncodingParams::rangeAtInputWhenMeasured_data()
     s.TimeEnd = false;
     s.AudioSampling = QStringLiteral("48000");
     s.AudioChannels = QStringLiteral("1 - Mono");
-    QTest::newRow("start only, 48 kHz mono")
+    s.Volume = 50;
+    QTest::newRow("start only, 48 kHz mono, quieter")
         << s << QStringList{"-map", "0:a:0", "-ss", "40.000", "-ar", "48000", "-ac", "1"} + tail;
     s = DefaultEncoderSettings(Auto);
     s.ReplayGain = 2;
@@ -291,8 +292,11 @@ void TstEncodingParams::rangeAtInputWhenMeasured()
     QVERIFY(!ep.Params_OnePass.contains(QLatin1String("ebur128")));
     QCOMPARE(FFmpegArguments(ep), SplitParamsText(ep.Params_OnePass));
     QCOMPARE(MeasuredOutputArguments(ep, settings), measured);
+    const QStringList vol = ep.ParamsAudio.contains(QLatin1String(" -vol "))
+                                ? QStringList{"-vol", ep.ParamsAudio.section(' ', -1)}
+                                : QStringList();
     QCOMPARE(MeasureOnlyArguments(ep, settings),
-             QStringList{"-hide_banner"} + FFmpegInputArguments(ep) + measured);
+             QStringList{"-hide_banner"} + FFmpegInputArguments(ep) + vol + measured);
 }
 
 void TstEncodingParams::exactCueTimes_data()

@@ -287,22 +287,29 @@ private Q_SLOTS:
 
     // The tracks of an image cut to FLAC, one after the other, are the image from the first
     // track's start to its end, sample for sample: boundaries between CUE frames' odd
-    // positions, pregaps kept with the track before, 16 and 24 bits kept.
+    // positions, pregaps kept with the track before, 16 and 24 bits kept, also while the
+    // album's ReplayGain is measured.
     void exactLosslessCut_data()
     {
         QTest::addColumn<QString>("sampleFormat");
         QTest::addColumn<QString>("bits");
+        QTest::addColumn<int>("replayGain");
         QTest::newRow("16 bit") << "s16"
-                                << "16";
+                                << "16" << 0;
         QTest::newRow("24 bit") << "s32"
-                                << "24";
+                                << "24" << 0;
+        QTest::newRow("16 bit, album ReplayGain") << "s16"
+                                                  << "16" << 2;
+        QTest::newRow("24 bit, track ReplayGain, true peak") << "s32"
+                                                             << "24" << 1;
     }
 
     void exactLosslessCut()
     {
         QFETCH(QString, sampleFormat);
         QFETCH(QString, bits);
-        const QString dir = m_tmp.filePath(QStringLiteral("exact") + bits);
+        QFETCH(int, replayGain);
+        const QString dir = m_tmp.filePath(QStringLiteral("exact%1-%2").arg(bits).arg(replayGain));
         QVERIFY(QDir().mkpath(dir));
         const QString image = dir + QStringLiteral("/album.flac");
         QVERIFY(run({"-f", "lavfi", "-i", "anoisesrc=d=20:c=white:a=0.4:r=44100", "-ac", "2",
@@ -315,6 +322,8 @@ private Q_SLOTS:
         TCUE cue;
         openSheet(fx, cue, path);
         fx.request.settings.OutputFormat = OutputFormatIndex(QStringLiteral("FLAC"));
+        fx.request.settings.ReplayGain = replayGain;
+        fx.request.settings.ReplayGainPeak = replayGain == 1 ? 1 : 0;
         fx.request.jobLimit = 2;
         const RunOutcome out = fx.run();
         QCOMPARE(out.reason, RunOutcome::Finished);
@@ -333,6 +342,8 @@ private Q_SLOTS:
         const QByteArray expected = whole.mid(37 * 588 * 8); // 588 stereo samples a CUE frame
         QCOMPARE(joined.size(), expected.size());
         QVERIFY(joined == expected);
+        QCOMPARE(tagsOf(names.first()).contains("REPLAYGAIN_TRACK_GAIN"), replayGain > 0);
+        QCOMPARE(tagsOf(names.first()).contains("REPLAYGAIN_ALBUM_GAIN"), replayGain > 1);
         // The playlist lists the FLAC tracks.
         QCOMPARE(TestSupport::readAll(out.playlist),
                  (names.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
