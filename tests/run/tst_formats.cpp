@@ -478,6 +478,87 @@ private Q_SLOTS:
         QVERIFY(!first.value("d:REPLAYGAIN_TRACK_GAIN").isEmpty());
     }
 
+    // The album is the whole sheet: a track left unchecked, or kept by the policy because its
+    // output is there, is measured (not encoded) and counts for the album's figures.
+    void replayGainAlbumIsTheWholeSheet()
+    {
+        const QString dir = m_tmp.filePath(QStringLiteral("rg-whole"));
+        QVERIFY(QDir().mkpath(dir));
+        const QString image = dir + QStringLiteral("/album.flac");
+        QVERIFY(run({"-f", "lavfi", "-i", "anoisesrc=d=6:c=pink:a=0.05:r=44100:s=3", "-f",
+                     "lavfi", "-i", "anoisesrc=d=6:c=pink:a=0.4:r=44100:s=4", "-filter_complex",
+                     "[0][1]concat=n=2:v=0:a=1,pan=stereo|c0=c0|c1=c0", "-c:a", "flac", image}));
+        const QString path = dir + QStringLiteral("/album.cue");
+        QVERIFY(TestSupport::writeAll(path, sheet({"01 One 00:00:00", "02 Two 00:06:00"})));
+        const QString one = dir + QStringLiteral("/01. One.ogg");
+        const QString two = dir + QStringLiteral("/02. Two.ogg");
+        const auto albumGain = [&](bool checkTwo, int policy, int jobs) {
+            DriverFixture fx;
+            TCUE cue;
+            openSheet(fx, cue, path);
+            fx.cue.setChecked(1, checkTwo);
+            fx.request.settings.OutputFormat = OutputFormatIndex(QStringLiteral("Ogg Vorbis"));
+            fx.request.settings.ReplayGain = 2;
+            fx.request.settings.OutputExists = policy;
+            fx.request.jobLimit = jobs;
+            QFile::remove(one);
+            const RunOutcome out = fx.run();
+            return out.errorCount == 0 ? tagsOf(one).value("REPLAYGAIN_ALBUM_GAIN") : QString();
+        };
+        const QString whole = albumGain(true, 1, 1);
+        QVERIFY(!whole.isEmpty());
+        QVERIFY(whole != tagsOf(one).value("REPLAYGAIN_TRACK_GAIN"));
+        QCOMPARE(albumGain(false, 1, 1), whole);
+        QCOMPARE(albumGain(false, 1, 2), whole);
+        QVERIFY(QFile::exists(two));
+        QCOMPARE(albumGain(true, 2, 2), whole); // two is there: skipped, still measured
+    }
+
+    // A two-disc set in one folder: by disc, each disc is an album of its own ("1/2" and "1"
+    // are one disc); by album, the set is one.
+    void replayGainByDisc()
+    {
+        const QString dir = m_tmp.filePath(QStringLiteral("rg-discs"));
+        QVERIFY(QDir().mkpath(dir));
+        const struct
+        {
+            const char *name;
+            const char *disc;
+            const char *level;
+        } files[] = {{"a", "1/2", "0.1"}, {"b", "1", "0.15"}, {"c", "2/2", "0.5"}};
+        for (const auto &f : files)
+            QVERIFY(run({"-f", "lavfi", "-i",
+                         QStringLiteral("anoisesrc=d=3:c=pink:s=9:r=44100:a=%1").arg(f.level),
+                         "-ac", "2", "-metadata", "ALBUM=Set", "-metadata",
+                         QStringLiteral("DISCNUMBER=") + f.disc, "-c:a", "flac",
+                         dir + QLatin1Char('/') + f.name + ".flac"}));
+        QMap<QString, QString> gains[2];
+        for (const int byDisc : {0, 1}) {
+            DriverFixture fx;
+            for (const auto &f : files)
+                QVERIFY(fx.files.AddToList(dir + QLatin1Char('/') + f.name + ".flac"));
+            fx.request.settings.OutputFormat = OutputFormatIndex(QStringLiteral("Ogg Vorbis"));
+            fx.request.settings.ReplayGain = 2;
+            fx.request.settings.ReplayGainAlbum = byDisc;
+            fx.request.settings.OutputExists = 1;
+            fx.request.jobLimit = 2;
+            QCOMPARE(fx.run().errorCount, 0);
+            for (const auto &f : files) {
+                const QMap<QString, QString> tags = tagsOf(dir + QLatin1Char('/') + f.name + ".ogg");
+                gains[byDisc].insert(f.name, tags.value("REPLAYGAIN_ALBUM_GAIN"));
+                gains[byDisc].insert(QLatin1String(f.name) + "-track",
+                                     tags.value("REPLAYGAIN_TRACK_GAIN"));
+            }
+        }
+        QVERIFY(!gains[0].value("a").isEmpty());
+        QCOMPARE(gains[0].value("b"), gains[0].value("a"));
+        QCOMPARE(gains[0].value("c"), gains[0].value("a"));
+        QCOMPARE(gains[1].value("b"), gains[1].value("a"));
+        QVERIFY(gains[1].value("c") != gains[1].value("a"));
+        QCOMPARE(gains[1].value("c"), gains[1].value("c-track"));
+        QVERIFY(gains[1].value("a") != gains[0].value("a"));
+    }
+
     // A 997 Hz sine (the meters' reference tone) at -20 dBFS on both channels measures -20
     // LUFS: 2 dB to the reference, and its peak is 0.1.
     void sineAtMinus20Dbfs()
