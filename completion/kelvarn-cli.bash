@@ -9,6 +9,8 @@ _kelvarn_cli_values() {
     -LEVEL=) echo 0 1 2 3 4 5 6 7 8 ;;
     -QUALITY=) echo -1 0 1 2 3 4 5 6 7 8 9 10 ;;
     -REPLAYGAIN=) echo OFF TRACK ALBUM ;;
+    -RGPEAK=) echo SAMPLE TRUE ;;
+    -RGALBUM=) echo ALBUM DISC ;;
     -MODE=) echo CBR ABR VBR ;;
     -PRESET=) echo 0 1 2 3 4 5 6 7 8 9 10 V0 V1 V2 V3 V4 V5 V6 V7 V8 V9 ;;
     -PROGRESS=) echo JSON TEXT ;;
@@ -33,7 +35,7 @@ _kelvarn_cli() {
         -INFO= -ERRORLOG= -SHEET= -CUECHARSET= -PREGAP= -TRACKS= -M3U= -ACCEPTALLMEDIA=
         -HIDDENTRACK= -TAGALBUMARTIST= -TAGDISCNUMBER= -TAGCOMPOSER= -TAGISRC= -TAGCOVER=
         -PROGRESS= -FORMAT= -MODE= -BITRATE= -LEVEL= -QUALITY= -REPLAYGAIN= -PRESET= -SAMPLING=
-        -CHANNELS= -VOLUME= -START= -END=
+        -CHANNELS= -VOLUME= -START= -END= -RGPEAK= -RGALBUM= -RGALBUMGAIN= -RGALBUMPEAK=
         -h --help --version"
     # The word up to the cursor, "=" included: bash splits words at "=" for its own purposes.
     local line=${COMP_LINE:0:COMP_POINT}

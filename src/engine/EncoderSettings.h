@@ -72,6 +72,8 @@ struct TPanelEnableState
     int FormatSetting = -1;      // the format whose own setting is shown, or -1
     bool ReplayGain = true;      // chReplayGainTrack: the format takes tags
     bool ReplayGainAlbum = true; // chReplayGainAlbum: besides, track gain is on
+    bool ReplayGainPeak = true;  // cbReplayGainPeak and its label: likewise
+    bool ReplayGainDisc = true;  // cbReplayGainDisc and its label: album gain is on
     bool BitrateMode = true;     // cbBitrateMode and its label
     bool AudioBitrate = true;    // cbAudioBitrate, its label and "kbit/s"
     bool Presets = true;         // cbPresets and its label

@@ -8,7 +8,7 @@ namespace {
 
 // Every text field is a QString, so the record sizes tell whether a field was added to a
 // record without a row in the table below (UAuto and ExtractAudioStream are the extra two).
-static_assert(sizeof(TMainModuleStrings) == (163 + 2) * sizeof(QString));
+static_assert(sizeof(TMainModuleStrings) == (171 + 2) * sizeof(QString));
 static_assert(sizeof(TErrorsModuleStrings) == 5 * sizeof(QString));
 static_assert(sizeof(TFileInfoModuleStrings) == 36 * sizeof(QString));
 static_assert(sizeof(TOptionsModuleStrings) == 8 * sizeof(QString));
@@ -222,6 +222,18 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
                                    "or the files of one folder that share an album tag"),
         MAIN_(actSaveJobs, "Save job list..."),
         MAIN_(dlgSaveJobs_Filter, "Job lists (*.TXT)"),
+        MAIN_(lblReplayGainPeak, "Peak:"),
+        MAIN_(cbReplayGainPeak_Sample, "Sample peak"),
+        MAIN_(cbReplayGainPeak_True, "True peak"),
+        MAIN_(hintReplayGainPeak, "The peak written beside the gain: the largest sample, as most "
+                                  "players read it, or the true peak between the samples "
+                                  "(measured 4 times oversampled, a little slower)"),
+        MAIN_(lblReplayGainDisc, "Album:"),
+        MAIN_(cbReplayGainDisc_Album, "Sheet or folder"),
+        MAIN_(cbReplayGainDisc_Disc, "Each disc"),
+        MAIN_(hintReplayGainDisc, "What the album gain is of: a CUE sheet or the files of one "
+                                  "folder that share an album tag; or each disc of them, the "
+                                  "files that share the disc number too"),
         // [Errors]
         ERRORS_(Caption, "Errors"),
         ERRORS_(actClose, "Close"),

@@ -176,6 +176,16 @@ struct TMainModuleStrings
     QString actSaveJobs;        // the job list for GNU parallel, beside the script export
     QString dlgSaveJobs_Filter; // its save dialog's filter
     QString ExtractAudioStream; // never set, always empty
+    // ReplayGain's peak: the largest sample or the true peak.
+    QString lblReplayGainPeak;
+    QString cbReplayGainPeak_Sample;
+    QString cbReplayGainPeak_True;
+    QString hintReplayGainPeak;
+    // What album gain is of: the sheet or the folder's album, or each disc.
+    QString lblReplayGainDisc;
+    QString cbReplayGainDisc_Album;
+    QString cbReplayGainDisc_Disc;
+    QString hintReplayGainDisc;
 };
 
 struct TErrorsModuleStrings

@@ -135,4 +135,8 @@ private:
     QGroupBox *m_gbReplayGain;
     QCheckBox *m_chReplayGainTrack;
     QCheckBox *m_chReplayGainAlbum;
+    QLabel *m_lblReplayGainPeak;
+    QComboBox *m_cbReplayGainPeak;
+    QLabel *m_lblReplayGainDisc;
+    QComboBox *m_cbReplayGainDisc;
 };

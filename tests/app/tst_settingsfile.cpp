@@ -50,6 +50,10 @@ QString valueOf(const MainSettings &s, const QString &name)
         return b(s.TagCover);
     if (name == QLatin1String("ReplayGain"))
         return QString::number(s.ReplayGain);
+    if (name == QLatin1String("ReplayGainPeak"))
+        return QString::number(s.ReplayGainPeak);
+    if (name == QLatin1String("ReplayGainAlbum"))
+        return QString::number(s.ReplayGainAlbum);
     if (name == QLatin1String("AcceptAllMediaFiles"))
         return b(s.AcceptAllMediaFiles);
     if (name == QLatin1String("OutIn"))
@@ -248,6 +252,18 @@ private Q_SLOTS:
         QTest::newRow("ReplayGain 3 is ignored") << "ReplayGain=3"
                                                  << "ReplayGain"
                                                  << "0";
+        QTest::newRow("true peak") << "ReplayGainPeak=1"
+                                   << "ReplayGainPeak"
+                                   << "1";
+        QTest::newRow("peak 2 is ignored") << "ReplayGainPeak=2"
+                                           << "ReplayGainPeak"
+                                           << "0";
+        QTest::newRow("album by disc") << "ReplayGainAlbum=1"
+                                       << "ReplayGainAlbum"
+                                       << "1";
+        QTest::newRow("album -1 is ignored") << "ReplayGainAlbum=-1"
+                                             << "ReplayGainAlbum"
+                                             << "0";
         QTest::newRow("GridLines") << "GridLines=1"
                                    << "GridLines"
                                    << "1";
@@ -418,7 +434,8 @@ private Q_SLOTS:
                  << QStringLiteral("CuePregap") << QStringLiteral("CueHiddenTrack")
                  << QStringLiteral("TagAlbumArtist") << QStringLiteral("TagDiscNumber")
                  << QStringLiteral("TagComposer") << QStringLiteral("TagIsrc")
-                 << QStringLiteral("TagCover") << QStringLiteral("ReplayGain");
+                 << QStringLiteral("TagCover") << QStringLiteral("ReplayGain")
+                 << QStringLiteral("ReplayGainPeak") << QStringLiteral("ReplayGainAlbum");
         for (int i = 1; i <= 5; ++i)
             expected << QStringLiteral("lvColumn%1").arg(i);
         for (int i = 1; i <= 8; ++i)
