@@ -12,7 +12,8 @@
 #   cuts        the WAV and the FLAC cut of kelvarn-cli against shnsplit (Debian shntool, one
 #               process) on the same image and sheet; and whether the cuts are the image's
 #               samples
-#   replaygain  MP3 with album ReplayGain against MP3 without it
+#   replaygain  MP3 with album ReplayGain (sample peak, and true peak) against MP3 without it;
+#               FLAC with album ReplayGain against FLAC without it
 #   rgdesign    (not by default) the two ways of measuring a track, as plain per-track ffmpeg
 #               commands under GNU parallel: on the side of the encode, or in a pass of its own;
 #               both with the album's own pass
@@ -95,6 +96,8 @@ run_kelvarn() { kelvarn_cut out_k; }
 run_kelvarn_flac() { kelvarn_cut out_kf -FORMAT=FLAC; }
 run_kelvarn_wav() { kelvarn_cut out_kw -FORMAT=WAV; }
 run_kelvarn_rg() { kelvarn_cut out_krg -REPLAYGAIN=ALBUM; }
+run_kelvarn_rg_true() { kelvarn_cut out_krgt -REPLAYGAIN=ALBUM -RGPEAK=TRUE; }
+run_kelvarn_flac_rg() { kelvarn_cut out_kfrg -FORMAT=FLAC -REPLAYGAIN=ALBUM; }
 # GNU parallel runs each job in a shell; its "times" gives the job's CPU time at no cost.
 run_parallel() {
     rm -rf "$work/out_p" "$work/cpu" && mkdir -p "$work/out_p" "$work/cpu"
@@ -153,7 +156,7 @@ want() { for c in "$@"; do [[ " ${contestants[*]} " == *" $c "* ]] || contestant
 has mp3 && want kelvarn parallel serial
 has flac && want kelvarn_flac parallel_flac && BENCH_CPU_DIRS[flac]=$work/cpu_flac
 has cuts && want kelvarn_wav shnsplit_wav kelvarn_flac shnsplit_flac
-has replaygain && want kelvarn kelvarn_rg
+has replaygain && want kelvarn kelvarn_rg kelvarn_rg_true kelvarn_flac kelvarn_flac_rg
 has rgdesign && want parallel_rg_side parallel_rg_pass
 bench_rounds "$rounds" "$work/cpu" "${contestants[@]}"
 
@@ -190,8 +193,13 @@ if has cuts; then
     done
 fi
 if has replaygain; then
-    echo "== MP3 with album ReplayGain"
-    bench_ratio "MP3 + album ReplayGain / MP3" "${BENCH_TIMES[kelvarn_rg]}" "${BENCH_TIMES[kelvarn]}" 1.15
+    echo "== Album ReplayGain"
+    bench_ratio "MP3 + album ReplayGain, sample peak / MP3" "${BENCH_TIMES[kelvarn_rg]}" \
+        "${BENCH_TIMES[kelvarn]}" 1.10
+    bench_ratio "MP3 + album ReplayGain, true peak / MP3" "${BENCH_TIMES[kelvarn_rg_true]}" \
+        "${BENCH_TIMES[kelvarn]}" 1.25
+    bench_ratio "FLAC + album ReplayGain / FLAC" "${BENCH_TIMES[kelvarn_flac_rg]}" \
+        "${BENCH_TIMES[kelvarn_flac]}" 1.15
 fi
 if has rgdesign; then
     echo "== Measuring the tracks: on the side of the encode or in a pass of its own"
