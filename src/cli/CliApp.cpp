@@ -255,23 +255,6 @@ CliApp::Next CliApp::handleCliSwitch(const QString &arg, bool *handled)
         m_jsonProgress = v.compare(L("JSON"), Qt::CaseInsensitive) == 0;
         return Next::Continue;
     }
-    if (const QString v = SwitchValue(arg, L("-RGALBUMGAIN=")); !v.isNull()) {
-        m_albumLufs = LoudnessFromGainText(v);
-        if (!m_albumLufs) {
-            PrintErr(QStringLiteral("kelvarn-cli: %1: a gain in dB is needed, e.g. -7.52").arg(arg));
-            return Next::UsageError;
-        }
-        return Next::Continue;
-    }
-    if (const QString v = SwitchValue(arg, L("-RGALBUMPEAK=")); !v.isNull()) {
-        m_albumPeakDbfs = PeakDbfsFromText(v);
-        if (!m_albumPeakDbfs) {
-            PrintErr(QStringLiteral("kelvarn-cli: %1: a peak of 0 or more is needed, e.g. 0.988553")
-                         .arg(arg));
-            return Next::UsageError;
-        }
-        return Next::Continue;
-    }
     if (const QString v = SwitchValue(arg, L("-JOBS=")); !v.isNull()) {
         bool ok = false;
         const int jobs = v.toInt(&ok);
@@ -307,6 +290,31 @@ CliApp::Next CliApp::handleCliSwitch(const QString &arg, bool *handled)
     return Next::Continue;
 }
 
+CliApp::Next CliApp::handleAlbumFigures(const QString &arg, bool *handled)
+{
+    using L = QLatin1StringView;
+    *handled = true;
+    if (const QString v = SwitchValue(arg, L("-RGALBUMGAIN=")); !v.isNull()) {
+        m_albumLufs = LoudnessFromGainText(v);
+        if (!m_albumLufs) {
+            PrintErr(QStringLiteral("kelvarn-cli: %1: a gain in dB is needed, e.g. -7.52").arg(arg));
+            return Next::UsageError;
+        }
+        return Next::Continue;
+    }
+    if (const QString v = SwitchValue(arg, L("-RGALBUMPEAK=")); !v.isNull()) {
+        m_albumPeakDbfs = PeakDbfsFromText(v);
+        if (!m_albumPeakDbfs) {
+            PrintErr(QStringLiteral("kelvarn-cli: %1: a peak of 0 or more is needed, e.g. 0.988553")
+                         .arg(arg));
+            return Next::UsageError;
+        }
+        return Next::Continue;
+    }
+    *handled = false;
+    return Next::Continue;
+}
+
 CliApp::Next CliApp::handleArgument(const QString &raw)
 {
     const QString arg = TrimBlanks(raw);
@@ -316,6 +324,8 @@ CliApp::Next CliApp::handleArgument(const QString &raw)
     Next next = handleCliSwitch(arg, &handled);
     if (!handled)
         next = handleSheetSwitch(arg, &handled);
+    if (!handled)
+        next = handleAlbumFigures(arg, &handled);
     if (handled)
         return next;
 

@@ -55,6 +55,8 @@ private:
     // and the media types (CliSheetSwitches.cpp); the tag switches set m_main.
     void applySheetSettings();
     Next handleSheetSwitch(const QString &arg, bool *handled);
+    // -RGALBUMGAIN= and -RGALBUMPEAK= (see m_albumLufs).
+    Next handleAlbumFigures(const QString &arg, bool *handled);
     Next handleFlagSwitch(const QString &arg, bool *handled);
     Next openSheetSwitch(const QString &arg, const QString &file);
     void reopenCueSheet();

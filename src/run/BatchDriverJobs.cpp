@@ -140,7 +140,7 @@ bool BatchDriver::launch(Job *job, const QStringList &args, QString *error)
     job->process->setLineHandler([this, job](const QString &) { onJobLine(job); });
     if (job->meter)
         job->process->setStdoutSink(
-            [meter = job->meter.get()](const QByteArray &bytes) { meter->feed(bytes); });
+            [meter = job->meter](const QByteArray &bytes) { meter->feed(bytes); });
     connect(job->process, &ConsoleProcess::finished, this, [this, job](uint32_t code) {
         job->exitCode = code;
         onJobFinished(job);

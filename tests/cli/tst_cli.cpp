@@ -117,6 +117,10 @@ private Q_SLOTS:
         QTest::newRow("zero jobs") << QStringList{QStringLiteral("-jobs=0")} << "-jobs=0";
         QTest::newRow("script without name")
             << QStringList{QStringLiteral("-SAVEBAT=")} << "-SAVEBAT=";
+        QTest::newRow("album gain of no number")
+            << QStringList{QStringLiteral("-RGALBUMGAIN=loud")} << "a gain in dB";
+        QTest::newRow("negative album peak")
+            << QStringList{QStringLiteral("-RGALBUMPEAK=-0.5")} << "a peak of 0 or more";
     }
 
     void usageErrors()
