@@ -11,6 +11,7 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -125,7 +126,14 @@ bool ConsoleProcess::start(const QString &program, const QStringList &args, cons
 #ifdef Q_OS_UNIX
     // A child of its own process group does not get the terminal's Ctrl+C: the program stops
     // it politely with "q" instead of it dying half-way through a file.
-    m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    m_process->setChildProcessModifier([bulk = bool(m_stdoutSink)] {
+        ::setpgid(0, 0);
+#ifdef F_SETPIPE_SZ
+        // Audio on the standard output: a larger pipe wakes the reader less often.
+        if (bulk)
+            ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+#endif
+    });
 #endif
     m_process->start(program, args, QIODevice::ReadWrite);
     if (!m_process->waitForStarted(-1)) {

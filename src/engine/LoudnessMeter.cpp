@@ -43,6 +43,7 @@ struct LoudnessMeter::Private
     unsigned channels = 0;
     unsigned long rate = 0;
     quint64 frames = 0;
+    std::vector<float> samples; // aligned for the library, kept from piece to piece
     std::unique_ptr<ebur128_state, StateDeleter> state;
 
     void run();
@@ -141,7 +142,6 @@ bool LoudnessMeter::Private::parseHeader()
 void LoudnessMeter::Private::addFrames(const char *data, qsizetype size)
 {
     const qsizetype frameBytes = qsizetype(channels) * 4;
-    std::vector<float> samples;
     const auto add = [&](const char *bytes, qsizetype count) {
         samples.resize(size_t(count) * channels);
         std::memcpy(samples.data(), bytes, size_t(count * frameBytes));
