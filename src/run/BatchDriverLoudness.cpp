@@ -111,9 +111,7 @@ void BatchDriver::onMeasureFinished(Job *job)
     if (job->exitCode == 0 && loudness) {
         addToAlbum(album, job->meter, loudness);
     } else if (!aborted()) {
-        // The album's figures would leave the track out: it gets none; the run reports it.
-        album.meters.clear();
-        album.members = -1;
+        // The album gets no figures then (see completeAlbum); the run reports it.
         m_errors->addFailedJob(job->exitCode, QStringList(job->output)
                                                   << QStringLiteral("No loudness was measured"));
     }
@@ -133,8 +131,6 @@ bool BatchDriver::takeMeasurement(Item &item)
 void BatchDriver::addToAlbum(Album &album, const std::shared_ptr<LoudnessMeter> &meter,
                              const std::optional<Loudness> &loudness)
 {
-    if (album.members < 0)
-        return;
     album.meters << meter;
     album.peakDbfs = std::max(album.peakDbfs, loudness->peakDbfs);
 }
@@ -152,11 +148,14 @@ void BatchDriver::completeAlbum(int index)
     Album &album = m_albums[index];
     if (!album.completed) {
         album.completed = true;
+        // Figures of part of an album would be wrong for all of it: a track that failed, or a
+        // run aborted, leaves the album without them.
         QList<const LoudnessMeter *> meters;
         for (const auto &m : std::as_const(album.meters))
             meters << m.get();
-        if (const std::optional<double> lufs = LoudnessMeter::combinedLufs(meters))
-            album.loudness = Loudness{*lufs, album.peakDbfs};
+        if (meters.size() == album.members && !aborted())
+            if (const std::optional<double> lufs = LoudnessMeter::combinedLufs(meters))
+                album.loudness = Loudness{*lufs, album.peakDbfs};
         // The states are no longer needed.
         album.meters.clear();
         for (Item &item : m_items)

@@ -514,6 +514,36 @@ private Q_SLOTS:
         QCOMPARE(albumGain(true, 2, 2), whole); // two is there: skipped, still measured
     }
 
+    // Figures of part of an album would be wrong for the rest: a track whose audio cannot be
+    // decoded fails, and the album's other tracks get their own gains but no album gain.
+    void replayGainAlbumNeedsEveryTrack()
+    {
+        const QString dir = m_tmp.filePath(QStringLiteral("rg-broken"));
+        QVERIFY(QDir().mkpath(dir));
+        for (const char *name : {"good", "broken"})
+            QVERIFY(run({"-f", "lavfi", "-i", "anoisesrc=d=3:c=pink:r=44100:s=1:a=0.3", "-ac", "2",
+                         "-metadata", "ALBUM=Shared", "-c:a", "flac",
+                         dir + QLatin1Char('/') + name + ".flac"}));
+        // The tags stay readable; the audio frames are gone.
+        QByteArray broken = TestSupport::readAll(dir + QStringLiteral("/broken.flac"));
+        QVERIFY(broken.size() > 9000);
+        broken.replace(9000, broken.size() - 9000, QByteArray(broken.size() - 9000, '\0'));
+        QVERIFY(TestSupport::writeAll(dir + QStringLiteral("/broken.flac"), broken));
+        for (const int jobs : {1, 2}) {
+            DriverFixture fx;
+            for (const char *name : {"good", "broken"})
+                QVERIFY(fx.files.AddToList(dir + QLatin1Char('/') + name + ".flac"));
+            fx.request.settings.OutputFormat = OutputFormatIndex(QStringLiteral("Ogg Vorbis"));
+            fx.request.settings.ReplayGain = 2;
+            fx.request.settings.OutputExists = 1;
+            fx.request.jobLimit = jobs;
+            QVERIFY(fx.run().errorCount > 0);
+            const QMap<QString, QString> tags = tagsOf(dir + QStringLiteral("/good.ogg"));
+            QVERIFY(!tags.value("REPLAYGAIN_TRACK_GAIN").isEmpty());
+            QVERIFY(!tags.contains("REPLAYGAIN_ALBUM_GAIN"));
+        }
+    }
+
     // A two-disc set in one folder: by disc, each disc is an album of its own ("1/2" and "1"
     // are one disc); by album, the set is one.
     void replayGainByDisc()
