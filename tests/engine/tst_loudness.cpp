@@ -139,7 +139,8 @@ private Q_SLOTS:
     }
 
     // The album of a quiet and a louder track is the gating over both tracks' blocks, as FFmpeg
-    // measures the two one after the other; not the mean of the two.
+    // measures the two one after the other; not the mean of the two. The tracks are long, so
+    // that the few blocks FFmpeg's meter sees across their boundary weigh less than 0.01 dB.
     void albumOfTracks()
     {
         KELVARN_REQUIRE_FFMPEG();
