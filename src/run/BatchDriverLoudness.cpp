@@ -169,10 +169,15 @@ void BatchDriver::completeAlbum(int index)
             item.albumGain = ReplayGainText(album.loudness->integratedLufs);
             item.albumPeak = ReplayPeakText(album.loudness->peakDbfs);
         }
-        if (item.jobLine >= 0 && album.loudness) {
+        if (item.jobLine >= 0) {
+            // Without the album's figures the line must not take its item for the album.
             m_jobList.addSwitches(item.jobLine,
-                                  {QStringLiteral("-RGALBUMGAIN=") + item.albumGain.chopped(3),
-                                   QStringLiteral("-RGALBUMPEAK=") + item.albumPeak});
+                                  album.loudness
+                                      ? QStringList{QStringLiteral("-RGALBUMGAIN=") +
+                                                        item.albumGain.chopped(3),
+                                                    QStringLiteral("-RGALBUMPEAK=") +
+                                                        item.albumPeak}
+                                      : QStringList{QStringLiteral("-REPLAYGAIN=TRACK")});
             item.jobLine = -1;
         }
         if (item.waitingFile.isEmpty())

@@ -4,6 +4,7 @@
 #include "DriverFixture.h"
 #include "ReferenceLoudness.h"
 
+#include "app/SettingsFile.h"
 #include "cue/CUEFiles.h"
 #include "engine/Loudness.h"
 #include "engine/OutputFormats.h"
@@ -542,6 +543,17 @@ private Q_SLOTS:
             QVERIFY(!tags.value("REPLAYGAIN_TRACK_GAIN").isEmpty());
             QVERIFY(!tags.contains("REPLAYGAIN_ALBUM_GAIN"));
         }
+        // A job list's lines then take their items for no album either.
+        DriverFixture fx;
+        for (const char *name : {"good", "broken"})
+            QVERIFY(fx.files.AddToList(dir + QLatin1Char('/') + name + ".flac"));
+        EncoderSettings settings = fx.request.settings;
+        settings.ReplayGain = 2;
+        fx.request = MakeJobListRequest(settings, MainSettings(), false, dir + "/jobs.txt");
+        QCOMPARE(fx.run().reason, RunOutcome::Finished);
+        const QByteArray list = TestSupport::readAll(dir + "/jobs.txt");
+        QCOMPARE(list.count("'-REPLAYGAIN=TRACK'"), 2);
+        QVERIFY(!list.contains("-RGALBUMGAIN"));
     }
 
     // A two-disc set in one folder: by disc, each disc is an album of its own ("1/2" and "1"
