@@ -14,14 +14,18 @@
 #               samples
 #   replaygain  MP3 with album ReplayGain (sample peak, and true peak) against MP3 without it;
 #               FLAC with album ReplayGain against FLAC without it
-#   rgdesign    (not by default) the two ways of measuring a track, as plain per-track ffmpeg
-#               commands under GNU parallel: on the side of the encode, or in a pass of its own;
-#               both with the album's own pass
+#   rgdesign    (not by default) three ways of measuring a track, as plain per-track ffmpeg
+#               MP3 commands under GNU parallel, against the same commands without measuring:
+#               ffmpeg's ebur128 on the side of the encode, or in a pass of its own, both with
+#               the album's own pass; or the encode's audio as a second output on a pipe to the
+#               run's own meter (libebur128, kelvarn-bench-meter of a Release build), which
+#               needs no album pass
 #
 #   bash bench/album.sh [path/to/kelvarn-cli]
 #
 # Without a path a Release build is made in build-release/. Environment: ROUNDS (5),
-# JOBS ($(nproc)), MINUTES (40), BENCH. The rounds alternate the order of the contestants.
+# JOBS ($(nproc)), MINUTES (40), BENCH, METER (a kelvarn-bench-meter to use rather than one
+# of a Release build). The rounds alternate the order of the contestants.
 # Printed: median wall times and the ratios with their targets. Never part of the test run.
 set -euo pipefail
 
@@ -142,6 +146,15 @@ run_parallel_rg_side() {
         echo "ffmpeg -v info -nostats -y -ss $start -t $length -i $work/album.flac -vn -sn -c:a libmp3lame -q:a 2 -af 'asplit[e][m];[m]$measure,anullsink;[e]anull' $work/out_rs/$no.mp3 2>/dev/null"
     done; } | parallel -j"$jobs"
 }
+# True peak in all three ways.
+meter=${METER:-}
+run_parallel_rg_pipe() {
+    rm -rf "$work/out_rq" && mkdir -p "$work/out_rq"
+    for t in "${tracks[@]}"; do
+        read -r no start length <<<"$t"
+        echo "ffmpeg -v error -y -ss $start -i $work/album.flac -vn -sn -c:a libmp3lame -q:a 2 -t $length $work/out_rq/$no.mp3 -map 0:a:0 -t $length -c:a pcm_f32le -f wav pipe:1 | $meter true >/dev/null"
+    done | parallel -j"$jobs"
+}
 run_parallel_rg_pass() {
     rm -rf "$work/out_rp" && mkdir -p "$work/out_rp"
     { echo "$album_pass"; for t in "${tracks[@]}"; do
@@ -157,7 +170,13 @@ has mp3 && want kelvarn parallel serial
 has flac && want kelvarn_flac parallel_flac && BENCH_CPU_DIRS[flac]=$work/cpu_flac
 has cuts && want kelvarn_wav shnsplit_wav kelvarn_flac shnsplit_flac
 has replaygain && want kelvarn kelvarn_rg kelvarn_rg_true kelvarn_flac kelvarn_flac_rg
-has rgdesign && want parallel_rg_side parallel_rg_pass
+if has rgdesign; then
+    if [ -z "$meter" ]; then
+        bench_release_build kelvarn-bench-meter >&2
+        meter=$root/build-release/bench/kelvarn-bench-meter
+    fi
+    want parallel parallel_rg_side parallel_rg_pass parallel_rg_pipe
+fi
 bench_rounds "$rounds" "$work/cpu" "${contestants[@]}"
 
 # The samples of the image from the first track's start, and those of a cut's tracks joined.
@@ -202,8 +221,12 @@ if has replaygain; then
         "${BENCH_TIMES[kelvarn_flac]}" 1.15
 fi
 if has rgdesign; then
-    echo "== Measuring the tracks: on the side of the encode or in a pass of its own"
-    bench_ratio "pass of its own / side of the encode" "${BENCH_TIMES[parallel_rg_pass]}" \
-        "${BENCH_TIMES[parallel_rg_side]}" -
+    echo "== Measuring the tracks, against the MP3 commands alone"
+    bench_ratio "ebur128 on the side of the encode / MP3" "${BENCH_TIMES[parallel_rg_side]}" \
+        "${BENCH_TIMES[parallel]}" -
+    bench_ratio "ebur128 in a pass of its own / MP3" "${BENCH_TIMES[parallel_rg_pass]}" \
+        "${BENCH_TIMES[parallel]}" -
+    bench_ratio "a pipe to the meter / MP3" "${BENCH_TIMES[parallel_rg_pipe]}" \
+        "${BENCH_TIMES[parallel]}" -
 fi
 printf 'load average at the end: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
