@@ -195,6 +195,7 @@ void BatchDriver::onJobFinished(Job *job)
     } else {
         m_items[job->itemIndex].meter = job->meter;
         finishItem(m_items[job->itemIndex], job->exitCode, aborted(), job->output, job->tempFile);
+        m_items[job->itemIndex].meter.reset();
     }
     job->process->deleteLater();
     delete job;

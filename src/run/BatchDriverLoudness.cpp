@@ -125,6 +125,8 @@ bool BatchDriver::takeMeasurement(Item &item)
     item.loudness = item.meter->finish();
     if (item.loudness && item.album >= 0 && !m_albums.at(item.album).completed)
         addToAlbum(m_albums[item.album], item.meter, item.loudness);
+    // Only an album keeps a measurement's state, until its figures are known.
+    item.meter.reset();
     return item.loudness.has_value();
 }
 
@@ -156,11 +158,7 @@ void BatchDriver::completeAlbum(int index)
         if (meters.size() == album.members && !aborted())
             if (const std::optional<double> lufs = LoudnessMeter::combinedLufs(meters))
                 album.loudness = Loudness{*lufs, album.peakDbfs};
-        // The states are no longer needed.
-        album.meters.clear();
-        for (Item &item : m_items)
-            if (item.album == index)
-                item.meter.reset();
+        album.meters.clear(); // the states are no longer needed
     }
     for (Item &item : m_items) {
         if (item.album != index)
