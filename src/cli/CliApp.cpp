@@ -297,7 +297,8 @@ CliApp::Next CliApp::handleAlbumFigures(const QString &arg, bool *handled)
     if (const QString v = SwitchValue(arg, L("-RGALBUMGAIN=")); !v.isNull()) {
         m_albumLufs = LoudnessFromGainText(v);
         if (!m_albumLufs) {
-            PrintErr(QStringLiteral("kelvarn-cli: %1: a gain in dB is needed, e.g. -7.52").arg(arg));
+            PrintErr(
+                QStringLiteral("kelvarn-cli: %1: a gain in dB is needed, e.g. -7.52").arg(arg));
             return Next::UsageError;
         }
         return Next::Continue;

@@ -9,8 +9,8 @@
 
 // The encoder panel's choices as switches of the headless program: -FORMAT, -MODE, -BITRATE,
 // -PRESET, -SAMPLING, -CHANNELS, -VOLUME, -START, -END, the formats' own -LEVEL and -QUALITY,
-// -REPLAYGAIN, -RGPEAK and -RGALBUM. Each one sets its control the way a user would: only a value that the
-// control offers is taken (the lists are pick-only, the spinners and the slider have their
+// -REPLAYGAIN, -RGPEAK and -RGALBUM. Each one sets its control the way a user would: only a value
+// that the control offers is taken (the lists are pick-only, the spinners and the slider have their
 // ranges). They are collected while the command line is read and applied afterwards, on top
 // of the profile, whatever their order.
 class EncoderSwitches

@@ -66,7 +66,10 @@ public:
     void setLineHandler(LineHandler handler) { m_onLine = std::move(handler); }
     // Set before start(): the child's standard output goes to `sink` as it comes, unsplit,
     // and only its standard error makes the lines.
-    void setStdoutSink(std::function<void(const QByteArray &)> sink) { m_stdoutSink = std::move(sink); }
+    void setStdoutSink(std::function<void(const QByteArray &)> sink)
+    {
+        m_stdoutSink = std::move(sink);
+    }
 
     // Starts the child; false (and *error filled) when it cannot be started.
     bool start(const QString &program, const QStringList &args, const QString &workDir,

@@ -38,7 +38,8 @@ QStringList MeasuredOutputArguments(const TEncodingParams &ep, const EncoderSett
     // "-vol" reaches every output by itself; a volume filter is the output's own.
     if (ep.AudioVolume != 100 && OutputFormatAt(settings.OutputFormat).volumeKeepsSampleFormat)
         args << QStringLiteral("-af")
-             << QStringLiteral("volume=") + QString::number(qRound(ep.AudioVolume * 256.0 / 100.0)) +
+             << QStringLiteral("volume=") +
+                    QString::number(qRound(ep.AudioVolume * 256.0 / 100.0)) +
                     QStringLiteral("/256:precision=fixed");
     args << QStringLiteral("-c:a") << QStringLiteral("pcm_f32le") << QStringLiteral("-f")
          << QStringLiteral("wav") << QStringLiteral("pipe:1");

@@ -36,7 +36,7 @@ struct LoudnessMeter::Private
     std::thread worker;
 
     // Worker side only.
-    QByteArray header; // bytes before the audio
+    QByteArray header;  // bytes before the audio
     QByteArray partial; // the start of a frame cut by a piece's end
     bool inData = false;
     bool broken = false;
@@ -120,8 +120,8 @@ bool LoudnessMeter::Private::parseHeader()
                 broken = true;
                 return false;
             }
-            const int mode = EBUR128_MODE_I |
-                             (truePeak ? EBUR128_MODE_TRUE_PEAK : EBUR128_MODE_SAMPLE_PEAK);
+            const int mode =
+                EBUR128_MODE_I | (truePeak ? EBUR128_MODE_TRUE_PEAK : EBUR128_MODE_SAMPLE_PEAK);
             state.reset(ebur128_init(channels, rate, mode));
             if (!state) {
                 broken = true;

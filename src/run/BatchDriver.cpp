@@ -292,9 +292,9 @@ void BatchDriver::skipItem(const Item &item)
     ep.fIn = item.input;
     if (m_req.isCue)
         ep.li = m_cue->item(item.row);
-    GetEncodingParams(ep, m_req.settings,
-                      TEncodingEnv{m_req.isCue, m_strings.Main.Auto, m_ffmpeg, m_ffplay, 0,
-                                   sideBySide()});
+    GetEncodingParams(
+        ep, m_req.settings,
+        TEncodingEnv{m_req.isCue, m_strings.Main.Auto, m_ffmpeg, m_ffplay, 0, sideBySide()});
     if (QString error; !startMeasure(item.album, ep, &error)) {
         m_errors->addFailedJob(0, QStringList{item.input + QStringLiteral(": ") + error});
         albumMemberEnded(item.album);

@@ -45,9 +45,9 @@ void BatchDriver::planAlbums()
             TEncodingParams ep;
             ep.fIn = file;
             ep.li = track;
-            GetEncodingParams(ep, m_req.settings,
-                              TEncodingEnv{true, m_strings.Main.Auto, m_ffmpeg, m_ffplay, 0,
-                                           sideBySide()});
+            GetEncodingParams(
+                ep, m_req.settings,
+                TEncodingEnv{true, m_strings.Main.Auto, m_ffmpeg, m_ffplay, 0, sideBySide()});
             album.unchecked << ep;
             ++album.members;
         }
@@ -64,8 +64,8 @@ void BatchDriver::planAlbums()
         if (fields.Album.isEmpty())
             continue; // no album: track gain only
         // "1/2" and "1" are the same disc.
-        const QString disc = byDisc ? fields.DiscNumber.section(QLatin1Char('/'), 0, 0).trimmed()
-                                    : QString();
+        const QString disc =
+            byDisc ? fields.DiscNumber.section(QLatin1Char('/'), 0, 0).trimmed() : QString();
         const QStringList key{ExtractFileDir(input), fields.Album, disc};
         if (!albums.contains(key)) {
             albums.insert(key, int(m_albums.size()));
@@ -169,13 +169,12 @@ void BatchDriver::completeAlbum(int index)
         }
         if (item.jobLine >= 0) {
             // Without the album's figures the line must not take its item for the album.
-            m_jobList.addSwitches(item.jobLine,
-                                  album.loudness
-                                      ? QStringList{QStringLiteral("-RGALBUMGAIN=") +
-                                                        item.albumGain.chopped(3),
-                                                    QStringLiteral("-RGALBUMPEAK=") +
-                                                        item.albumPeak}
-                                      : QStringList{QStringLiteral("-REPLAYGAIN=TRACK")});
+            m_jobList.addSwitches(
+                item.jobLine,
+                album.loudness
+                    ? QStringList{QStringLiteral("-RGALBUMGAIN=") + item.albumGain.chopped(3),
+                                  QStringLiteral("-RGALBUMPEAK=") + item.albumPeak}
+                    : QStringList{QStringLiteral("-REPLAYGAIN=TRACK")});
             item.jobLine = -1;
         }
         if (item.waitingFile.isEmpty())

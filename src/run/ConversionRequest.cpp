@@ -30,7 +30,8 @@ ConversionRequest MakeJobListRequest(const EncoderSettings &settings, const Main
 {
     // Its lines hold no FFmpeg command; only measuring albums for album gain runs FFmpeg,
     // with the jobs a conversion would run side by side.
-    ConversionRequest request = MakeConversionRequest(settings, main, isCue, JobLimitFor(main.Jobs));
+    ConversionRequest request =
+        MakeConversionRequest(settings, main, isCue, JobLimitFor(main.Jobs));
     request.batMode = true;
     request.jobListFile = jobListFile;
     return request;

@@ -424,7 +424,8 @@ private Q_SLOTS:
             << 0 << "-c:a flac -compression_level 5"
             << ".flac";
         QTest::newRow("a peak of another kind")
-            << QStringList{"-REPLAYGAIN=TRACK", "-RGPEAK=HIGHEST"} << 2 << "SAMPLE" << "";
+            << QStringList{"-REPLAYGAIN=TRACK", "-RGPEAK=HIGHEST"} << 2 << "SAMPLE"
+            << "";
     }
 
     void formatsPrintTheirCommands()

@@ -79,7 +79,8 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PATH"),
                    (firstOnPath.isEmpty() ? QString() : firstOnPath + QLatin1Char(':')) +
-                       ExtractDir(m_there) + QStringLiteral(":") + env.value(QStringLiteral("PATH")));
+                       ExtractDir(m_there) + QStringLiteral(":") +
+                       env.value(QStringLiteral("PATH")));
         for (const QByteArray &line : lines.mid(1)) {
             if (line.isEmpty())
                 continue;
@@ -103,8 +104,8 @@ private:
     {
         QByteArray out;
         TestSupport::run(QStandardPaths::findExecutable(QStringLiteral("ffprobe")),
-                         {"-v", "error", "-show_entries", "format_tags=REPLAYGAIN_ALBUM_GAIN", "-of",
-                          "default=nw=1:nk=1", file},
+                         {"-v", "error", "-show_entries", "format_tags=REPLAYGAIN_ALBUM_GAIN",
+                          "-of", "default=nw=1:nk=1", file},
                          &out);
         return QString::fromUtf8(out).trimmed();
     }
@@ -212,8 +213,8 @@ private Q_SLOTS:
         } else {
             QVERIFY(QDir().mkpath(path(QStringLiteral("music"))));
             for (const char *level : {"0.01", "0.6"}) {
-                const QString in = path(QStringLiteral("music/") + QLatin1String(level) +
-                                        QStringLiteral(".flac"));
+                const QString in =
+                    path(QStringLiteral("music/") + QLatin1String(level) + QStringLiteral(".flac"));
                 QCOMPARE(TestSupport::run(TestSupport::ffmpeg(),
                                           {"-v", "error", "-f", "lavfi", "-i",
                                            QStringLiteral("anoisesrc=d=3:c=pink:r=44100:s=1:a=") +
@@ -223,10 +224,11 @@ private Q_SLOTS:
                 inputs << in;
             }
         }
-        const QStringList rg{QStringLiteral("-REPLAYGAIN=ALBUM"), QStringLiteral("-OVERWRITE=SKIP")};
-        const CliResult saved =
-            here(rg + QStringList{QStringLiteral("-SAVEJOBS=jobs.txt"), QStringLiteral("-OUTDIR=out")} +
-                 inputs);
+        const QStringList rg{QStringLiteral("-REPLAYGAIN=ALBUM"),
+                             QStringLiteral("-OVERWRITE=SKIP")};
+        const CliResult saved = here(
+            rg + QStringList{QStringLiteral("-SAVEJOBS=jobs.txt"), QStringLiteral("-OUTDIR=out")} +
+            inputs);
         QVERIFY2(saved.code == 0, qPrintable(saved.err));
         const QByteArray list = TestSupport::readAll(path(QStringLiteral("jobs.txt")));
         QCOMPARE(list.count("'-RGALBUMGAIN="), sheet ? 3 : 2);

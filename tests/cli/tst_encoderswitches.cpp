@@ -141,7 +141,8 @@ private Q_SLOTS:
             << "";
         QTest::newRow("ReplayGain: the command is the one without it")
             << QStringList{"-REPLAYGAIN=track", "-RGPEAK=true", "-RGALBUM=disc", "-END=10"}
-            << lame + " -q:a 2" << "-t 10.000";
+            << lame + " -q:a 2"
+            << "-t 10.000";
         QTest::newRow("ReplayGain off")
             << QStringList{"-REPLAYGAIN=ALBUM", "-REPLAYGAIN=OFF"} << lame + " -q:a 2"
             << "";
@@ -231,9 +232,9 @@ private Q_SLOTS:
                                         << "OFF, TRACK" << QStringList();
         QTest::newRow("peak of no kind") << "-RGPEAK=1"
                                          << "SAMPLE (the largest sample), TRUE" << QStringList();
-        QTest::newRow("album of no kind") << "-RGALBUM=SHEET"
-                                          << "ALBUM (the sheet or the folder), DISC"
-                                          << QStringList();
+        QTest::newRow("album of no kind")
+            << "-RGALBUM=SHEET"
+            << "ALBUM (the sheet or the folder), DISC" << QStringList();
     }
 
     void refused()

@@ -286,8 +286,8 @@ void TstEncodingParams::rangeAtInputWhenMeasured()
                                      QStringLiteral("/out/a.mp3"), env(false, 300));
     EncoderSettings plain = settings;
     plain.ReplayGain = 0;
-    const TEncodingParams plainEp = build(plain, QStringLiteral("/in/a.flac"),
-                                          QStringLiteral("/out/a.mp3"), env(false, 300));
+    const TEncodingParams plainEp =
+        build(plain, QStringLiteral("/in/a.flac"), QStringLiteral("/out/a.mp3"), env(false, 300));
     QCOMPARE(ep.Params_OnePass, plainEp.Params_OnePass);
     QVERIFY(!ep.Params_OnePass.contains(QLatin1String("ebur128")));
     QCOMPARE(FFmpegArguments(ep), SplitParamsText(ep.Params_OnePass));

@@ -22,7 +22,11 @@ QByteArray floatWave(const QStringList &inputArgs, const QString &filter = QStri
     QStringList args = QStringList{"-v", "error"} + inputArgs;
     if (!filter.isEmpty())
         args << "-filter_complex" << filter;
-    args << "-c:a" << "pcm_f32le" << "-f" << "wav" << "pipe:1";
+    args << "-c:a"
+         << "pcm_f32le"
+         << "-f"
+         << "wav"
+         << "pipe:1";
     p.start(TestSupport::ffmpeg(), args);
     p.waitForFinished(120000);
     return p.readAllStandardOutput();
@@ -55,7 +59,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<bool>("truePeak");
-        const QString noise = "anoisesrc=d=8:c=pink:a=0.3:r=44100:s=7,aformat=channel_layouts=stereo";
+        const QString noise =
+            "anoisesrc=d=8:c=pink:a=0.3:r=44100:s=7,aformat=channel_layouts=stereo";
         QTest::newRow("stereo noise, sample peak") << noise << false;
         QTest::newRow("stereo noise, true peak") << noise << true;
         QTest::newRow("mono tone") << "sine=f=440:d=6:r=44100,volume=0.5" << false;
@@ -112,10 +117,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.path() + "/peak.wav";
         // 16-bit samples, one of them 23170 (the rest lower).
-        QVERIFY(TestSupport::run(TestSupport::ffmpeg(),
-                                 {"-v", "error", "-f", "lavfi", "-i",
-                                  "aevalsrc='if(eq(n,4410),23170/32768,0.2*sin(2*PI*440*t))':s=44100:d=1",
-                                  "-c:a", "pcm_s16le", file}) == 0);
+        QVERIFY(TestSupport::run(
+                    TestSupport::ffmpeg(),
+                    {"-v", "error", "-f", "lavfi", "-i",
+                     "aevalsrc='if(eq(n,4410),23170/32768,0.2*sin(2*PI*440*t))':s=44100:d=1",
+                     "-c:a", "pcm_s16le", file}) == 0);
         LoudnessMeter sample(false);
         const auto s = measure(sample, floatWave({"-i", file}));
         QVERIFY(s);

@@ -486,8 +486,8 @@ private Q_SLOTS:
         const QString dir = m_tmp.filePath(QStringLiteral("rg-whole"));
         QVERIFY(QDir().mkpath(dir));
         const QString image = dir + QStringLiteral("/album.flac");
-        QVERIFY(run({"-f", "lavfi", "-i", "anoisesrc=d=6:c=pink:a=0.05:r=44100:s=3", "-f",
-                     "lavfi", "-i", "anoisesrc=d=6:c=pink:a=0.4:r=44100:s=4", "-filter_complex",
+        QVERIFY(run({"-f", "lavfi", "-i", "anoisesrc=d=6:c=pink:a=0.05:r=44100:s=3", "-f", "lavfi",
+                     "-i", "anoisesrc=d=6:c=pink:a=0.4:r=44100:s=4", "-filter_complex",
                      "[0][1]concat=n=2:v=0:a=1,pan=stereo|c0=c0|c1=c0", "-c:a", "flac", image}));
         const QString path = dir + QStringLiteral("/album.cue");
         QVERIFY(TestSupport::writeAll(path, sheet({"01 One 00:00:00", "02 Two 00:06:00"})));
@@ -586,7 +586,8 @@ private Q_SLOTS:
             fx.request.jobLimit = 2;
             QCOMPARE(fx.run().errorCount, 0);
             for (const auto &f : files) {
-                const QMap<QString, QString> tags = tagsOf(dir + QLatin1Char('/') + f.name + ".ogg");
+                const QMap<QString, QString> tags =
+                    tagsOf(dir + QLatin1Char('/') + f.name + ".ogg");
                 gains[byDisc].insert(f.name, tags.value("REPLAYGAIN_ALBUM_GAIN"));
                 gains[byDisc].insert(QLatin1String(f.name) + "-track",
                                      tags.value("REPLAYGAIN_TRACK_GAIN"));

@@ -28,8 +28,8 @@ std::optional<ReferenceLoudness> referenceLoudness(const QStringList &inputArgs,
     bool any = false;
     for (auto it = integrated.globalMatch(text); it.hasNext();) {
         const QString v = it.next().captured(1);
-        r.integratedLufs = v == QLatin1String("-inf") ? -std::numeric_limits<double>::infinity()
-                                                     : v.toDouble();
+        r.integratedLufs =
+            v == QLatin1String("-inf") ? -std::numeric_limits<double>::infinity() : v.toDouble();
         any = true;
     }
     const auto peakAfter = [&](const QString &heading) {
@@ -39,7 +39,7 @@ std::optional<ReferenceLoudness> referenceLoudness(const QStringList &inputArgs,
         if (!m.hasMatch())
             return std::numeric_limits<double>::quiet_NaN();
         return m.captured(1) == QLatin1String("-inf") ? -std::numeric_limits<double>::infinity()
-                                                     : m.captured(1).toDouble();
+                                                      : m.captured(1).toDouble();
     };
     r.samplePeakDbfs = peakAfter(QStringLiteral("Sample peak:"));
     r.truePeakDbfs = peakAfter(QStringLiteral("True peak:"));

@@ -527,11 +527,10 @@ private Q_SLOTS:
     void cueProgressAndReplayGainSettingsSurviveARestart()
     {
         UiFixture fx;
-        fx.writeIni(
-            "[MAIN]\r\nCueFileMask=%N - %T\r\nCueSaveM3u=0\r\nCuePregap=1\r\n"
-            "CueHiddenTrack=1\r\nReplayGain=2\r\nReplayGainPeak=1\r\nReplayGainAlbum=1\r\n"
-            "lvCueColumn1=77\r\n[PROGRESS]\r\nWidth=800\r\n"
-            "CloseAfterConversion=0\r\n");
+        fx.writeIni("[MAIN]\r\nCueFileMask=%N - %T\r\nCueSaveM3u=0\r\nCuePregap=1\r\n"
+                    "CueHiddenTrack=1\r\nReplayGain=2\r\nReplayGainPeak=1\r\nReplayGainAlbum=1\r\n"
+                    "lvCueColumn1=77\r\n[PROGRESS]\r\nWidth=800\r\n"
+                    "CloseAfterConversion=0\r\n");
         {
             auto w = fx.start();
             w->show();
