@@ -17,6 +17,9 @@
 namespace {
 
 constexpr quint16 WaveFormatFloat = 3;
+// What may wait for the worker: a fast encode (FLAC) outruns the true-peak meter, and an
+// hour of stereo is over a gigabyte of samples.
+constexpr qsizetype MaxQueuedBytes = 16 << 20;
 constexpr quint16 WaveFormatExtensible = 0xFFFE;
 
 struct StateDeleter
@@ -31,7 +34,9 @@ struct LoudnessMeter::Private
     bool truePeak = false;
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable room;
     std::deque<QByteArray> queue;
+    qsizetype queuedBytes = 0;
     bool closed = false;
     std::thread worker;
 
@@ -63,7 +68,9 @@ void LoudnessMeter::Private::run()
                 return;
             bytes = std::move(queue.front());
             queue.pop_front();
+            queuedBytes -= bytes.size();
         }
+        room.notify_one();
         take(bytes);
     }
 }
@@ -180,10 +187,14 @@ void LoudnessMeter::feed(const QByteArray &bytes)
     if (bytes.isEmpty())
         return;
     {
-        std::lock_guard lock(d->mutex);
+        // The reader waits rather than the queue growing without end; FFmpeg then waits on
+        // its pipe.
+        std::unique_lock lock(d->mutex);
+        d->room.wait(lock, [this] { return d->queuedBytes < MaxQueuedBytes; });
         if (d->closed)
             return;
         d->queue.push_back(bytes);
+        d->queuedBytes += bytes.size();
     }
     d->wake.notify_one();
 }

@@ -168,6 +168,40 @@ private Q_SLOTS:
         QVERIFY(std::abs(*album - (la->integratedLufs + lb->integratedLufs) / 2) > 0.3);
     }
 
+    // Far more than the worker holds at once, fed faster than it measures: the feeder waits,
+    // nothing is lost. A WAV written here: 200 s of a 1 kHz sine at half scale, stereo.
+    void feederWaitsForTheWorker()
+    {
+        const quint32 rate = 48000;
+        const quint32 frames = rate * 200;
+        QByteArray wave("RIFF\xff\xff\xff\xffWAVEfmt ", 16);
+        const auto le = [&wave](quint32 v, int bytes) {
+            for (int i = 0; i < bytes; ++i)
+                wave += char((v >> (8 * i)) & 0xff);
+        };
+        le(16, 4);
+        le(3, 2); // IEEE float
+        le(2, 2);
+        le(rate, 4);
+        le(rate * 8, 4);
+        le(8, 2);
+        le(32, 2);
+        wave += "data";
+        le(frames * 8, 4);
+        const qsizetype headerSize = wave.size();
+        wave.resize(headerSize + qsizetype(frames) * 8);
+        auto *samples = reinterpret_cast<float *>(wave.data() + headerSize);
+        for (quint32 n = 0; n < frames; ++n)
+            samples[2 * n] = samples[2 * n + 1] = float(0.5 * std::sin(2 * M_PI * 1000.0 * n / rate));
+        LoudnessMeter meter(true);
+        for (qsizetype at = 0; at < wave.size(); at += 1 << 20)
+            meter.feed(wave.mid(at, 1 << 20));
+        const auto l = meter.finish();
+        QVERIFY(l);
+        QVERIFY(std::abs(l->peakDbfs - 20 * std::log10(0.5)) < 0.05);
+        QVERIFY(std::abs(l->integratedLufs - 20 * std::log10(0.5)) < 0.1);
+    }
+
     // A stream that is no float WAV, or holds no audio, gives no figures.
     void nothingMeasured()
     {
