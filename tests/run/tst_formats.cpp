@@ -413,7 +413,9 @@ private Q_SLOTS:
     }
 
     // An album of files: those of one folder that share an ALBUM tag. A file of another album
-    // and one without an album stand apart; the figures do not depend on the jobs.
+    // and one without an album stand apart; the figures do not depend on the jobs. The files
+    // are long enough that the few blocks the reference meter sees across the boundary of two
+    // of them weigh less than 0.01 dB.
     void replayGainOfFolders()
     {
         const QString dir = m_tmp.filePath(QStringLiteral("rg-files"));
@@ -428,7 +430,7 @@ private Q_SLOTS:
         for (const auto &f : files) {
             QStringList args{
                 "-f",  "lavfi",
-                "-i",  QStringLiteral("anoisesrc=d=3:c=pink:a=%1:r=44100").arg(f.level),
+                "-i",  QStringLiteral("anoisesrc=d=20:c=pink:a=%1:r=44100:s=5").arg(f.level),
                 "-ac", "2"};
             if (*f.album)
                 args << "-metadata" << QStringLiteral("ALBUM=") + f.album;
