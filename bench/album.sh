@@ -12,15 +12,20 @@
 #   cuts        the WAV and the FLAC cut of kelvarn-cli against shnsplit (Debian shntool, one
 #               process) on the same image and sheet; and whether the cuts are the image's
 #               samples
-#   replaygain  MP3 with album ReplayGain against MP3 without it
-#   rgdesign    (not by default) the two ways of measuring a track, as plain per-track ffmpeg
-#               commands under GNU parallel: on the side of the encode, or in a pass of its own;
-#               both with the album's own pass
+#   replaygain  MP3 with album ReplayGain (sample peak, and true peak) against MP3 without it;
+#               FLAC with album ReplayGain against FLAC without it
+#   rgdesign    (not by default) three ways of measuring a track, as plain per-track ffmpeg
+#               MP3 commands under GNU parallel, against the same commands without measuring:
+#               ffmpeg's ebur128 on the side of the encode, or in a pass of its own, both with
+#               the album's own pass; or the encode's audio as a second output on a pipe to the
+#               run's own meter (libebur128, kelvarn-bench-meter of a Release build), which
+#               needs no album pass
 #
 #   bash bench/album.sh [path/to/kelvarn-cli]
 #
 # Without a path a Release build is made in build-release/. Environment: ROUNDS (5),
-# JOBS ($(nproc)), MINUTES (40), BENCH. The rounds alternate the order of the contestants.
+# JOBS ($(nproc)), MINUTES (40), BENCH, METER (a kelvarn-bench-meter to use rather than one
+# of a Release build). The rounds alternate the order of the contestants.
 # Printed: median wall times and the ratios with their targets. Never part of the test run.
 set -euo pipefail
 
@@ -95,6 +100,8 @@ run_kelvarn() { kelvarn_cut out_k; }
 run_kelvarn_flac() { kelvarn_cut out_kf -FORMAT=FLAC; }
 run_kelvarn_wav() { kelvarn_cut out_kw -FORMAT=WAV; }
 run_kelvarn_rg() { kelvarn_cut out_krg -REPLAYGAIN=ALBUM; }
+run_kelvarn_rg_true() { kelvarn_cut out_krgt -REPLAYGAIN=ALBUM -RGPEAK=TRUE; }
+run_kelvarn_flac_rg() { kelvarn_cut out_kfrg -FORMAT=FLAC -REPLAYGAIN=ALBUM; }
 # GNU parallel runs each job in a shell; its "times" gives the job's CPU time at no cost.
 run_parallel() {
     rm -rf "$work/out_p" "$work/cpu" && mkdir -p "$work/out_p" "$work/cpu"
@@ -139,6 +146,15 @@ run_parallel_rg_side() {
         echo "ffmpeg -v info -nostats -y -ss $start -t $length -i $work/album.flac -vn -sn -c:a libmp3lame -q:a 2 -af 'asplit[e][m];[m]$measure,anullsink;[e]anull' $work/out_rs/$no.mp3 2>/dev/null"
     done; } | parallel -j"$jobs"
 }
+# True peak in all three ways.
+meter=${METER:-}
+run_parallel_rg_pipe() {
+    rm -rf "$work/out_rq" && mkdir -p "$work/out_rq"
+    for t in "${tracks[@]}"; do
+        read -r no start length <<<"$t"
+        echo "ffmpeg -v error -y -ss $start -i $work/album.flac -vn -sn -c:a libmp3lame -q:a 2 -t $length $work/out_rq/$no.mp3 -map 0:a:0 -t $length -c:a pcm_f32le -f wav pipe:1 | $meter true >/dev/null"
+    done | parallel -j"$jobs"
+}
 run_parallel_rg_pass() {
     rm -rf "$work/out_rp" && mkdir -p "$work/out_rp"
     { echo "$album_pass"; for t in "${tracks[@]}"; do
@@ -153,8 +169,14 @@ want() { for c in "$@"; do [[ " ${contestants[*]} " == *" $c "* ]] || contestant
 has mp3 && want kelvarn parallel serial
 has flac && want kelvarn_flac parallel_flac && BENCH_CPU_DIRS[flac]=$work/cpu_flac
 has cuts && want kelvarn_wav shnsplit_wav kelvarn_flac shnsplit_flac
-has replaygain && want kelvarn kelvarn_rg
-has rgdesign && want parallel_rg_side parallel_rg_pass
+has replaygain && want kelvarn kelvarn_rg kelvarn_rg_true kelvarn_flac kelvarn_flac_rg
+if has rgdesign; then
+    if [ -z "$meter" ]; then
+        bench_release_build kelvarn-bench-meter >&2
+        meter=$root/build-release/bench/kelvarn-bench-meter
+    fi
+    want parallel parallel_rg_side parallel_rg_pass parallel_rg_pipe
+fi
 bench_rounds "$rounds" "$work/cpu" "${contestants[@]}"
 
 # The samples of the image from the first track's start, and those of a cut's tracks joined.
@@ -190,12 +212,21 @@ if has cuts; then
     done
 fi
 if has replaygain; then
-    echo "== MP3 with album ReplayGain"
-    bench_ratio "MP3 + album ReplayGain / MP3" "${BENCH_TIMES[kelvarn_rg]}" "${BENCH_TIMES[kelvarn]}" 1.15
+    echo "== Album ReplayGain"
+    bench_ratio "MP3 + album ReplayGain, sample peak / MP3" "${BENCH_TIMES[kelvarn_rg]}" \
+        "${BENCH_TIMES[kelvarn]}" 1.10
+    bench_ratio "MP3 + album ReplayGain, true peak / MP3" "${BENCH_TIMES[kelvarn_rg_true]}" \
+        "${BENCH_TIMES[kelvarn]}" 1.25
+    bench_ratio "FLAC + album ReplayGain / FLAC" "${BENCH_TIMES[kelvarn_flac_rg]}" \
+        "${BENCH_TIMES[kelvarn_flac]}" 1.15
 fi
 if has rgdesign; then
-    echo "== Measuring the tracks: on the side of the encode or in a pass of its own"
-    bench_ratio "pass of its own / side of the encode" "${BENCH_TIMES[parallel_rg_pass]}" \
-        "${BENCH_TIMES[parallel_rg_side]}" -
+    echo "== Measuring the tracks, against the MP3 commands alone"
+    bench_ratio "ebur128 on the side of the encode / MP3" "${BENCH_TIMES[parallel_rg_side]}" \
+        "${BENCH_TIMES[parallel]}" -
+    bench_ratio "ebur128 in a pass of its own / MP3" "${BENCH_TIMES[parallel_rg_pass]}" \
+        "${BENCH_TIMES[parallel]}" -
+    bench_ratio "a pipe to the meter / MP3" "${BENCH_TIMES[parallel_rg_pipe]}" \
+        "${BENCH_TIMES[parallel]}" -
 fi
 printf 'load average at the end: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"

@@ -10,6 +10,8 @@ _kelvarn_cli_values() {
     -QUALITY=) echo -1 0 1 2 3 4 5 6 7 8 9 10 ;;
     -REPLAYGAIN=) echo OFF TRACK ALBUM ;;
     -VERIFY=) echo 0 1 ;;
+    -RGPEAK=) echo SAMPLE TRUE ;;
+    -RGALBUM=) echo ALBUM DISC ;;
     -MODE=) echo CBR ABR VBR ;;
     -PRESET=) echo 0 1 2 3 4 5 6 7 8 9 10 V0 V1 V2 V3 V4 V5 V6 V7 V8 V9 ;;
     -PROGRESS=) echo JSON TEXT ;;
@@ -35,7 +37,8 @@ _kelvarn_cli() {
         -HIDDENTRACK= -TAGALBUMARTIST= -TAGDISCNUMBER= -TAGCOMPOSER= -TAGISRC= -TAGCOVER=
         -KEEPFOLDERS= -SPLITIMAGES=
         -PROGRESS= -FORMAT= -MODE= -BITRATE= -LEVEL= -QUALITY= -REPLAYGAIN= -PRESET= -SAMPLING=
-        -CHANNELS= -VOLUME= -START= -END= -TAGALL= -COVERSIZE= -VERIFY=
+        -CHANNELS= -VOLUME= -START= -END= -TAGALL= -COVERSIZE= -VERIFY= -RGPEAK= -RGALBUM=
+        -RGALBUMGAIN= -RGALBUMPEAK=
         -h --help --version"
     # The word up to the cursor, "=" included: bash splits words at "=" for its own purposes.
     local line=${COMP_LINE:0:COMP_POINT}

@@ -12,13 +12,13 @@
 set -euo pipefail
 
 declare -A sets
-# Building: the compiler, CMake, Ninja, Qt (Core, Widgets, Test), TagLib, uchardet, the header
-# of libmediainfo; scdoc writes the manual pages. Running: ffmpeg converts, libmediainfo adds a
+# Building: the compiler, CMake, Ninja, Qt (Core, Widgets, Test), TagLib, uchardet, libebur128
+# (ReplayGain's loudness), the header of libmediainfo; scdoc writes the manual pages. Running: ffmpeg converts, libmediainfo adds a
 # second probe pass, Qt's SVG plugins draw the icons, a font shows the texts and xdg-user-dirs
 # names the desktop folder.
 sets[run]="build-essential cmake ninja-build pkg-config qt6-base-dev libtag1-dev libuchardet-dev
-           libmediainfo-dev scdoc ffmpeg libmediainfo0v5 libqt6svg6 fonts-dejavu-core
-           xdg-user-dirs"
+           libebur128-dev libmediainfo-dev scdoc ffmpeg libmediainfo0v5 libqt6svg6
+           fonts-dejavu-core xdg-user-dirs"
 # Japanese (and Chinese sheet titles) need CJK fonts.
 sets[screens]="fonts-noto-cjk"
 # clang and its runtime build the sanitizer and fuzz builds.

@@ -94,6 +94,10 @@ const std::vector<Key> &keys()
         {"ReplayGain", &S::ReplayGain, Save::Always,
          [](int v, int current, const QSize &, size_t) { return v >= 0 && v <= 2 ? v : current; }},
         {"VerifySource", &S::VerifySource},
+        {"ReplayGainPeak", &S::ReplayGainPeak, Save::Always,
+         [](int v, int current, const QSize &, size_t) { return v == 0 || v == 1 ? v : current; }},
+        {"ReplayGainAlbum", &S::ReplayGainAlbum, Save::Always,
+         [](int v, int current, const QSize &, size_t) { return v == 0 || v == 1 ? v : current; }},
         {"lvColumn", &S::lvColumn, Save::Always,
          [](int v, int, const QSize &, size_t column) {
              return v >= 1 && v <= ColumnMax ? v : ColumnFallback[column];

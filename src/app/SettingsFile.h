@@ -56,6 +56,9 @@ struct MainSettings
     int ReplayGain = 0;
     // The decoded audio is checked against a FLAC source's MD5 checksum.
     bool VerifySource = false;
+    // ReplayGain's peak: 0 sample peak, 1 true peak; its album: 0 sheet or folder, 1 disc.
+    int ReplayGainPeak = 0;
+    int ReplayGainAlbum = 0;
     bool cpOutputCollapsed = false;
     bool cpProfileCollapsed = false;
     bool cpAudioCollapsed = false;

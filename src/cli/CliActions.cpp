@@ -158,8 +158,12 @@ int CliApp::runConversion(RunKind kind)
             : MakeConversionRequest(m_settings, m_main, m_isCue, m_jobLimit,
                                     kind == RunKind::Script ? m_saveBat : QString());
     request.jobsJsonProgress = m_jsonProgress;
+    if (kind == RunKind::JobList)
+        request.jobLimit = m_jobLimit; // -JOBS= too
     request.outFileNamesTrack = m_isCue && m_tracks.size() == 1;
     request.cueEncoding = m_cue.Encoding;
+    if (m_albumLufs && m_albumPeakDbfs)
+        request.albumLoudness = Loudness{*m_albumLufs, *m_albumPeakDbfs};
     const bool batMode = request.batMode;
 
     BatchDriver driver(m_params, m_strings, &m_files, &m_cueModel, &m_errors);

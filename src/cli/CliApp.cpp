@@ -9,6 +9,7 @@
 #include "common/QX_Strings.h"
 #include "cue/CueNaming.h"
 #include "cue/FolderAlbums.h"
+#include "engine/Loudness.h"
 #include "input/ListFiles.h"
 #include "profiles/Profiles.h"
 
@@ -85,6 +86,9 @@ QString CliApp::helpText()
                "                          item, a kelvarn-cli run of that item with every choice\n"
                "                          of this run as switches (for GNU parallel or sh); a\n"
                "                          sheet's playlist is written now\n"
+               "  -RGALBUMGAIN=dB -RGALBUMPEAK=peak   the album's ReplayGain figures, measured\n"
+               "                          when a job list was written (its lines carry them):\n"
+               "                          the items take them and measure only themselves\n"
                "  -PRINT                  print the FFmpeg command of every item, convert nothing\n"
                "  -CUEDUMP=file           write a dump of the CUE sheet given, convert nothing\n"
                "  -INFO=file              write the media report of the first input, convert "
@@ -169,6 +173,8 @@ void CliApp::startUp()
     m_main.cbAfterConversion = m_settings.AfterConversion;
     m_main.ReplayGain = m_settings.ReplayGain;
     m_main.VerifySource = m_settings.VerifySource;
+    m_main.ReplayGainPeak = m_settings.ReplayGainPeak;
+    m_main.ReplayGainAlbum = m_settings.ReplayGainAlbum;
     m_main.LastDir = m_appDir;
     LoadSettingsFromIni(m_params, QSize(1920, 1080), m_strings, m_main);
     m_main.applyTo(m_params);
@@ -179,6 +185,8 @@ void CliApp::startUp()
     m_settings.AfterConversion = m_main.cbAfterConversion;
     m_settings.ReplayGain = m_main.ReplayGain;
     m_settings.VerifySource = m_main.VerifySource;
+    m_settings.ReplayGainPeak = m_main.ReplayGainPeak;
+    m_settings.ReplayGainAlbum = m_main.ReplayGainAlbum;
     applySheetSettings();
 
     m_files.setStrings(&m_strings);
@@ -305,6 +313,32 @@ CliApp::Next CliApp::handleCliSwitch(const QString &arg, bool *handled)
     return Next::Continue;
 }
 
+CliApp::Next CliApp::handleAlbumFigures(const QString &arg, bool *handled)
+{
+    using L = QLatin1StringView;
+    *handled = true;
+    if (const QString v = SwitchValue(arg, L("-RGALBUMGAIN=")); !v.isNull()) {
+        m_albumLufs = LoudnessFromGainText(v);
+        if (!m_albumLufs) {
+            PrintErr(
+                QStringLiteral("kelvarn-cli: %1: a gain in dB is needed, e.g. -7.52").arg(arg));
+            return Next::UsageError;
+        }
+        return Next::Continue;
+    }
+    if (const QString v = SwitchValue(arg, L("-RGALBUMPEAK=")); !v.isNull()) {
+        m_albumPeakDbfs = PeakDbfsFromText(v);
+        if (!m_albumPeakDbfs) {
+            PrintErr(QStringLiteral("kelvarn-cli: %1: a peak of 0 or more is needed, e.g. 0.988553")
+                         .arg(arg));
+            return Next::UsageError;
+        }
+        return Next::Continue;
+    }
+    *handled = false;
+    return Next::Continue;
+}
+
 CliApp::Next CliApp::handleArgument(const QString &raw)
 {
     const QString arg = TrimBlanks(raw);
@@ -314,6 +348,8 @@ CliApp::Next CliApp::handleArgument(const QString &raw)
     Next next = handleCliSwitch(arg, &handled);
     if (!handled)
         next = handleSheetSwitch(arg, &handled);
+    if (!handled)
+        next = handleAlbumFigures(arg, &handled);
     if (handled)
         return next;
 

@@ -55,6 +55,8 @@ private:
     // and the media types (CliSheetSwitches.cpp); the tag switches set m_main.
     void applySheetSettings();
     Next handleSheetSwitch(const QString &arg, bool *handled);
+    // -RGALBUMGAIN= and -RGALBUMPEAK= (see m_albumLufs).
+    Next handleAlbumFigures(const QString &arg, bool *handled);
     Next handleFlagSwitch(const QString &arg, bool *handled);
     Next openSheetSwitch(const QString &arg, const QString &file);
     void reopenCueSheet();
@@ -105,4 +107,7 @@ private:
     QStringList m_sheets; // every sheet given, in order
     // Several sheets given: each becomes an album of the run (CliActions.cpp).
     void takeSheetsAsAlbums();
+    // -RGALBUMGAIN= and -RGALBUMPEAK=: the album's figures a job list's line carries.
+    std::optional<double> m_albumLufs;
+    std::optional<double> m_albumPeakDbfs;
 };

@@ -213,6 +213,20 @@ bool EncoderSwitches::takeFormatSwitch(const QString &arg, QString *error)
                                                  "a FLAC file's MD5 checksum)"));
         else
             m_verify = i == 1;
+    } else if (const auto v = valueOf(arg, L("-RGPEAK="))) {
+        const int i = indexOf(*v, {QStringLiteral("SAMPLE"), QStringLiteral("TRUE")});
+        if (i < 0)
+            *error = refused(arg, QStringLiteral("SAMPLE (the largest sample), TRUE (the true "
+                                                 "peak)"));
+        else
+            m_replayGainPeak = i;
+    } else if (const auto v = valueOf(arg, L("-RGALBUM="))) {
+        const int i = indexOf(*v, {QStringLiteral("ALBUM"), QStringLiteral("DISC")});
+        if (i < 0)
+            *error = refused(arg, QStringLiteral("ALBUM (the sheet or the folder), DISC (each "
+                                                 "disc)"));
+        else
+            m_replayGainAlbum = i;
     } else {
         return false;
     }
@@ -288,6 +302,10 @@ bool EncoderSwitches::applyTo(EncoderSettings &settings, const QString &autoText
         s.ReplayGain = *m_replayGain;
     if (m_verify)
         s.VerifySource = *m_verify;
+    if (m_replayGainPeak)
+        s.ReplayGainPeak = *m_replayGainPeak;
+    if (m_replayGainAlbum)
+        s.ReplayGainAlbum = *m_replayGainAlbum;
     if (m_sampling)
         s.AudioSampling = m_sampling->isEmpty() ? autoText : *m_sampling;
     if (m_channels) {
@@ -328,6 +346,10 @@ QStringList EncoderSwitches::unusedChoices(const EncoderSettings &settings, bool
     if (m_replayGain && *m_replayGain > 0 && !on.ReplayGain)
         notes << QStringLiteral("-REPLAYGAIN has no effect on ") + format.name +
                      QStringLiteral(" output, which has no tags");
+    if ((m_replayGainPeak || m_replayGainAlbum) && (!on.ReplayGain || settings.ReplayGain == 0))
+        notes << QStringLiteral("-RGPEAK and -RGALBUM have no effect without ReplayGain");
+    else if (m_replayGainAlbum && settings.ReplayGain < 2)
+        notes << QStringLiteral("-RGALBUM has no effect without album gain");
     if ((m_start || m_end) && isCue)
         notes << QStringLiteral("-START and -END have no effect on the tracks of a CUE sheet");
     return notes;
@@ -350,6 +372,10 @@ QString EncoderSwitches::helpText()
         "                          folder that share an ALBUM tag)\n"
         "  -VERIFY=0|1             1: the decoded audio of a FLAC file must match the MD5\n"
         "                          checksum it carries, or the file is not converted\n"
+        "  -RGPEAK=SAMPLE|TRUE     ReplayGain peak: the largest sample (default) or the true\n"
+        "                          peak (4 times oversampled)\n"
+        "  -RGALBUM=ALBUM|DISC     album gain of the sheet or the folder's album (default), or\n"
+        "                          of each disc (the files that share DISCNUMBER too)\n"
         "  -PRESET=N|VN            LAME preset for VBR: 0 \"320 kbit/s CBR - Insane\",\n"
         "                          1 to 10 the qualities -V 0 to -V 9, also written V0 to V9\n"
         "  -SAMPLING=N|AUTO        Hz: 8000 11025 12000 16000 22050 24000 32000 44100 48000\n"

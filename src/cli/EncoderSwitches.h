@@ -9,9 +9,9 @@
 
 // The encoder panel's choices as switches of the headless program: -FORMAT, -MODE, -BITRATE,
 // -PRESET, -SAMPLING, -CHANNELS, -VOLUME, -START, -END, the formats' own -LEVEL and -QUALITY,
-// -REPLAYGAIN and -VERIFY. Each one sets its control the way a user would: only a value that the
-// control offers is taken (the lists are pick-only, the spinners and the slider have their
-// ranges). They are collected while the command line is read and applied afterwards, on top
+// -REPLAYGAIN, -RGPEAK, -RGALBUM and -VERIFY. Each one sets its control the way a user would: only
+// a value that the control offers is taken (the lists are pick-only, the spinners and the slider
+// have their ranges). They are collected while the command line is read and applied afterwards, on top
 // of the profile, whatever their order.
 class EncoderSwitches
 {
@@ -49,6 +49,8 @@ private:
     std::optional<QString> m_quality;  // -QUALITY as given
     std::optional<int> m_replayGain;   // 0 off, 1 track, 2 album
     std::optional<bool> m_verify;      // -VERIFY
+    std::optional<int> m_replayGainPeak;  // 0 sample, 1 true peak
+    std::optional<int> m_replayGainAlbum; // 0 sheet or folder, 1 disc
     std::optional<int> m_channels;     // index: 0 Auto, 1 mono, 2 stereo
     std::optional<int> m_volume;
     std::optional<TimeValue> m_start;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -110,14 +111,29 @@ bool ConsoleProcess::start(const QString &program, const QStringList &args, cons
         dir = QDir::rootPath();
 
     m_process = new QProcess(this);
-    m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_process->setWorkingDirectory(dir);
-    connect(m_process, &QProcess::readyRead, this, &ConsoleProcess::onReadyRead);
+    if (m_stdoutSink) {
+        m_process->setProcessChannelMode(QProcess::SeparateChannels);
+        connect(m_process, &QProcess::readyReadStandardOutput, this,
+                [this] { m_stdoutSink(m_process->readAllStandardOutput()); });
+        connect(m_process, &QProcess::readyReadStandardError, this,
+                [this] { m_splitter.feed(m_process->readAllStandardError()); });
+    } else {
+        m_process->setProcessChannelMode(QProcess::MergedChannels);
+        connect(m_process, &QProcess::readyRead, this, &ConsoleProcess::onReadyRead);
+    }
     connect(m_process, &QProcess::finished, this, &ConsoleProcess::onFinished);
 #ifdef Q_OS_UNIX
     // A child of its own process group does not get the terminal's Ctrl+C: the program stops
     // it politely with "q" instead of it dying half-way through a file.
-    m_process->setChildProcessModifier([] { ::setpgid(0, 0); });
+    m_process->setChildProcessModifier([bulk = bool(m_stdoutSink)] {
+        ::setpgid(0, 0);
+#ifdef F_SETPIPE_SZ
+        // Audio on the standard output: a larger pipe wakes the reader less often.
+        if (bulk)
+            ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+#endif
+    });
 #endif
     m_process->start(program, args, QIODevice::ReadWrite);
     if (!m_process->waitForStarted(-1)) {
@@ -163,7 +179,12 @@ void ConsoleProcess::onReadyRead()
 
 void ConsoleProcess::onFinished(int code, QProcess::ExitStatus status)
 {
-    m_splitter.feed(m_process->readAll());
+    if (m_stdoutSink) {
+        m_stdoutSink(m_process->readAllStandardOutput());
+        m_splitter.feed(m_process->readAllStandardError());
+    } else {
+        m_splitter.feed(m_process->readAll());
+    }
     m_splitter.finish();
     m_crashed = status == QProcess::CrashExit;
     m_exitCode = m_crashed ? 1u : uint32_t(code);

@@ -64,6 +64,12 @@ public:
 
     void setOutputList(QStringList *output) { m_output = output; }
     void setLineHandler(LineHandler handler) { m_onLine = std::move(handler); }
+    // Set before start(): the child's standard output goes to `sink` as it comes, unsplit,
+    // and only its standard error makes the lines.
+    void setStdoutSink(std::function<void(const QByteArray &)> sink)
+    {
+        m_stdoutSink = std::move(sink);
+    }
 
     // Starts the child; false (and *error filled) when it cannot be started.
     bool start(const QString &program, const QStringList &args, const QString &workDir,
@@ -89,6 +95,7 @@ private:
     LineSplitter m_splitter;
     QStringList *m_output = nullptr;
     LineHandler m_onLine;
+    std::function<void(const QByteArray &)> m_stdoutSink;
     QString m_program;
     uint32_t m_exitCode = 0;
     bool m_crashed = false;

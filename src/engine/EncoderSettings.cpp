@@ -95,6 +95,8 @@ TPanelEnableState PanelEnableRules(const EncoderSettings &settings, bool isCue)
     st.FormatSetting = format.setting ? settings.OutputFormat : -1;
     st.ReplayGain = format.tags != TagForm::None;
     st.ReplayGainAlbum = st.ReplayGain && settings.ReplayGain > 0;
+    st.ReplayGainPeak = st.ReplayGainAlbum;
+    st.ReplayGainDisc = st.ReplayGain && settings.ReplayGain > 1;
     st.OutDir = !settings.OutDirIsInDir;
     st.TimeStartCheck = !isCue;
     st.TimeEndCheck = !isCue;

@@ -40,6 +40,11 @@ struct EncoderSettings
     // The decoded audio is checked against a FLAC source's MD5 checksum (a key of the
     // settings file too).
     bool VerifySource = false;
+    // The ReplayGain peak: 0 the largest sample, 1 the true peak (a key of the settings file).
+    int ReplayGainPeak = 0;
+    // The album of album gain: 0 the sheet or the files of a folder that share ALBUM, 1 each
+    // disc of those (the ones that share DISCNUMBER too). A key of the settings file.
+    int ReplayGainAlbum = 0;
 
     bool operator==(const EncoderSettings &) const = default;
 };
@@ -70,6 +75,8 @@ struct TPanelEnableState
     int FormatSetting = -1;      // the format whose own setting is shown, or -1
     bool ReplayGain = true;      // chReplayGainTrack: the format takes tags
     bool ReplayGainAlbum = true; // chReplayGainAlbum: besides, track gain is on
+    bool ReplayGainPeak = true;  // cbReplayGainPeak and its label: likewise
+    bool ReplayGainDisc = true;  // cbReplayGainDisc and its label: album gain is on
     bool BitrateMode = true;     // cbBitrateMode and its label
     bool AudioBitrate = true;    // cbAudioBitrate, its label and "kbit/s"
     bool Presets = true;         // cbPresets and its label

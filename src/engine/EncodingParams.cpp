@@ -4,7 +4,6 @@
 #include "common/QX_DateTime.h"
 #include "common/QX_FileSystem.h"
 #include "common/QX_Strings.h"
-#include "engine/Loudness.h"
 #include "engine/OutputFormats.h"
 #include "lang/AppStrings.h"
 
@@ -40,8 +39,7 @@ int rangeMs(int h, int m, int s, int ms)
 }
 
 // Rate, channels, volume and the filters, after the codec's own options.
-QString conversionOptions(const TEncodingParams &ep, const EncoderSettings &settings,
-                          const OutputFormat &format)
+QString conversionOptions(const TEncodingParams &ep, const OutputFormat &format)
 {
     QString s;
     if (ep.AudioSampling > 0)
@@ -56,8 +54,6 @@ QString conversionOptions(const TEncodingParams &ep, const EncoderSettings &sett
         else
             s += QStringLiteral(" -vol ") + steps;
     }
-    if (LoudnessMeasured(settings))
-        filters << LoudnessBranchFilter(ep.AudioSampling, ep.AudioChannels);
     if (!filters.isEmpty())
         s += QStringLiteral(" -af ") + filters.join(QLatin1Char(','));
     return s;
@@ -177,7 +173,7 @@ QString GetAudioParamsStr(TEncodingParams &ep, const EncoderSettings &settings,
     }
     if (!format.extraOptions.isEmpty())
         s += QLatin1Char(' ') + format.extraOptions;
-    s += conversionOptions(ep, settings, format);
+    s += conversionOptions(ep, format);
 
     if (!ep.AudioCodec.isEmpty())
         s = QStringLiteral("-c:a ") + ep.AudioCodec + s;
@@ -193,10 +189,6 @@ QString GetAdditionalParamsStr(TEncodingParams &ep, const EncoderSettings &setti
 {
     QString r;
     ep.ArgsAdditional.clear();
-    ep.InputDuration.clear();
-    // A measurement on the side of the encode sees the stream before the output's own limits:
-    // the range is cut at the input then.
-    const bool cutAtInput = LoudnessMeasured(settings);
     if (!isCue) {
         ep.DurationMs = -1;
         ep.StartOffsetMs = -1;
@@ -219,12 +211,8 @@ QString GetAdditionalParamsStr(TEncodingParams &ep, const EncoderSettings &setti
         }
         if (ep.DurationMs >= 0) {
             const QString t = MsToSecText(ep.DurationMs, 0);
-            if (cutAtInput) {
-                ep.InputDuration = t;
-            } else {
-                r = QStringLiteral(" -t ") + t;
-                ep.ArgsAdditional << QStringLiteral("-t") << t;
-            }
+            r = QStringLiteral(" -t ") + t;
+            ep.ArgsAdditional << QStringLiteral("-t") << t;
         }
     } else if (ep.li && ep.li->SubItems.size() >= 5) {
         // The track's start is the seek before "-i" (InputSeek); its length stays here.
@@ -233,9 +221,7 @@ QString GetAdditionalParamsStr(TEncodingParams &ep, const EncoderSettings &setti
             // The exact length; a track that runs to the end of its file needs none.
             duration = ep.li->EndsAtFileEnd ? QString() : ExactCueTimeText(duration);
         }
-        if (cutAtInput) {
-            ep.InputDuration = TrimBlanks(duration);
-        } else if (!duration.isEmpty()) {
+        if (!duration.isEmpty()) {
             r = QStringLiteral(" -t ") + duration;
             ep.ArgsAdditional << QStringLiteral("-t") << TrimBlanks(duration);
         }
@@ -269,11 +255,7 @@ void GetEncodingParams(TEncodingParams &ep, const EncoderSettings &settings,
             quick = QStringLiteral("-ss ") + ep.InputSeek;
     }
 
-    if (!env.IsCue && ep.StartOffsetMs > 0 && LoudnessMeasured(settings)) {
-        // Cut at the input (see GetAdditionalParamsStr): one exact seek there.
-        ep.StartOffsetQuickMs = ep.StartOffsetMs;
-        quick = QStringLiteral("-ss ") + MsToSecText(ep.StartOffsetMs, 0);
-    } else if (!env.IsCue && ep.StartOffsetMs > 0) {
+    if (!env.IsCue && ep.StartOffsetMs > 0) {
         // Jump quickly to 40 s before the start, then decode the last 40 s exactly.
         const int q = ep.StartOffsetMs - SlowSeekMs;
         ep.StartOffsetQuickMs = q;
@@ -294,10 +276,6 @@ void GetEncodingParams(TEncodingParams &ep, const EncoderSettings &settings,
     }
 
     ep.ParamsFFplay = GetFFplayParamsStr(ep, env.IsCue);
-
-    if (!ep.InputDuration.isEmpty())
-        quick += (quick.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("-t ") +
-                 ep.InputDuration;
 
     if (ep.OneDecoderThread)
         quick = QStringLiteral("-threads 1") + (quick.isEmpty() ? QString() : QStringLiteral(" ")) +
@@ -332,21 +310,26 @@ QString FFmpegFileArgument(const QString &path)
     return QStringLiteral("file:") + path;
 }
 
-QStringList FFmpegArguments(const TEncodingParams &ep)
+QStringList FFmpegInputArguments(const TEncodingParams &ep)
 {
-    if (ep.ParamsAudio == QLatin1String("ERROR"))
-        return {};
-    QStringList args{QStringLiteral("-y")};
-    args.reserve(24);
+    QStringList args;
     if (ep.OneDecoderThread)
         args << QStringLiteral("-threads") << QStringLiteral("1");
     if (ep.StartOffsetQuickMs > 0)
         args << QStringLiteral("-ss") << MsToSecText(ep.StartOffsetQuickMs, 0);
     else if (!ep.InputSeek.isEmpty())
         args << QStringLiteral("-ss") << ep.InputSeek;
-    if (!ep.InputDuration.isEmpty())
-        args << QStringLiteral("-t") << ep.InputDuration;
     args << QStringLiteral("-i") << FFmpegFileArgument(ep.fIn);
+    return args;
+}
+
+QStringList FFmpegArguments(const TEncodingParams &ep)
+{
+    if (ep.ParamsAudio == QLatin1String("ERROR"))
+        return {};
+    QStringList args{QStringLiteral("-y")};
+    args.reserve(24);
+    args << FFmpegInputArguments(ep);
     if (ep.StartOffsetSlowMs > 0)
         args << QStringLiteral("-ss") << MsToSecText(ep.StartOffsetSlowMs, 0);
     // The audio options hold only numbers and fixed words.

@@ -55,9 +55,6 @@ struct TEncodingParams
     // beginning, and still drops the decoded samples before the start, so the cut is the
     // same sample for sample.
     QString InputSeek;
-    // The length to read from the input ("-t" before "-i"); set instead of the output's "-t"
-    // when the loudness is measured on the side of the encode.
-    QString InputDuration;
     // "-threads 1" before "-i": the run keeps every core busy with jobs of its own, and a
     // decoder's threads would only compete with them.
     bool OneDecoderThread = false;
@@ -121,6 +118,8 @@ QStringList EncodingErrorMessages(const TEncodingParams &ep, const TAppStrings &
 // begins with "-") gets ffmpeg's "file:" prefix so it is never read as an option or protocol.
 // Empty when ParamsAudio is "ERROR".
 QStringList FFmpegArguments(const TEncodingParams &ep);
+// Of those, the ones up to and including the input ("-threads", the seek, "-i" and the file).
+QStringList FFmpegInputArguments(const TEncodingParams &ep);
 
 // A path as an ffmpeg / ffplay file argument (see above).
 QString FFmpegFileArgument(const QString &path);

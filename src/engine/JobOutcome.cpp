@@ -198,8 +198,10 @@ QStringList DecodedMd5Arguments(int bitsPerSample)
     const QString codec = codecs.value(bitsPerSample);
     if (codec.isEmpty())
         return {};
+    // Its line goes to FFmpeg's messages: standard output may carry the audio ReplayGain
+    // measures.
     return {QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-c:a"), codec,
-            QStringLiteral("-f"),   QStringLiteral("md5"),   QStringLiteral("-")};
+            QStringLiteral("-f"),   QStringLiteral("md5"),   QStringLiteral("pipe:2")};
 }
 
 QByteArray DecodedMd5(const QStringList &output)

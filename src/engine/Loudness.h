@@ -1,54 +1,37 @@
 #pragma once
 
 #include "engine/EncoderSettings.h"
+#include "engine/LoudnessMeter.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
+struct TEncodingParams;
 
-// ReplayGain from the loudness of ITU-R BS.1770 / EBU R128 as FFmpeg's ebur128 filter
-// measures it: gain = ReplayGainReference - integrated loudness; the peak is the true peak.
+// ReplayGain from the loudness of ITU-R BS.1770 / EBU R128: gain = ReplayGainReference -
+// integrated loudness; the peak is the sample peak or, when chosen, the true peak.
 constexpr double ReplayGainReferenceLufs = -18.0;
-
-struct Loudness
-{
-    double integratedLufs = 0;
-    double truePeakDbfs = 0; // -inf for digital silence
-};
+// The lowest loudness reported: what a meter shows for digital silence.
+constexpr double LoudnessFloorLufs = -70.0;
 
 // The tracks of a run are measured: ReplayGain is on and the format takes tags.
 bool LoudnessMeasured(const EncoderSettings &settings);
 // Album figures are wanted as well.
 bool AlbumLoudnessMeasured(const EncoderSettings &settings);
+// The peak wanted is the true peak (4x oversampled) rather than the largest sample.
+bool TruePeakMeasured(const EncoderSettings &settings);
 
-// The filter graph that measures the encoded audio on the side of an encode: a branch of
-// the stream (converted to the encode's rate and channels, given as values above 0) goes to
-// ebur128 with true peak and ends there; the other branch is encoded.
-QString LoudnessBranchFilter(int sampleRate, int channels);
-
-// The figures of ebur128's closing summary in FFmpeg's output lines (the last summary);
-// nullopt when there is none or it is incomplete. `withPeak`: the summary must hold a true
-// peak.
-std::optional<Loudness> ParseLoudnessSummary(const QStringList &lines, bool withPeak = true);
+// The second output of an encode that hands the measured audio to a LoudnessMeter on the
+// standard output: the encoded stream with the encode's own range, rate, channels and volume,
+// as 32-bit float WAV. The encode itself is left as it is, sample format included.
+QStringList MeasuredOutputArguments(const TEncodingParams &ep, const EncoderSettings &settings);
+// A run of FFmpeg that only measures (a track that is not encoded, but counts for its album):
+// the encode's input and that second output alone.
+QStringList MeasureOnlyArguments(const TEncodingParams &ep, const EncoderSettings &settings);
 
 // The ReplayGain texts: "-7.52 dB" (two decimals) and "0.988553" (linear, six decimals).
 QString ReplayGainText(double integratedLufs);
-QString ReplayPeakText(double truePeakDbfs);
-
-// A stretch of an input file that belongs to an album: its start and length as FFmpeg
-// takes them before "-i" (empty: from the beginning / to the end).
-struct AudioSegment
-{
-    QString file;
-    QString start;
-    QString duration;
-};
-
-// The arguments (without the program) of the album's own loudness pass: the segments one
-// after another, with the encode's volume, rate and channels, measured by ebur128 without
-// peak (the album's peak is the highest of its tracks'); each input on one decoder thread when
-// `oneDecoderThread` (see TEncodingParams::OneDecoderThread).
-QStringList AlbumLoudnessArguments(const QList<AudioSegment> &segments, int volume, int sampleRate,
-                                   int channels, bool oneDecoderThread = false);
+QString ReplayPeakText(double peakDbfs);
+// The figures back from those texts (" dB" optional); nullopt for anything else.
+std::optional<double> LoudnessFromGainText(const QString &gain);
+std::optional<double> PeakDbfsFromText(const QString &peak);

@@ -8,7 +8,7 @@ namespace {
 
 // Every text field is a QString, so the record sizes tell whether a field was added to a
 // record without a row in the table below (UAuto and ExtractAudioStream are the extra two).
-static_assert(sizeof(TMainModuleStrings) == (186 + 2) * sizeof(QString));
+static_assert(sizeof(TMainModuleStrings) == (194 + 2) * sizeof(QString));
 static_assert(sizeof(TErrorsModuleStrings) == 5 * sizeof(QString));
 static_assert(sizeof(TFileInfoModuleStrings) == 36 * sizeof(QString));
 static_assert(sizeof(TOptionsModuleStrings) == 8 * sizeof(QString));
@@ -253,6 +253,18 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
         MAIN_(PreviewFailed, "The preview could not be played: %s"),
         MAIN_(OpenFailed, "Could not open \"%s\": no program on this computer opens it."),
         MAIN_(lnkAllProducts, "All Ternwick products"),
+        MAIN_(lblReplayGainPeak, "Peak:"),
+        MAIN_(cbReplayGainPeak_Sample, "Sample peak"),
+        MAIN_(cbReplayGainPeak_True, "True peak"),
+        MAIN_(hintReplayGainPeak, "The peak written beside the gain: the largest sample, as most "
+                                  "players read it, or the true peak between the samples "
+                                  "(measured 4 times oversampled, a little slower)"),
+        MAIN_(lblReplayGainDisc, "Album:"),
+        MAIN_(cbReplayGainDisc_Album, "Sheet or folder"),
+        MAIN_(cbReplayGainDisc_Disc, "Each disc"),
+        MAIN_(hintReplayGainDisc, "What the album gain is of: a CUE sheet or the files of one "
+                                  "folder that share an album tag; or each disc of them, the "
+                                  "files that share the disc number too"),
         // [Errors]
         ERRORS_(Caption, "Errors"),
         ERRORS_(actClose, "Close"),

@@ -202,6 +202,16 @@ struct TMainModuleStrings
     QString OutputNotWritten; // the system's reason
     QString chVerifySource;   // the additional panel's check box
     QString hintVerifySource;
+    // ReplayGain's peak: the largest sample or the true peak.
+    QString lblReplayGainPeak;
+    QString cbReplayGainPeak_Sample;
+    QString cbReplayGainPeak_True;
+    QString hintReplayGainPeak;
+    // What album gain is of: the sheet or the folder's album, or each disc.
+    QString lblReplayGainDisc;
+    QString cbReplayGainDisc_Album;
+    QString cbReplayGainDisc_Disc;
+    QString hintReplayGainDisc;
 };
 
 struct TErrorsModuleStrings

@@ -178,8 +178,9 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
             return false;
         }
     }
-    // A script writes no tags, so it measures nothing either.
-    if (!request.batMode && !request.writesJobList() && AlbumLoudnessMeasured(request.settings))
+    // A script writes no tags, so it measures nothing either; a job list measures its albums
+    // once, for all its lines.
+    if (!request.writesScript() && AlbumLoudnessMeasured(request.settings))
         planAlbums();
     if (request.writesJobList())
         m_jobSwitches = jobSwitches(request.isCue ? m_cue : nullptr);
@@ -279,8 +280,20 @@ void BatchDriver::skipItem(const Item &item)
     Q_EMIT statusChanged(item.no, item.result, StatusColor::WindowText);
     Q_EMIT itemFinished(item.no, item.input, item.output, item.result, false);
     m_items << item;
-    if (item.album >= 0)
+    if (item.album < 0 || m_albums.at(item.album).completed)
+        return;
+    // The file kept still belongs to the album: it is measured, not encoded.
+    TEncodingParams ep;
+    ep.fIn = item.input;
+    if (m_req.isCue)
+        ep.li = m_cue->item(item.row);
+    GetEncodingParams(
+        ep, m_req.settings,
+        TEncodingEnv{m_req.isCue, m_strings.Main.Auto, m_ffmpeg, m_ffplay, 0, sideBySide()});
+    if (QString error; !startMeasure(item.album, ep, &error)) {
+        m_errors->addFailedJob(0, QStringList{item.input + QStringLiteral(": ") + error});
         albumMemberEnded(item.album);
+    }
 }
 
 int BatchDriver::existingOutputPolicy() const
@@ -317,6 +330,7 @@ void BatchDriver::addLines(Item &item, const TEncodingParams &ep)
         return;
     }
     // The track's number as a whole run's names and tags carry it.
+    item.jobLine = int(m_jobList.lines().size());
     if (item.cue)
         m_jobList.addTrack(m_req.isCue ? m_jobSwitches : m_sheets.at(item.sheet).switches,
                            item.cue->item(item.row).Caption.toInt(), item.output,
@@ -366,6 +380,12 @@ bool BatchDriver::runItem(const ItemPlan &plan, RunOutcome &outcome)
         bool ok = true;
         if (m_req.writesScript() && item.outputFound && FileSizeOf(item.output, &ok) == 0 && ok)
             ForceDeleteFile(item.output);
+        QString error;
+        if (item.album >= 0 && !startMeasure(item.album, plan.ep, &error)) {
+            outcome.reason = RunOutcome::StartFailed;
+            outcome.message = error;
+            return false;
+        }
         return true;
     }
     if (!aborted())
@@ -377,22 +397,6 @@ bool BatchDriver::runItem(const ItemPlan &plan, RunOutcome &outcome)
     const bool serial = isSerial();
     const bool jobDuration = !serial && !item.cue && plan.durationSec <= 0;
     QString error;
-    // An album's own loudness pass starts with its first track.
-    if (const int album = m_items.at(plan.itemIndex).album;
-        album >= 0 && !m_albums.at(album).passStarted) {
-        if (!startAlbumPass(album, &error)) {
-            outcome.reason = RunOutcome::StartFailed;
-            outcome.message = error;
-            return false;
-        }
-        if (serial)
-            waitForAllJobs();
-        waitForFreeSlot();
-        if (aborted()) {
-            finishItem(m_items[plan.itemIndex], 0, true, {}, QString());
-            return true;
-        }
-    }
     if (!startJob(m_items[plan.itemIndex], plan.ep, jobDuration ? 0 : plan.durationSec, &error)) {
         outcome.reason = RunOutcome::StartFailed;
         outcome.message = error;
@@ -407,6 +411,11 @@ bool BatchDriver::runItem(const ItemPlan &plan, RunOutcome &outcome)
 
 RunOutcome BatchDriver::endRun(RunOutcome &outcome)
 {
+    if (QString error; !startUncheckedMeasures(&error)) {
+        outcome.reason = RunOutcome::StartFailed;
+        outcome.message = error;
+        return endEarly(outcome);
+    }
     waitForAllJobs();
     completeAllAlbums();
     settleAlbumRows();

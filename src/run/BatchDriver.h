@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -124,7 +125,8 @@ private:
     struct Job
     {
         int itemIndex = -1;  // the item whose output this job writes, or -1
-        int albumIndex = -1; // else the album whose loudness it measures
+        int albumIndex = -1; // else the album for which it only measures a track
+        std::shared_ptr<LoudnessMeter> meter; // measures the audio on its standard output
         ConsoleProcess *process = nullptr;
         QStringList output;
         QString tempFile;
@@ -152,6 +154,8 @@ private:
         // ReplayGain: the album the item belongs to (-1: none), the loudness its job measured,
         // and the finished job's file while it waits for its album's figures.
         int album = -1;
+        int jobLine = -1; // its line in the job list
+        std::shared_ptr<LoudnessMeter> meter;
         std::optional<Loudness> loudness;
         QString albumGain;
         QString albumPeak;
@@ -165,17 +169,17 @@ private:
         InputSpan span;
     };
     // The items of one album for its ReplayGain: a CUE run's tracks, or the files of one
-    // folder that share an ALBUM tag. Its loudness comes from a pass of its own over all of
-    // them; its peak is the highest of its tracks'.
+    // folder that share an ALBUM tag (and DISCNUMBER, by disc). Its loudness is the gating
+    // over the blocks of all its tracks' measurements; its peak is the highest of theirs.
     struct Album
     {
-        QList<AudioSegment> segments;
-        int members = 0;  // checked items
-        int finished = 0; // of them, ended (converted, failed or skipped)
-        bool passStarted = false;
-        bool passEnded = false;
+        QList<TEncodingParams> unchecked; // tracks of the sheet that are only measured
+        int members = 0;  // measurements awaited: checked items and unchecked tracks
+        int finished = 0; // of them, ended (measured, failed or aborted)
         bool completed = false;
-        std::optional<Loudness> loudness;
+        QList<std::shared_ptr<LoudnessMeter>> meters;
+        double peakDbfs = -std::numeric_limits<double>::infinity();
+        std::optional<Loudness> loudness; // its figures, once complete
     };
 
     // What one checked item needs to run its job, decided in list order.
@@ -274,8 +278,14 @@ private:
     void planAlbums();
     // An album row's sheet is an album of its own; returns its index.
     int planSheetAlbum(const CueModel &cue);
-    bool startAlbumPass(int album, QString *error);
-    void onAlbumPassFinished(Job *job);
+    // A run of FFmpeg that measures a track of `album` without encoding it.
+    bool startMeasure(int album, const TEncodingParams &ep, QString *error);
+    bool startUncheckedMeasures(QString *error);
+    void onMeasureFinished(Job *job);
+    // The item's own measurement once its job has ended; false when there is none.
+    bool takeMeasurement(Item &item);
+    void addToAlbum(Album &album, const std::shared_ptr<LoudnessMeter> &meter,
+                    const std::optional<Loudness> &loudness);
     void albumMemberEnded(int album);
     void completeAlbum(int album);
     void completeAllAlbums();

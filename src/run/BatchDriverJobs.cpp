@@ -146,7 +146,13 @@ bool BatchDriver::startJob(Item &item, const TEncodingParams &ep, int durationSe
 
     TEncodingParams runEp = ep;
     runEp.fOut = job->tempFile;
-    if (!launch(job, jobArguments(item, runEp), error))
+    QStringList args = jobArguments(item, runEp);
+    if (LoudnessMeasured(m_req.settings)) {
+        // Measured from the audio of the encode itself, handed over on a pipe.
+        job->meter = std::make_shared<LoudnessMeter>(TruePeakMeasured(m_req.settings));
+        args << MeasuredOutputArguments(runEp, m_req.settings);
+    }
+    if (!launch(job, args, error))
         return false;
     Q_EMIT jobStarted(item.no);
     return true;
@@ -157,6 +163,9 @@ bool BatchDriver::launch(Job *job, const QStringList &args, QString *error)
     job->process = new ConsoleProcess(this);
     job->process->setOutputList(&job->output);
     job->process->setLineHandler([this, job](const QString &) { onJobLine(job); });
+    if (job->meter)
+        job->process->setStdoutSink(
+            [meter = job->meter](const QByteArray &bytes) { meter->feed(bytes); });
     connect(job->process, &ConsoleProcess::finished, this, [this, job](uint32_t code) {
         job->exitCode = code;
         onJobFinished(job);
@@ -206,10 +215,13 @@ void BatchDriver::onJobFinished(Job *job)
 {
     job->done = true;
     m_jobs.removeOne(job);
-    if (job->albumIndex >= 0)
-        onAlbumPassFinished(job);
-    else
+    if (job->itemIndex < 0) {
+        onMeasureFinished(job);
+    } else {
+        m_items[job->itemIndex].meter = job->meter;
         finishItem(m_items[job->itemIndex], job->exitCode, aborted(), job->output, job->tempFile);
+        m_items[job->itemIndex].meter.reset();
+    }
     job->process->deleteLater();
     delete job;
     if (m_loop)
@@ -277,7 +289,7 @@ bool BatchDriver::tagOutput(const Item &item, const QString &tempFile, QString *
     cover = fittedCover(cover);
     if (item.loudness) {
         texts.TrackGain = ReplayGainText(item.loudness->integratedLufs);
-        texts.TrackPeak = ReplayPeakText(item.loudness->truePeakDbfs);
+        texts.TrackPeak = ReplayPeakText(item.loudness->peakDbfs);
     }
     texts.AlbumGain = item.albumGain;
     texts.AlbumPeak = item.albumPeak;
@@ -321,8 +333,7 @@ void BatchDriver::finishItem(Item &item, uint32_t exitCode, bool jobAborted,
         failed = true;
     }
     if (!failed && LoudnessMeasured(m_req.settings)) {
-        item.loudness = ParseLoudnessSummary(output);
-        if (!item.loudness) {
+        if (!takeMeasurement(item)) {
             item.result = m_strings.Main.Error;
             m_errors->addFailedJob(0, QStringList(output)
                                           << QStringLiteral("No loudness was measured for ") +

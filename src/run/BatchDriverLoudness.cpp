@@ -1,8 +1,8 @@
-// ReplayGain of albums: which items form an album, the album's own loudness pass, and the
-// tags of its tracks once every figure is known.
+// ReplayGain of albums: which items form an album, the tracks that are only measured, and the
+// tags of its tracks once every figure is known. Every track is measured once, from the audio
+// of its own encode; the album's loudness is computed from those measurements.
 #include "run/BatchDriver.h"
 
-#include "common/QX_DateTime.h"
 #include "common/QX_FileSystem.h"
 #include "cue/CueModel.h"
 #include "engine/ConRun.h"
@@ -14,81 +14,64 @@
 #include <QPair>
 
 #include <algorithm>
-#include <limits>
-
-namespace {
-
-// The audio of a sheet's tracks, in sheet order: every track that has audio in a file that
-// exists, with stretches that follow each other in one file joined.
-QList<AudioSegment> cueAlbumSegments(const CueModel &cue)
-{
-    struct Stretch
-    {
-        QString file;
-        qint64 start = 0;
-        qint64 length = -1; // -1: to the end of the file
-    };
-    QList<Stretch> stretches;
-    for (int row = 0; row < cue.rowCount(); ++row) {
-        const TListItem track = cue.item(row);
-        const QString file = ExpandFileName(track.subItem(5));
-        const qint64 start = CueTimeMicroseconds(track.subItem(2));
-        if (start < 0 || !FileExists(file))
-            continue;
-        const qint64 length = track.EndsAtFileEnd ? -1 : CueTimeMicroseconds(track.subItem(4));
-        if (!stretches.isEmpty()) {
-            Stretch &last = stretches.last();
-            if (last.file == file && last.length >= 0 && last.start + last.length == start) {
-                last.length = length < 0 ? -1 : last.length + length;
-                continue;
-            }
-        }
-        stretches.append({file, start, length});
-    }
-    QList<AudioSegment> segments;
-    for (const Stretch &s : stretches)
-        segments.append({s.file, MicrosecondTimeText(s.start),
-                         s.length < 0 ? QString() : MicrosecondTimeText(s.length)});
-    return segments;
-}
-
-} // namespace
+#include <utility>
 
 void BatchDriver::planAlbums()
 {
+    if (m_req.albumLoudness) {
+        // A job list's line: the album was measured when the list was written.
+        Album album;
+        album.completed = true;
+        album.loudness = m_req.albumLoudness;
+        m_albums << album;
+        const int rows = m_req.isCue ? m_cue->rowCount() : m_files->rowCount();
+        for (int row = 0; row < rows; ++row)
+            m_albumOfRow.insert(row, 0);
+        return;
+    }
     if (m_req.isCue) {
         Album album;
-        album.segments = cueAlbumSegments(*m_cue);
         for (int row = 0; row < m_cue->rowCount(); ++row) {
             if (m_cue->isChecked(row)) {
                 m_albumOfRow.insert(row, 0);
                 ++album.members;
+                continue;
             }
+            // The album is the whole sheet: a track left out of the run still counts.
+            const TListItem track = m_cue->item(row);
+            const QString file = ExpandFileName(track.subItem(5));
+            if (CueTimeMicroseconds(track.subItem(2)) < 0 || !FileExists(file))
+                continue;
+            TEncodingParams ep;
+            ep.fIn = file;
+            ep.li = track;
+            GetEncodingParams(
+                ep, m_req.settings,
+                TEncodingEnv{true, m_strings.Main.Auto, m_ffmpeg, m_ffplay, 0, sideBySide()});
+            album.unchecked << ep;
+            ++album.members;
         }
         m_albums << album;
         return;
     }
-    // Every file is cut as its encode cuts it.
-    TEncodingParams ep;
-    GetEncodingParams(ep, m_req.settings,
-                      TEncodingEnv{false, m_strings.Main.Auto, m_ffmpeg, m_ffplay, 0});
-    const QString start = ep.StartOffsetMs > 0 ? MsToSecText(ep.StartOffsetMs, 0) : QString();
-    QHash<QPair<QString, QString>, int> albums; // (folder, ALBUM) -> index
+    const bool byDisc = m_req.settings.ReplayGainAlbum == 1;
+    QHash<QStringList, int> albums; // (folder, ALBUM, disc) -> index
     for (int row = 0; row < m_files->rowCount(); ++row) {
         if (!m_files->isChecked(row) || m_files->isAlbum(row))
             continue; // an album row's tracks are its own album
         const QString input = ExpandFileName(m_files->fullPath(row));
-        const QString title = ReadFlacTagFields(input).Album;
-        if (title.isEmpty())
+        const FlacTagFields fields = ReadFlacTagFields(input);
+        if (fields.Album.isEmpty())
             continue; // no album: track gain only
-        const QPair<QString, QString> key{ExtractFileDir(input), title};
+        // "1/2" and "1" are the same disc.
+        const QString disc =
+            byDisc ? fields.DiscNumber.section(QLatin1Char('/'), 0, 0).trimmed() : QString();
+        const QStringList key{ExtractFileDir(input), fields.Album, disc};
         if (!albums.contains(key)) {
             albums.insert(key, int(m_albums.size()));
             m_albums << Album();
         }
-        Album &album = m_albums[albums.value(key)];
-        album.segments.append({input, start, ep.InputDuration});
-        ++album.members;
+        ++m_albums[albums.value(key)].members;
         m_albumOfRow.insert(row, albums.value(key));
     }
 }
@@ -96,75 +79,114 @@ void BatchDriver::planAlbums()
 int BatchDriver::planSheetAlbum(const CueModel &cue)
 {
     Album album;
-    album.segments = cueAlbumSegments(cue);
     album.members = cue.GetCheckedCount();
     m_albums << album;
     return int(m_albums.size()) - 1;
 }
 
-bool BatchDriver::startAlbumPass(int index, QString *error)
+bool BatchDriver::startMeasure(int index, const TEncodingParams &ep, QString *error)
 {
-    Album &album = m_albums[index];
-    album.passStarted = true;
-    if (album.segments.isEmpty()) {
-        album.passEnded = true;
+    waitForFreeSlot();
+    if (aborted()) {
+        albumMemberEnded(index);
         return true;
     }
-    TEncodingParams ep;
-    GetEncodingParams(ep, m_req.settings,
-                      TEncodingEnv{m_req.isCue, m_strings.Main.Auto, m_ffmpeg, m_ffplay, 0});
     auto *job = new Job;
     job->albumIndex = index;
-    // No script or printed command holds this pass, so it decodes on one thread beside other
-    // jobs whatever the format.
-    return launch(job,
-                  AlbumLoudnessArguments(album.segments, ep.AudioVolume, ep.AudioSampling,
-                                         ep.AudioChannels, sideBySide() > 1),
-                  error);
+    job->meter = std::make_shared<LoudnessMeter>(TruePeakMeasured(m_req.settings));
+    if (!launch(job, MeasureOnlyArguments(ep, m_req.settings), error))
+        return false;
+    if (isSerial())
+        waitForAllJobs();
+    return true;
 }
 
-void BatchDriver::onAlbumPassFinished(Job *job)
+bool BatchDriver::startUncheckedMeasures(QString *error)
+{
+    for (int i = 0; i < m_albums.size(); ++i) {
+        const QList<TEncodingParams> tracks = std::exchange(m_albums[i].unchecked, {});
+        for (const TEncodingParams &ep : tracks)
+            if (!startMeasure(i, ep, error))
+                return false;
+    }
+    return true;
+}
+
+void BatchDriver::onMeasureFinished(Job *job)
 {
     Album &album = m_albums[job->albumIndex];
-    album.passEnded = true;
-    if (job->exitCode == 0)
-        album.loudness = ParseLoudnessSummary(job->output, false);
-    if (!album.loudness && !aborted()) {
-        // Its tracks keep their own figures; the run reports the failure.
-        m_errors->addFailedJob(job->exitCode,
-                               QStringList(job->output)
-                                   << QStringLiteral("No album loudness was measured for ") +
-                                          album.segments.value(0).file);
+    const std::optional<Loudness> loudness = job->meter->finish();
+    if (job->exitCode == 0 && loudness) {
+        addToAlbum(album, job->meter, loudness);
+    } else if (!aborted()) {
+        // The album gets no figures then (see completeAlbum); the run reports it.
+        m_errors->addFailedJob(job->exitCode, QStringList(job->output)
+                                                  << QStringLiteral("No loudness was measured"));
     }
-    if (album.finished >= album.members)
-        completeAlbum(job->albumIndex);
+    albumMemberEnded(job->albumIndex);
+}
+
+bool BatchDriver::takeMeasurement(Item &item)
+{
+    if (!item.meter)
+        return false;
+    item.loudness = item.meter->finish();
+    if (item.loudness && item.album >= 0 && !m_albums.at(item.album).completed)
+        addToAlbum(m_albums[item.album], item.meter, item.loudness);
+    // Only an album keeps a measurement's state, until its figures are known.
+    item.meter.reset();
+    return item.loudness.has_value();
+}
+
+void BatchDriver::addToAlbum(Album &album, const std::shared_ptr<LoudnessMeter> &meter,
+                             const std::optional<Loudness> &loudness)
+{
+    album.meters << meter;
+    album.peakDbfs = std::max(album.peakDbfs, loudness->peakDbfs);
 }
 
 void BatchDriver::albumMemberEnded(int index)
 {
     Album &album = m_albums[index];
     ++album.finished;
-    if (album.passEnded && album.finished >= album.members)
+    if (album.unchecked.isEmpty() && album.finished >= album.members)
         completeAlbum(index);
 }
 
 void BatchDriver::completeAlbum(int index)
 {
     Album &album = m_albums[index];
-    if (album.completed)
-        return;
-    album.completed = true;
-    double peak = -std::numeric_limits<double>::infinity();
-    for (const Item &item : std::as_const(m_items))
-        if (item.album == index && !item.waitingFile.isEmpty() && item.loudness)
-            peak = std::max(peak, item.loudness->truePeakDbfs);
+    if (!album.completed) {
+        album.completed = true;
+        // Figures of part of an album would be wrong for all of it: a track that failed, or a
+        // run aborted, leaves the album without them.
+        QList<const LoudnessMeter *> meters;
+        for (const auto &m : std::as_const(album.meters))
+            meters << m.get();
+        if (meters.size() == album.members && !aborted())
+            if (const std::optional<double> lufs = LoudnessMeter::combinedLufs(meters))
+                album.loudness = Loudness{*lufs, album.peakDbfs};
+        album.meters.clear(); // the states are no longer needed
+    }
     for (Item &item : m_items) {
-        if (item.album != index || item.waitingFile.isEmpty())
+        if (item.album != index)
             continue;
         if (album.loudness) {
             item.albumGain = ReplayGainText(album.loudness->integratedLufs);
-            item.albumPeak = ReplayPeakText(peak);
+            item.albumPeak = ReplayPeakText(album.loudness->peakDbfs);
         }
+        if (item.jobLine >= 0) {
+            // Without the album's figures the line must not take its item for the album.
+            m_jobList.addSwitches(
+                item.jobLine,
+                album.loudness
+                    ? QStringList{QStringLiteral("-RGALBUMGAIN=") + item.albumGain.chopped(3),
+                                  QStringLiteral("-RGALBUMPEAK=") + item.albumPeak}
+                    : QStringList{QStringLiteral("-REPLAYGAIN=TRACK")});
+            item.jobLine = -1;
+        }
+        if (item.waitingFile.isEmpty())
+            continue;
         const QString file = item.waitingFile;
         item.waitingFile.clear();
         deliverItem(item, false, {}, file);

@@ -33,7 +33,10 @@ ConversionRequest MakeConversionRequest(const EncoderSettings &settings, const M
 ConversionRequest MakeJobListRequest(const EncoderSettings &settings, const MainSettings &main,
                                      bool isCue, const QString &jobListFile)
 {
-    ConversionRequest request = MakeConversionRequest(settings, main, isCue, 1);
+    // Its lines hold no FFmpeg command; only measuring albums for album gain runs FFmpeg,
+    // with the jobs a conversion would run side by side.
+    ConversionRequest request =
+        MakeConversionRequest(settings, main, isCue, JobLimitFor(main.Jobs));
     request.batMode = true;
     request.jobListFile = jobListFile;
     return request;

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "engine/EncoderSettings.h"
+#include "engine/LoudnessMeter.h"
 #include "run/BatchScript.h"
 #include "tags/TagTransfer.h"
 
 #include <QString>
+
+#include <optional>
 
 struct MainSettings;
 
@@ -40,6 +43,9 @@ struct ConversionRequest
     // Only the commands are wanted (commandDecided): a script run that writes no script and
     // makes no folder.
     bool commandsOnly = false;
+    // The album's ReplayGain figures, measured when the job list was written: the run's items
+    // take them rather than forming an album of their own.
+    std::optional<Loudness> albumLoudness;
 
     bool writesScript() const { return batMode && jobListFile.isEmpty(); }
     bool writesJobList() const { return !jobListFile.isEmpty(); }

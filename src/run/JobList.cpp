@@ -47,7 +47,9 @@ void addEncoderSwitches(QStringList &out, const EncoderSettings &s, bool isCue)
         << QStringLiteral("-VOLUME=") + QString::number(s.Volume);
     if (on.ReplayGain && s.ReplayGain > 0)
         out << QStringLiteral("-REPLAYGAIN=") +
-                   (s.ReplayGain == 2 ? QStringLiteral("ALBUM") : QStringLiteral("TRACK"));
+                   (s.ReplayGain == 2 ? QStringLiteral("ALBUM") : QStringLiteral("TRACK"))
+            << QStringLiteral("-RGPEAK=") +
+                   (s.ReplayGainPeak == 1 ? QStringLiteral("TRUE") : QStringLiteral("SAMPLE"));
     if (s.VerifySource)
         out << QStringLiteral("-VERIFY=1");
     if (on.TimeStartFields)
@@ -93,11 +95,27 @@ void JobList::begin()
 {
     m_lines = {QStringLiteral("# ") + Product::NameAndVersion + QStringLiteral(" job list: one ") +
                Program + QStringLiteral(" run a line")};
+    m_parts = {{}};
+}
+
+void JobList::addLine(const QStringList &switches, const QStringList &item)
+{
+    m_lines << commandLine(switches + item);
+    m_parts.append({switches, item});
+}
+
+void JobList::addSwitches(int line, const QStringList &switches)
+{
+    if (line <= 0 || line >= m_lines.size())
+        return;
+    auto &[own, item] = m_parts[line];
+    own << switches;
+    m_lines[line] = commandLine(own + item);
 }
 
 void JobList::addFile(const QStringList &switches, const QString &output, const QString &input)
 {
-    m_lines << commandLine(switches + QStringList{QStringLiteral("-OUTFILE=") + output, input});
+    addLine(switches, {QStringLiteral("-OUTFILE=") + output, input});
 }
 
 void JobList::addTrack(const QStringList &switches, int trackNo, const QString &output,
@@ -105,10 +123,9 @@ void JobList::addTrack(const QStringList &switches, int trackNo, const QString &
 {
     // An image holding its sheet is named as one, or it would be taken as a file.
     const bool image = ExtractFileExt(cueSheet).compare(QLatin1String(".cue"), Qt::CaseInsensitive);
-    m_lines << commandLine(switches +
-                           QStringList{QStringLiteral("-TRACKS=") + QString::number(trackNo),
-                                       QStringLiteral("-OUTFILE=") + output,
-                                       image ? QStringLiteral("-SHEET=") + cueSheet : cueSheet});
+    addLine(switches, {QStringLiteral("-TRACKS=") + QString::number(trackNo),
+                       QStringLiteral("-OUTFILE=") + output,
+                       image ? QStringLiteral("-SHEET=") + cueSheet : cueSheet});
 }
 
 QString JobList::commandLine(const QStringList &arguments)

@@ -4,6 +4,8 @@
 #include "tags/TagTransfer.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +46,9 @@ public:
     void addTrack(const QStringList &switches, int trackNo, const QString &output,
                   const QString &cueSheet);
 
+    // More switches for line `line` (an index of lines()), after the ones it has.
+    void addSwitches(int line, const QStringList &switches);
+
     const QStringList &lines() const { return m_lines; }
     int jobCount() const { return int(m_lines.size()) - 1; }
     QByteArray toBytes() const;
@@ -55,5 +60,9 @@ public:
     static QString commandLine(const QStringList &arguments);
 
 private:
+    void addLine(const QStringList &switches, const QStringList &item);
+
     QStringList m_lines;
+    // Of each line, its switches and then what names its item (the comment's are empty).
+    QList<QPair<QStringList, QStringList>> m_parts;
 };

@@ -323,7 +323,23 @@ void EncoderPanel::buildReplayGain(QVBoxLayout *body)
     m_chReplayGainAlbum = named(new QCheckBox, "chReplayGainAlbum");
     box->addWidget(m_chReplayGainTrack);
     box->addWidget(m_chReplayGainAlbum);
+    m_lblReplayGainPeak = named(new QLabel, "lblReplayGainPeak");
+    m_cbReplayGainPeak = pickList("cbReplayGainPeak");
+    m_cbReplayGainPeak->addItems({QString(), QString()});
+    m_lblReplayGainPeak->setBuddy(m_cbReplayGainPeak);
+    m_lblReplayGainDisc = named(new QLabel, "lblReplayGainDisc");
+    m_cbReplayGainDisc = pickList("cbReplayGainDisc");
+    m_cbReplayGainDisc->addItems({QString(), QString()});
+    m_lblReplayGainDisc->setBuddy(m_cbReplayGainDisc);
+    auto *choices = new QGridLayout;
+    choices->addWidget(m_lblReplayGainPeak, 0, 0);
+    choices->addWidget(m_cbReplayGainPeak, 0, 1);
+    choices->addWidget(m_lblReplayGainDisc, 1, 0);
+    choices->addWidget(m_cbReplayGainDisc, 1, 1);
+    choices->setColumnStretch(1, 1);
+    box->addLayout(choices);
     body->addWidget(m_gbReplayGain);
+    connect(m_chReplayGainAlbum, &QCheckBox::toggled, this, &EncoderPanel::ruleInputChanged);
     // The album's gain comes on top of the tracks' gains.
     connect(m_chReplayGainTrack, &QCheckBox::toggled, this, &EncoderPanel::ruleInputChanged);
 }
@@ -443,6 +459,8 @@ EncoderSettings EncoderPanel::settings() const
     s.ReplayGain =
         m_chReplayGainTrack->isChecked() ? (m_chReplayGainAlbum->isChecked() ? 2 : 1) : 0;
     s.VerifySource = m_chVerifySource->isChecked();
+    s.ReplayGainPeak = qMax(0, m_cbReplayGainPeak->currentIndex());
+    s.ReplayGainAlbum = qMax(0, m_cbReplayGainDisc->currentIndex());
     return s;
 }
 
@@ -479,6 +497,8 @@ void EncoderPanel::setSettings(const EncoderSettings &s)
     m_chReplayGainTrack->setChecked(s.ReplayGain >= 1);
     m_chReplayGainAlbum->setChecked(s.ReplayGain == 2);
     m_chVerifySource->setChecked(s.VerifySource);
+    m_cbReplayGainPeak->setCurrentIndex(s.ReplayGainPeak == 1 ? 1 : 0);
+    m_cbReplayGainDisc->setCurrentIndex(s.ReplayGainAlbum == 1 ? 1 : 0);
 }
 
 void EncoderPanel::applyRules(bool isCue)
@@ -514,6 +534,10 @@ void EncoderPanel::applyRules(bool isCue)
     for (QWidget *w :
          std::initializer_list<QWidget *>{m_chTagAll, m_lblCoverMaxSize, m_sbCoverMaxSize})
         w->setEnabled(st.ReplayGain);
+    m_lblReplayGainPeak->setEnabled(st.ReplayGainPeak);
+    m_cbReplayGainPeak->setEnabled(st.ReplayGainPeak);
+    m_lblReplayGainDisc->setEnabled(st.ReplayGainDisc);
+    m_cbReplayGainDisc->setEnabled(st.ReplayGainDisc);
     m_chTimeStart->setEnabled(st.TimeStartCheck);
     m_chTimeEnd->setEnabled(st.TimeEndCheck);
     for (int i = 0; i < 4; ++i) {
@@ -602,6 +626,14 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
     m_chTagAll->setToolTip(m.hintTagAll);
     m_lblCoverMaxSize->setText(m.lblCoverMaxSize);
     m_sbCoverMaxSize->setToolTip(m.hintCoverMaxSize);
+    m_lblReplayGainPeak->setText(m.lblReplayGainPeak);
+    m_cbReplayGainPeak->setItemText(0, m.cbReplayGainPeak_Sample);
+    m_cbReplayGainPeak->setItemText(1, m.cbReplayGainPeak_True);
+    m_cbReplayGainPeak->setToolTip(m.hintReplayGainPeak);
+    m_lblReplayGainDisc->setText(m.lblReplayGainDisc);
+    m_cbReplayGainDisc->setItemText(0, m.cbReplayGainDisc_Album);
+    m_cbReplayGainDisc->setItemText(1, m.cbReplayGainDisc_Disc);
+    m_cbReplayGainDisc->setToolTip(m.hintReplayGainDisc);
     m_lblAfterConversion->setText(m.lblAfterConversion);
     // Translated entries keep their selection.
     const int after = m_cbAfterConversion->currentIndex();

@@ -157,4 +157,8 @@ private:
     // The table of the last SetLang, for the messages the panel gives itself.
     const TAppStrings *m_strings = nullptr;
     const TAppStrings &panelStrings() const;
+    QLabel *m_lblReplayGainPeak;
+    QComboBox *m_cbReplayGainPeak;
+    QLabel *m_lblReplayGainDisc;
+    QComboBox *m_cbReplayGainDisc;
 };

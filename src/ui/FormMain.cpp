@@ -275,6 +275,8 @@ MainSettings FormMain::currentSettings() const
     s.KeepFolders = m_panel->keepFolders();
     s.SplitImages = m_panel->splitImages();
     s.VerifySource = enc.VerifySource;
+    s.ReplayGainPeak = enc.ReplayGainPeak;
+    s.ReplayGainAlbum = enc.ReplayGainAlbum;
     s.cpOutputCollapsed = m_panel->panel(EncoderPanel::OutputPanel)->isCollapsed();
     s.cpProfileCollapsed = m_panel->panel(EncoderPanel::ProfilePanel)->isCollapsed();
     s.cpAudioCollapsed = m_panel->panel(EncoderPanel::AudioPanel)->isCollapsed();
@@ -329,6 +331,8 @@ void FormMain::applyMainSettings(const MainSettings &s)
     enc.AfterConversion = s.cbAfterConversion;
     enc.ReplayGain = s.ReplayGain;
     enc.VerifySource = s.VerifySource;
+    enc.ReplayGainPeak = s.ReplayGainPeak;
+    enc.ReplayGainAlbum = s.ReplayGainAlbum;
     m_panel->setSettings(enc);
     m_panel->setTagAll(s.TagAll);
     m_panel->setCoverMaxSize(s.CoverMaxSize);

@@ -52,6 +52,10 @@ QString valueOf(const MainSettings &s, const QString &name)
         return QString::number(s.ReplayGain);
     if (name == QLatin1String("VerifySource"))
         return b(s.VerifySource);
+    if (name == QLatin1String("ReplayGainPeak"))
+        return QString::number(s.ReplayGainPeak);
+    if (name == QLatin1String("ReplayGainAlbum"))
+        return QString::number(s.ReplayGainAlbum);
     if (name == QLatin1String("AcceptAllMediaFiles"))
         return b(s.AcceptAllMediaFiles);
     if (name == QLatin1String("OutIn"))
@@ -256,6 +260,18 @@ private Q_SLOTS:
         QTest::newRow("VerifySource absent: off") << ""
                                                   << "VerifySource"
                                                   << "0";
+        QTest::newRow("true peak") << "ReplayGainPeak=1"
+                                   << "ReplayGainPeak"
+                                   << "1";
+        QTest::newRow("peak 2 is ignored") << "ReplayGainPeak=2"
+                                           << "ReplayGainPeak"
+                                           << "0";
+        QTest::newRow("album by disc") << "ReplayGainAlbum=1"
+                                       << "ReplayGainAlbum"
+                                       << "1";
+        QTest::newRow("album -1 is ignored") << "ReplayGainAlbum=-1"
+                                             << "ReplayGainAlbum"
+                                             << "0";
         QTest::newRow("GridLines") << "GridLines=1"
                                    << "GridLines"
                                    << "1";
@@ -428,7 +444,8 @@ private Q_SLOTS:
                  << QStringLiteral("TagComposer") << QStringLiteral("TagIsrc")
                  << QStringLiteral("TagCover") << QStringLiteral("TagAll")
                  << QStringLiteral("CoverMaxSize") << QStringLiteral("ReplayGain")
-                 << QStringLiteral("VerifySource");
+                 << QStringLiteral("VerifySource") << QStringLiteral("ReplayGainPeak")
+                 << QStringLiteral("ReplayGainAlbum");
         for (int i = 1; i <= 5; ++i)
             expected << QStringLiteral("lvColumn%1").arg(i);
         for (int i = 1; i <= 8; ++i)

@@ -117,6 +117,10 @@ private Q_SLOTS:
         QTest::newRow("zero jobs") << QStringList{QStringLiteral("-jobs=0")} << "-jobs=0";
         QTest::newRow("script without name")
             << QStringList{QStringLiteral("-SAVEBAT=")} << "-SAVEBAT=";
+        QTest::newRow("album gain of no number")
+            << QStringList{QStringLiteral("-RGALBUMGAIN=loud")} << "a gain in dB";
+        QTest::newRow("negative album peak")
+            << QStringList{QStringLiteral("-RGALBUMPEAK=-0.5")} << "a peak of 0 or more";
     }
 
     void usageErrors()
@@ -215,6 +219,26 @@ private Q_SLOTS:
         QCOMPARE(r.code, code);
         QCOMPARE(QFileInfo::exists(path(QStringLiteral("out/altered.mp3"))), code == 0);
         QCOMPARE(r.err.contains(QStringLiteral("does not match its MD5 checksum")), code == 1);
+    }
+
+    // The checksum is taken while ReplayGain measures the same decode: a sound file passes,
+    // an altered one fails, each on its own.
+    void verifiedWhileMeasured()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        QByteArray flac = TestSupport::readAll(m_a);
+        for (int i = 26; i < 42; ++i)
+            flac[i] = char(flac.at(i) ^ 0x5A);
+        const QString altered = path(QStringLiteral("altered.flac"));
+        QVERIFY(TestSupport::writeAll(altered, flac));
+        const CliResult r = runCli({QStringLiteral("-VERIFY=1"), QStringLiteral("-REPLAYGAIN=TRACK"),
+                                    QStringLiteral("-OUTDIR=out"), m_a, altered});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(QFileInfo::exists(path(QStringLiteral("out/a.mp3"))), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("out/altered.mp3"))));
+        QCOMPARE(r.err.count(QStringLiteral("does not match its MD5 checksum")) >= 1, true);
+        QVERIFY2(!r.err.contains(QDir::toNativeSeparators(m_a) + QStringLiteral(": ")),
+                 qPrintable(r.err));
     }
 
     // The summary of a run of several items names each failure by its reason, not its status.
@@ -458,6 +482,14 @@ private Q_SLOTS:
             << "";
         QTest::newRow("a level for MP3") << QStringList{"-LEVEL=5"} << 2 << "0 to 8 (FLAC)"
                                          << "";
+        // A printed command writes no tags: it shows no measuring either.
+        QTest::newRow("FLAC with album ReplayGain, true peak, by disc")
+            << QStringList{"-FORMAT=FLAC", "-REPLAYGAIN=ALBUM", "-RGPEAK=TRUE", "-RGALBUM=DISC"}
+            << 0 << "-c:a flac -compression_level 5"
+            << ".flac";
+        QTest::newRow("a peak of another kind")
+            << QStringList{"-REPLAYGAIN=TRACK", "-RGPEAK=HIGHEST"} << 2 << "SAMPLE"
+            << "";
     }
 
     void formatsPrintTheirCommands()

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,13 +71,16 @@ private:
 
     // Runs every line of the list with a POSIX shell that finds the other copy first; returns
     // the standard output of each.
-    QStringList runJobLines(const QString &list)
+    // `firstOnPath` comes before it (an ffmpeg of the test's, say).
+    QStringList runJobLines(const QString &list, const QString &firstOnPath = QString())
     {
         QStringList outputs;
         const QList<QByteArray> lines = TestSupport::readAll(list).split('\n');
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PATH"),
-                   ExtractDir(m_there) + QStringLiteral(":") + env.value(QStringLiteral("PATH")));
+                   (firstOnPath.isEmpty() ? QString() : firstOnPath + QLatin1Char(':')) +
+                       ExtractDir(m_there) + QStringLiteral(":") +
+                       env.value(QStringLiteral("PATH")));
         for (const QByteArray &line : lines.mid(1)) {
             if (line.isEmpty())
                 continue;
@@ -94,6 +98,17 @@ private:
     }
 
     static QString ExtractDir(const QString &file) { return QFileInfo(file).absolutePath(); }
+
+    // The REPLAYGAIN_ALBUM_GAIN tag of a file ("-7.52 dB"), as ffprobe reads it.
+    static QString albumGainOf(const QString &file)
+    {
+        QByteArray out;
+        TestSupport::run(QStandardPaths::findExecutable(QStringLiteral("ffprobe")),
+                         {"-v", "error", "-show_entries", "format_tags=REPLAYGAIN_ALBUM_GAIN",
+                          "-of", "default=nw=1:nk=1", file},
+                         &out);
+        return QString::fromUtf8(out).trimmed();
+    }
 
     // The files of both folders, byte for byte.
     static void compareFolders(const QString &got, const QString &expected)
@@ -176,6 +191,88 @@ private Q_SLOTS:
             QCOMPARE(o.value(QStringLiteral("exitCode")).toInt(-1), 0);
         }
         compareFolders(path(QStringLiteral("out")), path(QStringLiteral("ref")));
+    }
+
+    // With album gain the list is written once the albums are measured, and every line
+    // carries its album's figures: the lines through sh give the files the local run gives
+    // (a folder album of a quiet and a loud file; a sheet), and each line's FFmpeg decodes
+    // only its own item.
+    void replayGainJobsTagAsHere_data()
+    {
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("folder album") << false;
+        QTest::newRow("sheet") << true;
+    }
+    void replayGainJobsTagAsHere()
+    {
+        QFETCH(bool, sheet);
+        KELVARN_REQUIRE_FFMPEG();
+        QStringList inputs;
+        if (sheet) {
+            inputs << writeSheet(QStringLiteral("album.cue"), Sheet, 6);
+        } else {
+            QVERIFY(QDir().mkpath(path(QStringLiteral("music"))));
+            for (const char *level : {"0.01", "0.6"}) {
+                const QString in =
+                    path(QStringLiteral("music/") + QLatin1String(level) + QStringLiteral(".flac"));
+                QCOMPARE(TestSupport::run(TestSupport::ffmpeg(),
+                                          {"-v", "error", "-f", "lavfi", "-i",
+                                           QStringLiteral("anoisesrc=d=3:c=pink:r=44100:s=1:a=") +
+                                               QLatin1String(level),
+                                           "-ac", "2", "-metadata", "ALBUM=Shared", in}),
+                         0);
+                inputs << in;
+            }
+        }
+        const QStringList rg{QStringLiteral("-REPLAYGAIN=ALBUM"),
+                             QStringLiteral("-OVERWRITE=SKIP")};
+        const CliResult saved = here(
+            rg + QStringList{QStringLiteral("-SAVEJOBS=jobs.txt"), QStringLiteral("-OUTDIR=out")} +
+            inputs);
+        QVERIFY2(saved.code == 0, qPrintable(saved.err));
+        const QByteArray list = TestSupport::readAll(path(QStringLiteral("jobs.txt")));
+        QCOMPARE(list.count("'-RGALBUMGAIN="), sheet ? 3 : 2);
+        QVERIFY(here(rg + QStringList{QStringLiteral("-OUTDIR=ref")} + inputs).code == 0);
+
+        // An ffmpeg that writes down every run's arguments.
+        const QString bin = path(QStringLiteral("spy"));
+        const QString log = path(QStringLiteral("ffmpeg.log"));
+        QVERIFY(QDir().mkpath(bin));
+        QVERIFY(TestSupport::writeAll(bin + QStringLiteral("/ffmpeg"),
+                                      "#!/bin/sh\nprintf '%s\\n' '--run--' \"$@\" >> '" +
+                                          log.toUtf8() + "'\nexec '" +
+                                          TestSupport::ffmpeg().toUtf8() + "' \"$@\"\n"));
+        QFile::setPermissions(bin + QStringLiteral("/ffmpeg"),
+                              QFile::permissions(bin + QStringLiteral("/ffmpeg")) |
+                                  QFile::ExeOwner);
+        const QList<QByteArray> lines = list.split('\n').mid(1);
+        for (const QByteArray &line : lines) {
+            if (line.isEmpty())
+                continue;
+            QFile::remove(log);
+            QVERIFY(TestSupport::writeAll(path(QStringLiteral("one.txt")), "#\n" + line + "\n"));
+            QCOMPARE(runJobLines(path(QStringLiteral("one.txt")), bin).size(), 1);
+            // The runs that decode: one a line, the encode that measures on the side.
+            const QStringList runs = QString::fromUtf8(TestSupport::readAll(log))
+                                         .split(QStringLiteral("--run--\n"), Qt::SkipEmptyParts);
+            QStringList decoding;
+            for (const QString &run : runs)
+                if (run.contains(QLatin1String("\npipe:1\n")))
+                    decoding << run;
+            QCOMPARE(decoding.size(), 1);
+            if (sheet)
+                QVERIFY(decoding.first().contains(QLatin1String("\n-ss\n")));
+            else
+                QCOMPARE(decoding.first().count(QLatin1String("\n-i\n")), 1);
+        }
+        compareFolders(path(QStringLiteral("out")), path(QStringLiteral("ref")));
+        if (!sheet) {
+            // The album's gain, not each file's own.
+            const QString a = path(QStringLiteral("ref/0.01.mp3"));
+            const QString b = path(QStringLiteral("ref/0.6.mp3"));
+            QCOMPARE(albumGainOf(a), albumGainOf(b));
+            QVERIFY(!albumGainOf(a).isEmpty());
+        }
     }
 
     void trackJobsConvertAsHere()

@@ -139,11 +139,10 @@ private Q_SLOTS:
         QTest::newRow("Ogg Vorbis by its whole name")
             << QStringList{"-FORMAT=Ogg Vorbis"} << "-vn -sn -c:a libvorbis -q:a 6"
             << "";
-        QTest::newRow("ReplayGain: the range is cut at the input")
-            << QStringList{"-REPLAYGAIN=track", "-END=10"}
-            << lame + " -q:a 2 -af asplit[e][m];[m]ebur128=peak=true:framelog=verbose,"
-                      "anullsink;[e]anull"
-            << "";
+        QTest::newRow("ReplayGain: the command is the one without it")
+            << QStringList{"-REPLAYGAIN=track", "-RGPEAK=true", "-RGALBUM=disc", "-END=10"}
+            << lame + " -q:a 2"
+            << "-t 10.000";
         QTest::newRow("ReplayGain off")
             << QStringList{"-REPLAYGAIN=ALBUM", "-REPLAYGAIN=OFF"} << lame + " -q:a 2"
             << "";
@@ -236,6 +235,11 @@ private Q_SLOTS:
                                         << "OFF, TRACK" << QStringList();
         QTest::newRow("verify yes") << "-VERIFY=YES"
                                     << "0 (off), 1" << QStringList();
+        QTest::newRow("peak of no kind") << "-RGPEAK=1"
+                                         << "SAMPLE (the largest sample), TRUE" << QStringList();
+        QTest::newRow("album of no kind")
+            << "-RGALBUM=SHEET"
+            << "ALBUM (the sheet or the folder), DISC" << QStringList();
     }
 
     void verifySwitch()
@@ -345,6 +349,13 @@ private Q_SLOTS:
         row("end only", s);
         s.TimeStart = true;
         row("a track ignores the range", s, true);
+        s = d;
+        s.ReplayGain = 2;
+        s.ReplayGainPeak = 1;
+        row("album gain, true peak", s);
+        s.ReplayGain = 1;
+        s.ReplayGainPeak = 0;
+        row("track gain, sample peak", s, true);
     }
 
     void frozenChoicesComeBack()
@@ -359,6 +370,7 @@ private Q_SLOTS:
         QCOMPARE(args.first(), QStringLiteral("-PROFILE=DEFAULT"));
 
         EncoderSettings there = otherMachinesSettings();
+        there.ReplayGainPeak = 1 - settings.ReplayGainPeak;
         EncoderSwitches switches;
         for (const QString &arg : args.mid(1)) {
             QString error;
@@ -370,6 +382,8 @@ private Q_SLOTS:
         switches.applyTo(there, Auto);
         QCOMPARE(switches.unusedChoices(there, isCue), QStringList());
         QCOMPARE(ffmpegArguments(there, isCue, Auto), ffmpegArguments(settings, isCue, autoHere));
+        if (settings.ReplayGain > 0)
+            QCOMPARE(there.ReplayGainPeak, settings.ReplayGainPeak);
     }
 
     void unusedChoicesAreNamed()

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void terminateAppEndsHangingChild_data();
     void terminateAppEndsHangingChild();
     void terminateAppWithoutChildren();
+    void standardOutputToASink();
 
 private:
     QString writeScript(const QString &name, const QByteArray &body);
@@ -247,6 +249,31 @@ void TestConRun::terminateAppWithoutChildren()
 {
     QVERIFY(!TerminateApp(TestSupport::ffmpeg().isEmpty() ? QStringLiteral("/usr/bin/ffmpeg")
                                                           : TestSupport::ffmpeg()));
+}
+
+// With a sink, the standard output arrives as it is (bytes of any value, no lines cut), even
+// much of it, and only the standard error makes the lines.
+void TestConRun::standardOutputToASink()
+{
+    ConsoleProcess process;
+    QStringList lines;
+    QByteArray bytes;
+    process.setOutputList(&lines);
+    process.setStdoutSink([&](const QByteArray &piece) { bytes += piece; });
+    QEventLoop loop;
+    connect(&process, &ConsoleProcess::finished, &loop, &QEventLoop::quit);
+    RunError error;
+    QVERIFY(process.start(QStringLiteral("/bin/sh"),
+                          {"-c", "printf 'a\\000b\\r\\n'; head -c 3000000 /dev/zero; "
+                                 "printf 'said\\n' >&2; printf 'z'"},
+                          QString(), &error));
+    loop.exec();
+    QCOMPARE(process.exitCode(), 0u);
+    QCOMPARE(bytes.size(), 5 + 3000000 + 1);
+    QVERIFY(bytes.startsWith(QByteArray("a\0b\r\n", 5)));
+    QVERIFY(bytes.endsWith('z'));
+    // The line feed opens a new, empty entry, as ever.
+    QCOMPARE(lines, (QStringList{QStringLiteral("said"), QString()}));
 }
 
 QTEST_GUILESS_MAIN(TestConRun)

@@ -1,5 +1,6 @@
 #include "common/QX_DateTime.h"
 #include "engine/EncodingParams.h"
+#include "engine/Loudness.h"
 #include "engine/OutputFormats.h"
 #include "lang/AppStrings.h"
 
@@ -191,8 +192,6 @@ void TstEncodingParams::formatParams_data()
     QTest::addColumn<QString>("expected");
 
     const QString lame = QStringLiteral("-vn -sn -c:a libmp3lame -q:a 2");
-    const QString measure =
-        QStringLiteral("asplit[e][m];[m]ebur128=peak=true:framelog=verbose,anullsink;[e]anull");
     QTest::newRow("FLAC") << "FLAC" << Keep << Auto << Auto << 100 << 0 << "flac"
                           << "-vn -sn -c:a flac -compression_level 5";
     QTest::newRow("FLAC louder keeps its sample format")
@@ -210,15 +209,13 @@ void TstEncodingParams::formatParams_data()
                                 << "-vn -sn -c:a libvorbis -q:a 6";
     QTest::newRow("Vorbis lowest") << "vorbis" << -1 << Auto << Auto << 100 << 0 << "ogg"
                                    << "-vn -sn -c:a libvorbis -q:a -1";
-    QTest::newRow("MP3, track gain")
-        << "MP3" << Keep << Auto << Auto << 100 << 1 << "mp3" << lame + " -af " + measure;
+    // The measurement is the run's own: the command shown (and a script's) holds none.
+    QTest::newRow("MP3, track gain") << "MP3" << Keep << Auto << Auto << 100 << 1 << "mp3" << lame;
     QTest::newRow("MP3, album gain, louder, mono")
-        << "MP3" << Keep << Auto << "1 - Mono" << 150 << 2 << "mp3"
-        << lame + " -ac 1 -vol 384 -af asplit[e][m];[m]aformat=channel_layouts=mono,"
-                  "ebur128=peak=true:framelog=verbose,anullsink;[e]anull";
+        << "MP3" << Keep << Auto << "1 - Mono" << 150 << 2 << "mp3" << lame + " -ac 1 -vol 384";
     QTest::newRow("FLAC louder, track gain")
         << "FLAC" << Keep << Auto << Auto << 150 << 1 << "flac"
-        << "-vn -sn -c:a flac -compression_level 5 -af volume=384/256:precision=fixed," + measure;
+        << "-vn -sn -c:a flac -compression_level 5 -af volume=384/256:precision=fixed";
     QTest::newRow("WAV takes no tags, so nothing is measured")
         << "WAV" << Keep << "22050" << Auto << 100 << 2 << "wav"
         << "-vn -sn  -ar 22050";
@@ -250,39 +247,56 @@ void TstEncodingParams::formatParams()
     QCOMPARE(FFmpegArguments(ep), SplitParamsText(ep.Params_OnePass));
 }
 
-// A measurement on the side of an encode sees what the output's own limits would cut later:
-// with ReplayGain the range is cut at the input, in one exact seek.
+// With ReplayGain the command shown is the one without it, to the letter; the run's second
+// output, which hands the audio to the meter, gets the output's own range and conversions again.
 void TstEncodingParams::rangeAtInputWhenMeasured_data()
 {
     QTest::addColumn<EncoderSettings>("settings");
-    QTest::addColumn<QString>("onePass");
-    const QString audio =
-        QStringLiteral("-vn -sn -c:a libmp3lame -q:a 2 -af "
-                       "asplit[e][m];[m]ebur128=peak=true:framelog=verbose,anullsink;[e]anull");
-    const QString in = QStringLiteral(" -i \"/in/a.flac\" ");
-    const QString out = QStringLiteral(" \"/out/a.mp3\"");
+    QTest::addColumn<QStringList>("measured");
+    const QStringList tail{"-c:a", "pcm_f32le", "-f", "wav", "pipe:1"};
     EncoderSettings s = DefaultEncoderSettings(Auto);
     s.ReplayGain = 1;
-    QTest::newRow("no range") << s << "-y " + in + audio + " " + out;
+    QTest::newRow("no range") << s << QStringList{"-map", "0:a:0"} + tail;
     setStart(s, 0, 1, 30, 500);
     setEnd(s, 0, 3, 0, 0);
-    QTest::newRow("start and end") << s << "-y -ss 90.500 -t 89.500" + in + audio + " " + out;
+    QTest::newRow("start and end")
+        << s << QStringList{"-map", "0:a:0", "-ss", "40.000", "-t", "89.500"} + tail;
     s.TimeEnd = false;
-    QTest::newRow("start only") << s << "-y -ss 90.500" + in + audio + " " + out;
-    s.TimeStart = false;
+    s.AudioSampling = QStringLiteral("48000");
+    s.AudioChannels = QStringLiteral("1 - Mono");
+    s.Volume = 50;
+    QTest::newRow("start only, 48 kHz mono, quieter")
+        << s << QStringList{"-map", "0:a:0", "-ss", "40.000", "-ar", "48000", "-ac", "1"} + tail;
+    s = DefaultEncoderSettings(Auto);
+    s.ReplayGain = 2;
+    s.OutputFormat = OutputFormatIndex(QStringLiteral("FLAC"));
+    s.Volume = 150;
     setEnd(s, 0, 0, 20, 0);
-    QTest::newRow("end only") << s << "-y -t 20.000" + in + audio + " " + out;
+    QTest::newRow("end only, FLAC louder")
+        << s
+        << QStringList{"-map", "0:a:0", "-t", "20.000", "-af", "volume=384/256:precision=fixed"} +
+               tail;
 }
 
 void TstEncodingParams::rangeAtInputWhenMeasured()
 {
     QFETCH(EncoderSettings, settings);
-    QFETCH(QString, onePass);
+    QFETCH(QStringList, measured);
     const TEncodingParams ep = build(settings, QStringLiteral("/in/a.flac"),
                                      QStringLiteral("/out/a.mp3"), env(false, 300));
-    QCOMPARE(ep.Params_OnePass, onePass);
-    QCOMPARE(ep.ParamsAdditional, QString());
+    EncoderSettings plain = settings;
+    plain.ReplayGain = 0;
+    const TEncodingParams plainEp =
+        build(plain, QStringLiteral("/in/a.flac"), QStringLiteral("/out/a.mp3"), env(false, 300));
+    QCOMPARE(ep.Params_OnePass, plainEp.Params_OnePass);
+    QVERIFY(!ep.Params_OnePass.contains(QLatin1String("ebur128")));
     QCOMPARE(FFmpegArguments(ep), SplitParamsText(ep.Params_OnePass));
+    QCOMPARE(MeasuredOutputArguments(ep, settings), measured);
+    const QStringList vol = ep.ParamsAudio.contains(QLatin1String(" -vol "))
+                                ? QStringList{"-vol", ep.ParamsAudio.section(' ', -1)}
+                                : QStringList();
+    QCOMPARE(MeasureOnlyArguments(ep, settings),
+             QStringList{"-hide_banner"} + FFmpegInputArguments(ep) + vol + measured);
 }
 
 void TstEncodingParams::exactCueTimes_data()
@@ -331,11 +345,12 @@ void TstEncodingParams::exactCueTrack_data()
                                                "00:00:03.986667"};
     QTest::newRow("FLAC to the file's end")
         << "FLAC" << true << 0 << QStringList{"-ss", "00:02:37.493333", "|"};
+    // Measured the same: the meter's output gets its range of its own.
     QTest::newRow("Opus exact, measured")
         << "Opus" << false << 1
-        << QStringList{"-ss", "00:02:37.493333", "-t", "00:00:03.986667", "|"};
+        << QStringList{"-ss", "00:02:37.493333", "|", "-t", "00:00:03.986667"};
     QTest::newRow("MP3 measured") << "MP3" << false << 2
-                                  << QStringList{"-ss", "00:02:37.493", "-t", "00:00:03.987", "|"};
+                                  << QStringList{"-ss", "00:02:37.493", "|", "-t", "00:00:03.987"};
 }
 
 void TstEncodingParams::exactCueTrack()

@@ -164,7 +164,7 @@ private Q_SLOTS:
     void md5()
     {
         QCOMPARE(DecodedMd5Arguments(16),
-                 (QStringList{"-map", "0:a:0", "-c:a", "pcm_s16le", "-f", "md5", "-"}));
+                 (QStringList{"-map", "0:a:0", "-c:a", "pcm_s16le", "-f", "md5", "pipe:2"}));
         QCOMPARE(DecodedMd5Arguments(24).value(3), QStringLiteral("pcm_s24le"));
         QVERIFY(DecodedMd5Arguments(20).isEmpty());
         const QStringList output{"MD5=95aaa19bd3488ffbff3e7fc88ce1480f",

@@ -57,6 +57,8 @@ step "apt-get install ./$(basename "$deb")"
 dpkg-query -W -f='${Depends}\n' kelvarn | grep -qw ffmpeg || fail "ffmpeg is not a dependency"
 dpkg-query -W -f='${Depends}\n' kelvarn | grep -qw libqt6widgets6 ||
   fail "the libraries' dependencies (dpkg-shlibdeps) are missing"
+dpkg-query -W -f='${Depends}\n' kelvarn | grep -q 'libebur128-' ||
+  fail "libebur128 (ReplayGain's loudness) is not a dependency"
 dpkg-query -W -f='${Recommends}\n' kelvarn | grep -qw libmediainfo0v5 ||
   fail "libmediainfo0v5 is not recommended"
 

@@ -2,7 +2,9 @@
 // track, read back with TagLib and ffprobe; the exact lossless cut of an album image; and
 // ReplayGain against independent ebur128 measurements of the same audio.
 #include "DriverFixture.h"
+#include "ReferenceLoudness.h"
 
+#include "app/SettingsFile.h"
 #include "cue/CUEFiles.h"
 #include "engine/Loudness.h"
 #include "engine/OutputFormats.h"
@@ -95,16 +97,18 @@ double gainOf(const QString &text)
     return text.section(QLatin1Char(' '), 0, 0).toDouble();
 }
 
-// What one FFmpeg run with ebur128 and true peak measures of `args`' input.
+// What FFmpeg's own meter measures of `args`' input: the loudness and the sample peak.
 Loudness measure(const QStringList &inputArgs)
 {
-    QByteArray out;
-    TestSupport::run(TestSupport::ffmpeg(),
-                     QStringList{"-hide_banner"} + inputArgs +
-                         QStringList{"-af", "ebur128=peak=true", "-f", "null", "-"},
-                     &out);
-    return ParseLoudnessSummary(QString::fromUtf8(out).split(QLatin1Char('\n')))
-        .value_or(Loudness{99, 99});
+    const auto r = TestSupport::referenceLoudness(inputArgs);
+    return r ? Loudness{r->integratedLufs, r->samplePeakDbfs} : Loudness{99, 99};
+}
+
+// The peak text is the one of this peak, as the reference prints it (to 0.1 dB).
+bool samePeak(const QString &text, double dbfs)
+{
+    const auto p = PeakDbfsFromText(text);
+    return p && std::abs(*p - dbfs) <= 0.06;
 }
 
 bool run(const QStringList &args)
@@ -293,22 +297,29 @@ private Q_SLOTS:
 
     // The tracks of an image cut to FLAC, one after the other, are the image from the first
     // track's start to its end, sample for sample: boundaries between CUE frames' odd
-    // positions, pregaps kept with the track before, 16 and 24 bits kept.
+    // positions, pregaps kept with the track before, 16 and 24 bits kept, also while the
+    // album's ReplayGain is measured.
     void exactLosslessCut_data()
     {
         QTest::addColumn<QString>("sampleFormat");
         QTest::addColumn<QString>("bits");
+        QTest::addColumn<int>("replayGain");
         QTest::newRow("16 bit") << "s16"
-                                << "16";
+                                << "16" << 0;
         QTest::newRow("24 bit") << "s32"
-                                << "24";
+                                << "24" << 0;
+        QTest::newRow("16 bit, album ReplayGain") << "s16"
+                                                  << "16" << 2;
+        QTest::newRow("24 bit, track ReplayGain, true peak") << "s32"
+                                                             << "24" << 1;
     }
 
     void exactLosslessCut()
     {
         QFETCH(QString, sampleFormat);
         QFETCH(QString, bits);
-        const QString dir = m_tmp.filePath(QStringLiteral("exact") + bits);
+        QFETCH(int, replayGain);
+        const QString dir = m_tmp.filePath(QStringLiteral("exact%1-%2").arg(bits).arg(replayGain));
         QVERIFY(QDir().mkpath(dir));
         const QString image = dir + QStringLiteral("/album.flac");
         QVERIFY(run({"-f", "lavfi", "-i", "anoisesrc=d=20:c=white:a=0.4:r=44100", "-ac", "2",
@@ -321,6 +332,8 @@ private Q_SLOTS:
         TCUE cue;
         openSheet(fx, cue, path);
         fx.request.settings.OutputFormat = OutputFormatIndex(QStringLiteral("FLAC"));
+        fx.request.settings.ReplayGain = replayGain;
+        fx.request.settings.ReplayGainPeak = replayGain == 1 ? 1 : 0;
         fx.request.jobLimit = 2;
         const RunOutcome out = fx.run();
         QCOMPARE(out.reason, RunOutcome::Finished);
@@ -339,6 +352,8 @@ private Q_SLOTS:
         const QByteArray expected = whole.mid(37 * 588 * 8); // 588 stereo samples a CUE frame
         QCOMPARE(joined.size(), expected.size());
         QVERIFY(joined == expected);
+        QCOMPARE(tagsOf(names.first()).contains("REPLAYGAIN_TRACK_GAIN"), replayGain > 0);
+        QCOMPARE(tagsOf(names.first()).contains("REPLAYGAIN_ALBUM_GAIN"), replayGain > 1);
         // The playlist lists the FLAC tracks.
         QCOMPARE(TestSupport::readAll(out.playlist),
                  (names.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
@@ -361,13 +376,13 @@ private Q_SLOTS:
         const QString image = dir + QStringLiteral("/album.flac");
         // Three stretches of clearly different loudness.
         QVERIFY(
-            run({"-f", "lavfi", "-i", "anoisesrc=d=4:c=pink:a=0.05:r=44100", "-f", "lavfi", "-i",
-                 "anoisesrc=d=4:c=pink:a=0.5:r=44100", "-f", "lavfi", "-i",
-                 "sine=f=300:d=4:r=44100", "-filter_complex",
+            run({"-f", "lavfi", "-i", "anoisesrc=d=30:c=pink:a=0.1:r=44100:s=3", "-f", "lavfi",
+                 "-i", "anoisesrc=d=30:c=pink:a=0.3:r=44100:s=4", "-f", "lavfi", "-i",
+                 "sine=f=300:d=30:r=44100", "-filter_complex",
                  "[0][1][2]concat=n=3:v=0:a=1,pan=stereo|c0=c0|c1=0.7*c0", "-c:a", "flac", image}));
         const QString path = dir + QStringLiteral("/album.cue");
         QVERIFY(TestSupport::writeAll(
-            path, sheet({"01 One 00:00:00", "02 Two 00:04:00", "03 Three 00:08:00"})));
+            path, sheet({"01 One 00:00:00", "02 Two 00:30:00", "03 Three 01:00:00"})));
         DriverFixture fx;
         TCUE cue;
         openSheet(fx, cue, path);
@@ -377,7 +392,7 @@ private Q_SLOTS:
         QCOMPARE(out.reason, RunOutcome::Finished);
         QCOMPARE(out.errorCount, 0);
 
-        const QStringList starts{"0", "4", "8"};
+        const QStringList starts{"0", "30", "60"};
         double albumPeak = -qInf();
         for (int i = 0; i < 3; ++i) {
             const QString track = dir + QStringLiteral("/0%1. %2.mp3")
@@ -387,23 +402,29 @@ private Q_SLOTS:
             QStringList input{"-ss", starts.at(i)};
             if (i < 2)
                 input << "-t"
-                      << "4";
+                      << "30";
             input << "-i" << image;
             const Loudness want = measure(input);
             QVERIFY(std::abs(gainOf(tags.value("REPLAYGAIN_TRACK_GAIN")) -
                              (ReplayGainReferenceLufs - want.integratedLufs)) < 0.01);
-            QCOMPARE(tags.value("REPLAYGAIN_TRACK_PEAK"), ReplayPeakText(want.truePeakDbfs));
-            albumPeak = std::max(albumPeak, want.truePeakDbfs);
+            QVERIFY(samePeak(tags.value("REPLAYGAIN_TRACK_PEAK"), want.peakDbfs));
+            albumPeak = std::max(albumPeak, want.peakDbfs);
             const Loudness album = measure({"-i", image});
-            QVERIFY(std::abs(gainOf(tags.value("REPLAYGAIN_ALBUM_GAIN")) -
-                             (ReplayGainReferenceLufs - album.integratedLufs)) < 0.01);
+            // The album is gated over its tracks' own blocks; the image's meter also sees the
+            // few blocks that straddle two of these very different stretches.
+            QVERIFY2(std::abs(gainOf(tags.value("REPLAYGAIN_ALBUM_GAIN")) -
+                              (ReplayGainReferenceLufs - album.integratedLufs)) < 0.03,
+                     qPrintable(tags.value("REPLAYGAIN_ALBUM_GAIN") + " / " +
+                                ReplayGainText(album.integratedLufs)));
             if (i == 2)
-                QCOMPARE(tags.value("REPLAYGAIN_ALBUM_PEAK"), ReplayPeakText(albumPeak));
+                QVERIFY(samePeak(tags.value("REPLAYGAIN_ALBUM_PEAK"), albumPeak));
         }
     }
 
     // An album of files: those of one folder that share an ALBUM tag. A file of another album
-    // and one without an album stand apart; the figures do not depend on the jobs.
+    // and one without an album stand apart; the figures do not depend on the jobs. The files
+    // are long enough that the few blocks the reference meter sees across the boundary of two
+    // of them weigh less than 0.01 dB.
     void replayGainOfFolders()
     {
         const QString dir = m_tmp.filePath(QStringLiteral("rg-files"));
@@ -418,7 +439,7 @@ private Q_SLOTS:
         for (const auto &f : files) {
             QStringList args{
                 "-f",  "lavfi",
-                "-i",  QStringLiteral("anoisesrc=d=3:c=pink:a=%1:r=44100").arg(f.level),
+                "-i",  QStringLiteral("anoisesrc=d=20:c=pink:a=%1:r=44100:s=5").arg(f.level),
                 "-ac", "2"};
             if (*f.album)
                 args << "-metadata" << QStringLiteral("ALBUM=") + f.album;
@@ -453,21 +474,15 @@ private Q_SLOTS:
             return dir + QLatin1Char('/') + name + ".flac";
         };
         // "First" is a and c joined.
-        QByteArray output;
-        QCOMPARE(TestSupport::run(TestSupport::ffmpeg(),
-                                  {"-hide_banner", "-i", in("a"), "-i", in("c"), "-filter_complex",
-                                   "[0:a][1:a]concat=n=2:v=0:a=1,ebur128", "-f", "null", "-"},
-                                  &output),
-                 0);
-        const auto firstAlbum =
-            ParseLoudnessSummary(QString::fromUtf8(output).split(QLatin1Char('\n')), false);
+        const auto firstAlbum = TestSupport::referenceLoudness({"-i", in("a"), "-i", in("c")},
+                                                               "[0:a][1:a]concat=n=2:v=0:a=1");
         QVERIFY(firstAlbum);
         QVERIFY(std::abs(gainOf(first.value("a:REPLAYGAIN_ALBUM_GAIN")) -
                          (ReplayGainReferenceLufs - firstAlbum->integratedLufs)) < 0.01);
         QCOMPARE(first.value("c:REPLAYGAIN_ALBUM_GAIN"), first.value("a:REPLAYGAIN_ALBUM_GAIN"));
-        const double peakA = measure({"-i", in("a")}).truePeakDbfs;
-        const double peakC = measure({"-i", in("c")}).truePeakDbfs;
-        QCOMPARE(first.value("a:REPLAYGAIN_ALBUM_PEAK"), ReplayPeakText(std::max(peakA, peakC)));
+        const double peakA = measure({"-i", in("a")}).peakDbfs;
+        const double peakC = measure({"-i", in("c")}).peakDbfs;
+        QVERIFY(samePeak(first.value("a:REPLAYGAIN_ALBUM_PEAK"), std::max(peakA, peakC)));
         // "Second" alone: its album is the track.
         QCOMPARE(first.value("b:REPLAYGAIN_ALBUM_GAIN"), first.value("b:REPLAYGAIN_TRACK_GAIN"));
         // No album tag: no album figures.
@@ -475,15 +490,138 @@ private Q_SLOTS:
         QVERIFY(!first.value("d:REPLAYGAIN_TRACK_GAIN").isEmpty());
     }
 
-    // A 1 kHz sine at -20 dBFS on both channels measures -20 LUFS: 2 dB to the reference,
-    // and its peak is 0.1.
+    // The album is the whole sheet: a track left unchecked, or kept by the policy because its
+    // output is there, is measured (not encoded) and counts for the album's figures.
+    void replayGainAlbumIsTheWholeSheet()
+    {
+        const QString dir = m_tmp.filePath(QStringLiteral("rg-whole"));
+        QVERIFY(QDir().mkpath(dir));
+        const QString image = dir + QStringLiteral("/album.flac");
+        QVERIFY(run({"-f", "lavfi", "-i", "anoisesrc=d=6:c=pink:a=0.05:r=44100:s=3", "-f", "lavfi",
+                     "-i", "anoisesrc=d=6:c=pink:a=0.4:r=44100:s=4", "-filter_complex",
+                     "[0][1]concat=n=2:v=0:a=1,pan=stereo|c0=c0|c1=c0", "-c:a", "flac", image}));
+        const QString path = dir + QStringLiteral("/album.cue");
+        QVERIFY(TestSupport::writeAll(path, sheet({"01 One 00:00:00", "02 Two 00:06:00"})));
+        const QString one = dir + QStringLiteral("/01. One.ogg");
+        const QString two = dir + QStringLiteral("/02. Two.ogg");
+        const auto albumGain = [&](bool checkTwo, int policy, int jobs) {
+            DriverFixture fx;
+            TCUE cue;
+            openSheet(fx, cue, path);
+            fx.cue.setChecked(1, checkTwo);
+            fx.request.settings.OutputFormat = OutputFormatIndex(QStringLiteral("Ogg Vorbis"));
+            fx.request.settings.ReplayGain = 2;
+            fx.request.settings.OutputExists = policy;
+            fx.request.jobLimit = jobs;
+            QFile::remove(one);
+            const RunOutcome out = fx.run();
+            return out.errorCount == 0 ? tagsOf(one).value("REPLAYGAIN_ALBUM_GAIN") : QString();
+        };
+        const QString whole = albumGain(true, 1, 1);
+        QVERIFY(!whole.isEmpty());
+        QVERIFY(whole != tagsOf(one).value("REPLAYGAIN_TRACK_GAIN"));
+        QCOMPARE(albumGain(false, 1, 1), whole);
+        QCOMPARE(albumGain(false, 1, 2), whole);
+        QVERIFY(QFile::exists(two));
+        QCOMPARE(albumGain(true, 2, 2), whole); // two is there: skipped, still measured
+    }
+
+    // Figures of part of an album would be wrong for the rest: a track whose audio cannot be
+    // decoded fails, and the album's other tracks get their own gains but no album gain.
+    void replayGainAlbumNeedsEveryTrack()
+    {
+        const QString dir = m_tmp.filePath(QStringLiteral("rg-broken"));
+        QVERIFY(QDir().mkpath(dir));
+        for (const char *name : {"good", "broken"})
+            QVERIFY(run({"-f", "lavfi", "-i", "anoisesrc=d=3:c=pink:r=44100:s=1:a=0.3", "-ac", "2",
+                         "-metadata", "ALBUM=Shared", "-c:a", "flac",
+                         dir + QLatin1Char('/') + name + ".flac"}));
+        // The tags stay readable; the audio frames are gone.
+        QByteArray broken = TestSupport::readAll(dir + QStringLiteral("/broken.flac"));
+        QVERIFY(broken.size() > 9000);
+        broken.replace(9000, broken.size() - 9000, QByteArray(broken.size() - 9000, '\0'));
+        QVERIFY(TestSupport::writeAll(dir + QStringLiteral("/broken.flac"), broken));
+        for (const int jobs : {1, 2}) {
+            DriverFixture fx;
+            for (const char *name : {"good", "broken"})
+                QVERIFY(fx.files.AddToList(dir + QLatin1Char('/') + name + ".flac"));
+            fx.request.settings.OutputFormat = OutputFormatIndex(QStringLiteral("Ogg Vorbis"));
+            fx.request.settings.ReplayGain = 2;
+            fx.request.settings.OutputExists = 1;
+            fx.request.jobLimit = jobs;
+            QVERIFY(fx.run().errorCount > 0);
+            const QMap<QString, QString> tags = tagsOf(dir + QStringLiteral("/good.ogg"));
+            QVERIFY(!tags.value("REPLAYGAIN_TRACK_GAIN").isEmpty());
+            QVERIFY(!tags.contains("REPLAYGAIN_ALBUM_GAIN"));
+        }
+        // A job list's lines then take their items for no album either.
+        DriverFixture fx;
+        for (const char *name : {"good", "broken"})
+            QVERIFY(fx.files.AddToList(dir + QLatin1Char('/') + name + ".flac"));
+        EncoderSettings settings = fx.request.settings;
+        settings.ReplayGain = 2;
+        fx.request = MakeJobListRequest(settings, MainSettings(), false, dir + "/jobs.txt");
+        QCOMPARE(fx.run().reason, RunOutcome::Finished);
+        const QByteArray list = TestSupport::readAll(dir + "/jobs.txt");
+        QCOMPARE(list.count("'-REPLAYGAIN=TRACK'"), 2);
+        QVERIFY(!list.contains("-RGALBUMGAIN"));
+    }
+
+    // A two-disc set in one folder: by disc, each disc is an album of its own ("1/2" and "1"
+    // are one disc); by album, the set is one.
+    void replayGainByDisc()
+    {
+        const QString dir = m_tmp.filePath(QStringLiteral("rg-discs"));
+        QVERIFY(QDir().mkpath(dir));
+        const struct
+        {
+            const char *name;
+            const char *disc;
+            const char *level;
+        } files[] = {{"a", "1/2", "0.1"}, {"b", "1", "0.15"}, {"c", "2/2", "0.5"}};
+        for (const auto &f : files)
+            QVERIFY(run({"-f", "lavfi", "-i",
+                         QStringLiteral("anoisesrc=d=3:c=pink:s=9:r=44100:a=%1").arg(f.level),
+                         "-ac", "2", "-metadata", "ALBUM=Set", "-metadata",
+                         QStringLiteral("DISCNUMBER=") + f.disc, "-c:a", "flac",
+                         dir + QLatin1Char('/') + f.name + ".flac"}));
+        QMap<QString, QString> gains[2];
+        for (const int byDisc : {0, 1}) {
+            DriverFixture fx;
+            for (const auto &f : files)
+                QVERIFY(fx.files.AddToList(dir + QLatin1Char('/') + f.name + ".flac"));
+            fx.request.settings.OutputFormat = OutputFormatIndex(QStringLiteral("Ogg Vorbis"));
+            fx.request.settings.ReplayGain = 2;
+            fx.request.settings.ReplayGainAlbum = byDisc;
+            fx.request.settings.OutputExists = 1;
+            fx.request.jobLimit = 2;
+            QCOMPARE(fx.run().errorCount, 0);
+            for (const auto &f : files) {
+                const QMap<QString, QString> tags =
+                    tagsOf(dir + QLatin1Char('/') + f.name + ".ogg");
+                gains[byDisc].insert(f.name, tags.value("REPLAYGAIN_ALBUM_GAIN"));
+                gains[byDisc].insert(QLatin1String(f.name) + "-track",
+                                     tags.value("REPLAYGAIN_TRACK_GAIN"));
+            }
+        }
+        QVERIFY(!gains[0].value("a").isEmpty());
+        QCOMPARE(gains[0].value("b"), gains[0].value("a"));
+        QCOMPARE(gains[0].value("c"), gains[0].value("a"));
+        QCOMPARE(gains[1].value("b"), gains[1].value("a"));
+        QVERIFY(gains[1].value("c") != gains[1].value("a"));
+        QCOMPARE(gains[1].value("c"), gains[1].value("c-track"));
+        QVERIFY(gains[1].value("a") != gains[0].value("a"));
+    }
+
+    // A 997 Hz sine (the meters' reference tone) at -20 dBFS on both channels measures -20
+    // LUFS: 2 dB to the reference, and its peak is 0.1.
     void sineAtMinus20Dbfs()
     {
         const QString dir = m_tmp.filePath(QStringLiteral("sine"));
         QVERIFY(QDir().mkpath(dir));
         const QString in = dir + QStringLiteral("/sine.flac");
         QVERIFY(run({"-f", "lavfi", "-i",
-                     "aevalsrc=0.1*sin(2*PI*1000*t)|0.1*sin(2*PI*1000*t):s=44100:d=10", "-c:a",
+                     "aevalsrc=0.1*sin(2*PI*997*t)|0.1*sin(2*PI*997*t):s=44100:d=10", "-c:a",
                      "flac", "-sample_fmt", "s32", in}));
         DriverFixture fx;
         QVERIFY(fx.files.AddToList(in));

@@ -115,8 +115,17 @@ private Q_SLOTS:
         }
     }
 
+    // A script writes no tags: with ReplayGain on it holds the same commands, no measuring.
+    void cueJob_data()
+    {
+        QTest::addColumn<int>("replayGain");
+        QTest::newRow("without ReplayGain") << 0;
+        QTest::newRow("album ReplayGain, true peak") << 2;
+    }
+
     void cueJob()
     {
+        QFETCH(int, replayGain);
         for (const QString &ext : {QStringLiteral(".bat"), QStringLiteral(".sh")}) {
             QTemporaryDir tmp;
             const QString dir = tmp.path();
@@ -141,6 +150,8 @@ private Q_SLOTS:
             QCOMPARE(fx.cue.rowCount(), 3);
             fx.request.isCue = true;
             fx.request.cueMask = QStringLiteral("<NO>. <TITLE>");
+            fx.request.settings.ReplayGain = replayGain;
+            fx.request.settings.ReplayGainPeak = replayGain > 0 ? 1 : 0;
             fx.request.batMode = true;
             fx.request.batFileName = dir + QStringLiteral("/job") + ext;
             fx.request.batDialect = BatchScript::dialectForFileName(fx.request.batFileName);

@@ -1,6 +1,7 @@
 // Every field of the standard tag mapping, from a FLAC file a tagger filled, through a real
 // conversion into each output format, read back with TagLib, ffprobe and mutagen.
 #include "DriverFixture.h"
+#include "ReferenceLoudness.h"
 
 #include "cue/CUEFiles.h"
 #include "engine/Loudness.h"
@@ -466,22 +467,17 @@ private Q_SLOTS:
         fx.request.settings.ReplayGain = 2;
         QCOMPARE(fx.run().errorCount, 0);
 
-        const auto lufsOf = [](const QStringList &inputArgs, const QString &graph) {
-            QByteArray out;
-            TestSupport::run(TestSupport::ffmpeg(),
-                             QStringList{"-hide_banner"} + inputArgs +
-                                 QStringList{"-filter_complex", graph, "-f", "null", "-"},
-                             &out);
-            const auto l = ParseLoudnessSummary(QString::fromUtf8(out).split('\n'), false);
+        const auto lufsOf = [](const QStringList &inputArgs, const QString &graph = QString()) {
+            const auto l = TestSupport::referenceLoudness(inputArgs, graph);
             return l ? l->integratedLufs : 99.0;
         };
         const double album =
-            lufsOf({"-i", inputs[0], "-i", inputs[1]}, "[0:a][1:a]concat=n=2:v=0:a=1,ebur128");
+            lufsOf({"-i", inputs[0], "-i", inputs[1]}, "[0:a][1:a]concat=n=2:v=0:a=1");
         for (const QString &in : std::as_const(inputs)) {
             const QString opus =
                 QString(in).replace(QLatin1String(".flac"), QLatin1String(".opus"));
             const QMap<QString, QStringList> props = propertiesOf(opus);
-            const double track = lufsOf({"-i", in}, "[0:a]ebur128");
+            const double track = lufsOf({"-i", in});
             bool ok = false;
             const int trackGain = props.value("R128_TRACK_GAIN").value(0).toInt(&ok);
             QVERIFY(ok);

@@ -177,11 +177,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("replayGain");
         QTest::addColumn<bool>("track");
         QTest::addColumn<bool>("album");
-        QTest::newRow("MP3, off") << 0 << 0 << true << false;
-        QTest::newRow("MP3, album") << 0 << 2 << true << true;
-        QTest::newRow("WAV has no tags") << 1 << 2 << false << false;
-        QTest::newRow("FLAC, track") << 2 << 1 << true << true;
-        QTest::newRow("AAC, off") << 4 << 0 << true << false;
+        QTest::addColumn<bool>("disc"); // the peak follows the album box's enabled state
+        QTest::newRow("MP3, off") << 0 << 0 << true << false << false;
+        QTest::newRow("MP3, album") << 0 << 2 << true << true << true;
+        QTest::newRow("WAV has no tags") << 1 << 2 << false << false << false;
+        QTest::newRow("FLAC, track") << 2 << 1 << true << true << false;
+        QTest::newRow("AAC, off") << 4 << 0 << true << false << false;
     }
 
     void replayGainRules()
@@ -197,6 +198,8 @@ private Q_SLOTS:
         panel.applyRules(false);
         QTEST(child<QCheckBox>(&panel, "chReplayGainTrack")->isEnabled(), "track");
         QTEST(child<QCheckBox>(&panel, "chReplayGainAlbum")->isEnabled(), "album");
+        QTEST(child<QComboBox>(&panel, "cbReplayGainPeak")->isEnabled(), "album");
+        QTEST(child<QComboBox>(&panel, "cbReplayGainDisc")->isEnabled(), "disc");
         QCOMPARE(panel.settings().ReplayGain, replayGain);
         // The tag choices go with the format's tags, as the track gain does.
         QTEST(child<QCheckBox>(&panel, "chTagAll")->isEnabled(), "track");
@@ -216,8 +219,15 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
         QVERIFY(album->isEnabled());
         QCOMPARE(panel.settings().ReplayGain, 1);
+        auto *disc = child<QComboBox>(&panel, "cbReplayGainDisc");
+        QVERIFY(!disc->isEnabled());
         album->click();
         QCOMPARE(panel.settings().ReplayGain, 2);
+        QVERIFY(disc->isEnabled());
+        disc->setCurrentIndex(1);
+        child<QComboBox>(&panel, "cbReplayGainPeak")->setCurrentIndex(1);
+        QCOMPARE(panel.settings().ReplayGainAlbum, 1);
+        QCOMPARE(panel.settings().ReplayGainPeak, 1);
         // Without the track gain there is no album gain, though the box keeps its mark.
         track->click();
         QVERIFY(!album->isEnabled());
@@ -252,6 +262,8 @@ private Q_SLOTS:
         s.AacBitrate = 64;
         s.VorbisQuality = -1;
         s.ReplayGain = 2;
+        s.ReplayGainPeak = 1;
+        s.ReplayGainAlbum = 1;
         panel.setSettings(s);
         QCOMPARE(panel.settings(), s);
         s.OutputFormat = 0;

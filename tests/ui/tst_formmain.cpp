@@ -534,7 +534,8 @@ private Q_SLOTS:
     {
         UiFixture fx;
         fx.writeIni("[MAIN]\r\nCueFileMask=%N - %T\r\nCueSaveM3u=0\r\nCuePregap=1\r\n"
-                    "CueHiddenTrack=1\r\nReplayGain=2\r\n[PROGRESS]\r\nWidth=800\r\n"
+                    "CueHiddenTrack=1\r\nReplayGain=2\r\nReplayGainPeak=1\r\nReplayGainAlbum=1\r\n"
+                    "[PROGRESS]\r\nWidth=800\r\n"
                     "CloseAfterConversion=0\r\n");
         {
             auto w = fx.start();
@@ -551,6 +552,8 @@ private Q_SLOTS:
         QVERIFY(!w->progressWindow()->closeAfterConversion());
         QCOMPARE(w->progressWindow()->width(), 800);
         QCOMPARE(w->panel()->settings().ReplayGain, 2);
+        QCOMPARE(w->panel()->settings().ReplayGainPeak, 1);
+        QCOMPARE(w->panel()->settings().ReplayGainAlbum, 1);
         QVERIFY(
             w->panel()->findChild<QCheckBox *>(QStringLiteral("chReplayGainAlbum"))->isChecked());
     }
