@@ -8,7 +8,7 @@ namespace {
 
 // Every text field is a QString, so the record sizes tell whether a field was added to a
 // record without a row in the table below (UAuto and ExtractAudioStream are the extra two).
-static_assert(sizeof(TMainModuleStrings) == (182 + 2) * sizeof(QString));
+static_assert(sizeof(TMainModuleStrings) == (187 + 2) * sizeof(QString));
 static_assert(sizeof(TErrorsModuleStrings) == 5 * sizeof(QString));
 static_assert(sizeof(TFileInfoModuleStrings) == 36 * sizeof(QString));
 static_assert(sizeof(TOptionsModuleStrings) == 8 * sizeof(QString));
@@ -249,6 +249,12 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
         MAIN_(chVerifySource, "Verify FLAC checksums"),
         MAIN_(hintVerifySource, "Compares the decoded audio with the MD5 checksum a FLAC file "
                                 "carries; a file that does not match is not converted"),
+        MAIN_(cbOutputExists_Update, "Update changed files"),
+        MAIN_(UpToDate, "Up to date"),
+        MAIN_(TagsUpdated, "Tags updated"),
+        MAIN_(NotOwnOutput,
+              "Left alone: a file this program did not make is in the output's place"),
+        MAIN_(RunSummaryUpdate, "Up to date: %s, tags updated: %s, extras copied: %s"),
         // [Errors]
         ERRORS_(Caption, "Errors"),
         ERRORS_(actClose, "Close"),

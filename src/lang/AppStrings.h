@@ -198,6 +198,11 @@ struct TMainModuleStrings
     QString OutputNotWritten; // the system's reason
     QString chVerifySource;   // the additional panel's check box
     QString hintVerifySource;
+    QString cbOutputExists_Update;
+    QString UpToDate;
+    QString TagsUpdated;
+    QString NotOwnOutput;
+    QString RunSummaryUpdate;
 };
 
 struct TErrorsModuleStrings

@@ -400,7 +400,7 @@ void EncoderPanel::PrepareControls(const TAppStrings &strings)
          0);
     fill(m_cbOutputExists,
          {strings.Main.cbOutputExists_Rename, strings.Main.cbOutputExists_Overwrite,
-          strings.Main.cbOutputExists_Skip},
+          strings.Main.cbOutputExists_Skip, strings.Main.cbOutputExists_Update},
          0);
     // The bitrate list is fixed; only its first entry follows the language.
     fill(m_cbAudioBitrate, EncoderLists::bitrates(autoText), 0);
@@ -600,8 +600,8 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
     m_cbAfterConversion->setCurrentIndex(after);
     const int exists = m_cbOutputExists->currentIndex();
     const QString existsTexts[] = {m.cbOutputExists_Rename, m.cbOutputExists_Overwrite,
-                                   m.cbOutputExists_Skip};
-    for (int i = 0; i < m_cbOutputExists->count() && i < 3; ++i)
+                                   m.cbOutputExists_Skip, m.cbOutputExists_Update};
+    for (int i = 0; i < m_cbOutputExists->count() && i < 4; ++i)
         m_cbOutputExists->setItemText(i, existsTexts[i]);
     m_cbOutputExists->setCurrentIndex(exists);
     m_profilePicker->setFixedTexts(m.cbProfile_TheLastSessionSettings, m.cbProfile_DefaultSettings);
