@@ -222,6 +222,8 @@ int CliApp::exec(const QStringList &arguments)
     for (const QString &note : m_encoderSwitches.unusedChoices(m_settings, m_isCue))
         PrintErr(QStringLiteral("kelvarn-cli: note: ") + note);
 
+    if (m_prune != Prune::None)
+        return runPrune();
     int code = ExitOk;
     const bool query = m_print || !m_cueDump.isEmpty() || !m_info.isEmpty();
     if (!m_cueDump.isEmpty())
@@ -269,6 +271,17 @@ CliApp::Next CliApp::handleCliSwitch(const QString &arg, bool *handled)
             return Next::UsageError;
         }
         m_jsonProgress = v.compare(L("JSON"), Qt::CaseInsensitive) == 0;
+        return Next::Continue;
+    }
+    if (const QString v = SwitchValue(arg, L("-PRUNE=")); !v.isNull()) {
+        if (v.compare(L("LIST"), Qt::CaseInsensitive) == 0)
+            m_prune = Prune::List;
+        else if (v.compare(L("DELETE"), Qt::CaseInsensitive) == 0)
+            m_prune = Prune::Delete;
+        else {
+            PrintErr(QStringLiteral("kelvarn-cli: -PRUNE takes LIST or DELETE: ") + arg);
+            return Next::UsageError;
+        }
         return Next::Continue;
     }
     if (const QString v = SwitchValue(arg, L("-JOBS=")); !v.isNull()) {
@@ -319,6 +332,9 @@ CliApp::Next CliApp::handleArgument(const QString &raw)
         return next;
 
     if (DirExists(arg)) {
+        m_folders << absolutePath(arg);
+        if (m_prune != Prune::None)
+            return Next::Continue; // nothing of it is converted
         const SheetReadChoices choices{m_main.CuePregap, m_main.CueHiddenTrack, m_cue.Encoding};
         const int added = m_main.SplitImages
                               ? AddFolderWithAlbums(m_files, absolutePath(arg), choices)

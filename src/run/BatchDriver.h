@@ -177,6 +177,7 @@ private:
         // known once decided; the tag's part is added when the tag is built.
         QString markAudio;
         QString markSettings;
+        QString markSource;
     };
     // The items of one album for its ReplayGain: a CUE run's tracks, or the files of one
     // folder that share an ALBUM tag. Its loudness comes from a pass of its own over all of

@@ -279,9 +279,10 @@ bool BatchDriver::tagOutput(const Item &item, const QString &tempFile, QString *
     TagTexts texts;
     CoverArt cover;
     sourceTagTexts(item, texts, cover);
-    texts.SourceMark = OutputMark{item.markAudio, item.markSettings,
-                                  TagIdentity(texts, cover, options, item.paramsAudio)}
-                           .text();
+    texts.SourceMark =
+        OutputMark{item.markAudio, item.markSettings,
+                   TagIdentity(texts, cover, options, item.paramsAudio), item.markSource}
+            .text();
     if (item.loudness) {
         texts.TrackGain = ReplayGainText(item.loudness->integratedLufs);
         texts.TrackPeak = ReplayPeakText(item.loudness->truePeakDbfs);

@@ -2,6 +2,7 @@
 // would be made from now; only what changed is done again.
 #include "run/BatchDriver.h"
 #include "run/OutputFiles.h"
+#include "run/Orphans.h"
 
 #include "app/AppParams.h"
 #include "common/QX_FileSystem.h"
@@ -9,6 +10,7 @@
 #include "engine/ErrorLog.h"
 #include "engine/Loudness.h"
 #include "engine/OutputFormats.h"
+#include "input/FileListModel.h"
 #include "lang/AppStrings.h"
 #include "mediainfo/Probe.h"
 #include "tags/OutputMark.h"
@@ -43,8 +45,9 @@ bool BatchDriver::markOutput(Item &item, const QString &tempFile, QString *error
     // Without a tag, the tag's part of the mark stays the same whatever the source's tags are.
     // A file the mark cannot be added to is still the output FFmpeg made: without its mark, a
     // later update leaves it alone rather than replace it.
-    WriteWavMark(tempFile,
-                 OutputMark{item.markAudio, item.markSettings, QStringLiteral("-")}.text());
+    WriteWavMark(
+        tempFile,
+        OutputMark{item.markAudio, item.markSettings, QStringLiteral("-"), item.markSource}.text());
     Q_UNUSED(error);
     return true;
 }
@@ -54,6 +57,10 @@ BatchDriver::ItemStep BatchDriver::markItem(Item &item, TEncodingParams &ep, TVi
     item.paramsAudio = ep.ParamsAudio;
     item.markAudio = SourceAudioIdentity(item.input);
     item.markSettings = SettingsIdentity(FFmpegArguments(ep), item.input, item.output);
+    const QString base = item.sheet >= 0 ? m_sheets.at(item.sheet).baseDir
+                         : item.cue      ? QString()
+                                         : m_files->baseDir(item.row);
+    item.markSource = MarkedSourcePath(item.input, base);
     if (item.outputFound && existingOutputPolicy() == opUpdate)
         if (const ItemStep step = updateExisting(item, ep); step != ItemStep::Run)
             return step;

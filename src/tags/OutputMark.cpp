@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QtEndian>
 
 #include <taglib/fileref.h>
@@ -76,15 +77,17 @@ QString readWavMark(const QString &file)
 QString OutputMark::text() const
 {
     return QLatin1String(MarkVersion) + QLatin1Char(' ') + audio + QLatin1Char(' ') + settings +
-           QLatin1Char(' ') + tags;
+           QLatin1Char(' ') + tags + QLatin1Char(' ') +
+           QString::fromLatin1(QUrl::toPercentEncoding(source, "/"));
 }
 
 std::optional<OutputMark> OutputMark::fromText(const QString &text)
 {
     const QStringList parts = text.trimmed().split(QLatin1Char(' '));
-    if (parts.size() != 4 || parts.at(0) != QLatin1String(MarkVersion))
+    if (parts.size() != 5 || parts.at(0) != QLatin1String(MarkVersion))
         return std::nullopt;
-    return OutputMark{parts.at(1), parts.at(2), parts.at(3)};
+    return OutputMark{parts.at(1), parts.at(2), parts.at(3),
+                      QUrl::fromPercentEncoding(parts.at(4).toLatin1())};
 }
 
 QString SourceAudioIdentity(const QString &source)

@@ -21,6 +21,9 @@ struct OutputMark
     QString audio;    // the source's audio: a FLAC's STREAMINFO MD5, else its size and time
     QString settings; // a hash of the encoder's arguments, without the file names
     QString tags;     // a hash of the tag the output was given
+    // The source file: relative to the folder above the one it was found under (so it holds
+    // when the library moves), or absolute for a file given by itself.
+    QString source;
 
     QString text() const;
     static std::optional<OutputMark> fromText(const QString &text);

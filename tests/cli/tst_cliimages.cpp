@@ -393,8 +393,16 @@ private Q_SLOTS:
         QCOMPARE(outputs(QStringLiteral("outB")), names);
         for (const QString &name : names.first(2)) {
             const QByteArray mp3 = TestSupport::readAll(path(QStringLiteral("outB/") + name));
-            QCOMPARE(mp3, TestSupport::readAll(path(QStringLiteral("outA/") + name)));
+            const QByteArray mp3A = TestSupport::readAll(path(QStringLiteral("outA/") + name));
+            // The same but for the source each names in its mark.
+            QCOMPARE(mp3.mid(TestSupport::id3v2TagSize(mp3)),
+                     mp3A.mid(TestSupport::id3v2TagSize(mp3A)));
             const auto frames = framesWithoutMark(mp3);
+            const auto framesA = framesWithoutMark(mp3A);
+            QCOMPARE(frames.size(), framesA.size());
+            for (qsizetype i = 0; i < frames.size(); ++i)
+                QVERIFY(frames.at(i).id == framesA.at(i).id &&
+                        frames.at(i).data == framesA.at(i).data);
             QCOMPARE(TestSupport::id3PictureProblem(
                          frames.last(), "image/png",
                          TestSupport::readAll(path(QStringLiteral("inside/folder.png")))),

@@ -318,6 +318,55 @@ private Q_SLOTS:
         QVERIFY2(again.err.contains(QLatin1String("Up to date: 4")), qPrintable(again.err));
         QCOMPARE(contentsOf(out()), afterJobs);
     }
+
+    // Outputs whose source is gone: LIST names them and changes nothing; DELETE removes
+    // exactly them, their playlist, a killed run's old temporary file and the folders left
+    // empty; a file the program did not make stays, and so does its folder.
+    void orphans()
+    {
+        QVERIFY(cli(syncArgs()).code == 0);
+        const QString album = out() + QStringLiteral("/Artist/Album");
+        const QString foreign = album + QStringLiteral("/notes.mp3");
+        QVERIFY(TestSupport::writeAll(foreign, "mine"));
+        const QString stale = album + QStringLiteral("/.~02 - Song.mp3.1a2b3.part.mp3");
+        const QString young = album + QStringLiteral("/.~02 - Song.mp3.4c5d6.part.mp3");
+        QVERIFY(TestSupport::writeAll(stale, "ID3") && TestSupport::writeAll(young, "ID3"));
+        QFile old(stale);
+        QVERIFY(old.open(QIODevice::ReadWrite) &&
+                old.setFileTime(QDateTime::currentDateTime().addDays(-2),
+                                QFileDevice::FileModificationTime));
+        old.close();
+        QVERIFY(QDir(music() + QStringLiteral("/Artist/Image")).removeRecursively());
+        QVERIFY(QFile::remove(music() + QStringLiteral("/Artist/Album/01 - Intro.flac")));
+        const QStringList gone{album + QStringLiteral("/01 - Intro.mp3"), stale,
+                               out() + QStringLiteral("/Artist/Image/01. One.mp3"),
+                               out() + QStringLiteral("/Artist/Image/02. Two.mp3"),
+                               out() + QStringLiteral("/Artist/Image/Pictures.m3u")};
+        const auto before = contentsOf(out());
+        const QStringList prune{QStringLiteral("-OUTDIR=out"), music()};
+
+        const CliResult list = cli(QStringList{QStringLiteral("-PRUNE=LIST")} + prune);
+        QVERIFY2(list.code == 0, qPrintable(list.err));
+        QStringList listed = list.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        listed.sort();
+        QStringList want = gone;
+        want.sort();
+        QCOMPARE(listed, want);
+        QCOMPARE(contentsOf(out()), before);
+
+        const CliResult del = cli(QStringList{QStringLiteral("-PRUNE=DELETE")} + prune);
+        QVERIFY2(del.code == 0, qPrintable(del.err));
+        auto after = before;
+        for (const QString &file : gone)
+            QVERIFY(after.remove(QDir(out()).relativeFilePath(file)) == 1);
+        QCOMPARE(contentsOf(out()), after);
+        QVERIFY(!QFileInfo::exists(out() + QStringLiteral("/Artist/Image")));
+        QVERIFY(QFileInfo::exists(foreign) && QFileInfo::exists(young));
+        // A folder that is not below any given source folder is not judged.
+        QVERIFY(cli({QStringLiteral("-PRUNE=LIST"), QStringLiteral("-OUTDIR=out"),
+                     path(QStringLiteral("bin"))})
+                    .out.isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliUpdate)
