@@ -203,6 +203,11 @@ struct TMainModuleStrings
     QString TagsUpdated;
     QString NotOwnOutput;
     QString RunSummaryUpdate;
+    QString actRemoveOrphans;
+    QString OrphansNeedFolders;
+    QString OrphansNone;
+    QString OrphansAsk;
+    QString OrphansNotDeleted;
 };
 
 struct TErrorsModuleStrings
