@@ -419,6 +419,7 @@ RunOutcome BatchDriver::endRun(RunOutcome &outcome)
     waitForAllJobs();
     completeAllAlbums();
     settleAlbumRows();
+    copyExtras();
     writePlaylists(outcome);
     if (m_req.writesJobList()) {
         if (m_jobList.save(m_req.jobListFile))

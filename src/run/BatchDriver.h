@@ -333,6 +333,10 @@ private:
     // Temporary files for `output` that a killed run left: of the program's naming, and not
     // written since this run started.
     void removeStaleTemps(const QString &output) const;
+    // With the tree kept, the extra files beside the sources go beside their outputs: copied
+    // when missing, and under "Update changed files" or "Overwrite" when changed
+    // (BatchDriverExtras.cpp).
+    void copyExtras();
     // The item ended without a job, as `result` says.
     void endWithoutJob(Item &item, const QString &result, bool failed, const QString &note = {});
     // Opus players read the measured loudness as R128 gains.

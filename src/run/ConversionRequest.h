@@ -5,10 +5,15 @@
 #include "tags/TagTransfer.h"
 
 #include <QString>
+#include <QStringList>
 
 struct MainSettings;
 
+// "*.jpg; *.png" as its patterns.
+QStringList ExtraPatterns(const QString &list);
+
 // What one run is asked to do.
+
 struct ConversionRequest
 {
     EncoderSettings settings;
@@ -34,6 +39,8 @@ struct ConversionRequest
     bool keepFolders = false;
     // The run's albums are cut from sheets found in added folders.
     bool splitImages = false;
+    // With the tree kept: patterns of the files copied beside the outputs (covers, booklets).
+    QStringList copyExtras;
     // Either: no two items of the run write one name, nothing lands outside the output
     // directory.
     bool libraryRun() const { return keepFolders || splitImages; }

@@ -319,6 +319,34 @@ private Q_SLOTS:
         QCOMPARE(contentsOf(out()), afterJobs);
     }
 
+    // -SYNC: the tree kept, images cut, outputs updated, and the covers beside the sources
+    // copied beside the outputs, again only when they changed.
+    void syncCopiesExtras()
+    {
+        const QStringList sync{QStringLiteral("-FFMPEG=") + path(QStringLiteral("bin/ffmpeg")),
+                               QStringLiteral("-SYNC"), QStringLiteral("-OUTDIR=out"), music()};
+        const QString cover = music() + QStringLiteral("/Artist/Album/cover.jpg");
+        const QString copied = out() + QStringLiteral("/Artist/Album/cover.jpg");
+        CliResult r = cli(sync);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(TestSupport::readAll(copied), TestSupport::readAll(cover));
+        QVERIFY(QFileInfo::exists(out() + QStringLiteral("/Artist/Image/02. Two.mp3")));
+        QVERIFY2(r.err.contains(QLatin1String("extras copied: 1")), qPrintable(r.err));
+        const auto before = contentsOf(out());
+        const int starts = ffmpegStarts();
+
+        r = cli(sync);
+        QVERIFY2(r.err.contains(QLatin1String("Up to date: 4, tags updated: 0, extras copied: 0")),
+                 qPrintable(r.err));
+        QCOMPARE(contentsOf(out()), before);
+        QCOMPARE(ffmpegStarts(), starts);
+
+        QVERIFY(TestSupport::makePicture(cover, QStringLiteral("blue")));
+        r = cli(sync);
+        QVERIFY2(r.err.contains(QLatin1String("extras copied: 1")), qPrintable(r.err));
+        QCOMPARE(TestSupport::readAll(copied), TestSupport::readAll(cover));
+    }
+
     // Outputs whose source is gone: LIST names them and changes nothing; DELETE removes
     // exactly them, their playlist, a killed run's old temporary file and the folders left
     // empty; a file the program did not make stays, and so does its folder.
