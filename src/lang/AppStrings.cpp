@@ -8,7 +8,7 @@ namespace {
 
 // Every text field is a QString, so the record sizes tell whether a field was added to a
 // record without a row in the table below (UAuto and ExtractAudioStream are the extra two).
-static_assert(sizeof(TMainModuleStrings) == (192 + 2) * sizeof(QString));
+static_assert(sizeof(TMainModuleStrings) == (194 + 2) * sizeof(QString));
 static_assert(sizeof(TErrorsModuleStrings) == 5 * sizeof(QString));
 static_assert(sizeof(TFileInfoModuleStrings) == 36 * sizeof(QString));
 static_assert(sizeof(TOptionsModuleStrings) == 8 * sizeof(QString));
@@ -262,6 +262,9 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
         MAIN_(OrphansAsk, "These %s files in the output folder were made by this program from "
                           "sources that are gone. Delete them?"),
         MAIN_(OrphansNotDeleted, "These files could not be deleted:"),
+        MAIN_(edCopyExtras, "Extra files: *.jpg;*.pdf"),
+        MAIN_(hintCopyExtras, "With the folder tree kept, the files beside the sources that "
+                              "match these patterns are copied beside the outputs"),
         // [Errors]
         ERRORS_(Caption, "Errors"),
         ERRORS_(actClose, "Close"),

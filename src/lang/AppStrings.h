@@ -208,6 +208,8 @@ struct TMainModuleStrings
     QString OrphansNone;
     QString OrphansAsk;
     QString OrphansNotDeleted;
+    QString edCopyExtras;
+    QString hintCopyExtras;
 };
 
 struct TErrorsModuleStrings

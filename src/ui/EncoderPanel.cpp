@@ -140,7 +140,13 @@ void EncoderPanel::buildOutput()
     body->addWidget(m_gbOutputDir);
     m_chKeepFolders = named(new QCheckBox, "chKeepFolders");
     m_chSplitImages = named(new QCheckBox, "chSplitImages");
+    m_edCopyExtras = named(new QLineEdit, "edCopyExtras");
+    // Under its check box, indented: the panel is too narrow for both on one line.
+    auto *keepRow = new QHBoxLayout;
+    keepRow->addSpacing(20);
+    keepRow->addWidget(m_edCopyExtras, 1);
     body->addWidget(m_chKeepFolders);
+    body->addLayout(keepRow);
     body->addWidget(m_chSplitImages);
 
     m_lblIfOutputExists = named(new QLabel, "lblIfOutputExists");
@@ -551,6 +557,9 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
     m_chKeepFolders->setText(m.chKeepFolders);
     m_chKeepFolders->setToolTip(m.hintKeepFolders);
     m_chKeepFolders->setStatusTip(m.hintKeepFolders);
+    m_edCopyExtras->setPlaceholderText(m.edCopyExtras);
+    m_edCopyExtras->setToolTip(m.hintCopyExtras);
+    m_edCopyExtras->setStatusTip(m.hintCopyExtras);
     m_chSplitImages->setText(m.chSplitImages);
     m_chSplitImages->setToolTip(m.hintSplitImages);
     m_chSplitImages->setStatusTip(m.hintSplitImages);
@@ -650,6 +659,16 @@ bool EncoderPanel::keepFolders() const
 void EncoderPanel::setKeepFolders(bool on)
 {
     m_chKeepFolders->setChecked(on);
+}
+
+QString EncoderPanel::copyExtras() const
+{
+    return m_edCopyExtras->text().trimmed();
+}
+
+void EncoderPanel::setCopyExtras(const QString &patterns)
+{
+    m_edCopyExtras->setText(patterns);
 }
 
 bool EncoderPanel::splitImages() const
