@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // Policy for an existing output file.
-enum TOverwriteParams { opRename = 0, opOverwrite = 1, opSkip = 2 };
+enum TOverwriteParams { opRename = 0, opOverwrite = 1, opSkip = 2, opUpdate = 3 };
 
 // Command-line switches of an unattended run.
 struct TRunParams

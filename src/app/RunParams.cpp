@@ -100,6 +100,8 @@ bool applyArgument(const QString &arg, TAppParams &params, TRunParamsHost &host,
         setOverwrite(run, opOverwrite);
     else if (isOneOf(arg, {L("-OVERWRITE=2"), L("-OVERWRITE=SKIP")}))
         setOverwrite(run, opSkip);
+    else if (isOneOf(arg, {L("-OVERWRITE=3"), L("-OVERWRITE=UPDATE")}))
+        setOverwrite(run, opUpdate);
     else if (isOneOf(arg, {L("-SILENT=0"), L("-SILENT=FALSE")}))
         run.Silent = 0;
     else if (isOneOf(arg, {L("-SILENT"), L("-SILENT=1"), L("-SILENT=TRUE")}))

@@ -121,6 +121,7 @@ const std::vector<Key> &keys()
          [](int v, int, const QSize &, size_t) { return v < 0 || v > MaxJobs ? 0 : v; }},
         {"KeepFolders", &S::KeepFolders},
         {"SplitImages", &S::SplitImages},
+        {"CopyExtras", &S::CopyExtras},
         // Read only: the program never writes its tool paths.
         {"AcceptAllMediaFiles", &S::AcceptAllMediaFiles, Save::Never},
         {"ffmpeg", &S::ffmpeg, Save::Never, nullptr,

@@ -83,6 +83,9 @@ struct MainSettings
     // directory; sheets and images with a sheet found there are cut into their tracks.
     bool KeepFolders = false;
     bool SplitImages = false;
+    // With the tree kept: the files beside the sources that go beside the outputs too
+    // ("*.jpg;*.png"; empty: none).
+    QString CopyExtras;
 
     ProgressSettings Progress;
 

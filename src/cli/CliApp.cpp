@@ -72,7 +72,8 @@ QString CliApp::helpText()
                "defaults\n"
                "  -OUTDIR=dir             write the outputs into dir (created when missing)\n"
                "  -OUTFILE=file           write every output to this one name\n"
-               "  -OVERWRITE=RENAME|OVERWRITE|SKIP (or 0|1|2)   policy for existing outputs\n"
+               "  -OVERWRITE=RENAME|OVERWRITE|SKIP|UPDATE (or 0..3)   policy for existing outputs\n"
+               "                          (UPDATE: only what changed is encoded or re-tagged)\n"
                "  -SILENT[=0|1|2]         1: no progress bar; 2: no error output either\n"
                "  -FFMPEG=path  -FFPLAY=path  -MEDIAINFO=path  -TOOLS=dir\n"
                "  -AUTOCLOSE              accepted; the program always ends after its work\n\n"
@@ -102,6 +103,12 @@ QString CliApp::helpText()
                "                          the hidden track), named and tagged as in a whole\n"
                "                          run; with one track, -OUTFILE= is that track's file\n"
                "  -M3U=0|1                write the sheet's playlist after its tracks, or not\n"
+               "  -COPYEXTRAS=patterns    with the tree kept, files beside the sources that match\n"
+               "                          (\"*.jpg;*.pdf\") are copied beside the outputs\n"
+               "  -SYNC                   -KEEPFOLDERS=1 -SPLITIMAGES=1 -OVERWRITE=UPDATE\n"
+               "                          -COPYEXTRAS=*.jpg;*.jpeg;*.png\n"
+               "  -PRUNE=LIST|DELETE      list or delete the outputs in -OUTDIR= whose source in\n"
+               "                          the folders given is gone, and their playlists\n"
                "  -KEEPFOLDERS=0|1        1: a file found in a folder given goes into the same\n"
                "                          subfolder of the output directory\n"
                "  -SPLITIMAGES=0|1        1: in the folders given after it, CUE sheets and FLAC\n"
@@ -229,6 +236,8 @@ int CliApp::exec(const QStringList &arguments)
     for (const QString &note : m_encoderSwitches.unusedChoices(m_settings, m_isCue))
         PrintErr(QStringLiteral("kelvarn-cli: note: ") + note);
 
+    if (m_prune != Prune::None)
+        return runPrune();
     int code = ExitOk;
     const bool query = m_print || !m_cueDump.isEmpty() || !m_info.isEmpty();
     if (!m_cueDump.isEmpty())
@@ -276,6 +285,17 @@ CliApp::Next CliApp::handleCliSwitch(const QString &arg, bool *handled)
             return Next::UsageError;
         }
         m_jsonProgress = v.compare(L("JSON"), Qt::CaseInsensitive) == 0;
+        return Next::Continue;
+    }
+    if (const QString v = SwitchValue(arg, L("-PRUNE=")); !v.isNull()) {
+        if (v.compare(L("LIST"), Qt::CaseInsensitive) == 0)
+            m_prune = Prune::List;
+        else if (v.compare(L("DELETE"), Qt::CaseInsensitive) == 0)
+            m_prune = Prune::Delete;
+        else {
+            PrintErr(QStringLiteral("kelvarn-cli: -PRUNE takes LIST or DELETE: ") + arg);
+            return Next::UsageError;
+        }
         return Next::Continue;
     }
     if (const QString v = SwitchValue(arg, L("-JOBS=")); !v.isNull()) {
@@ -354,6 +374,9 @@ CliApp::Next CliApp::handleArgument(const QString &raw)
         return next;
 
     if (DirExists(arg)) {
+        m_folders << absolutePath(arg);
+        if (m_prune != Prune::None)
+            return Next::Continue; // nothing of it is converted
         const SheetReadChoices choices{m_main.CuePregap, m_main.CueHiddenTrack, m_cue.Encoding};
         const int added = m_main.SplitImages
                               ? AddFolderWithAlbums(m_files, absolutePath(arg), choices)

@@ -105,6 +105,12 @@ private:
     QString m_info;
     QString m_errorLog;
     QStringList m_sheets; // every sheet given, in order
+    // -PRUNE=: list or delete the outputs whose source is gone, of the folders given
+    // (CliPrune.cpp).
+    enum class Prune { None, List, Delete };
+    Prune m_prune = Prune::None;
+    QStringList m_folders; // every folder given, in order
+    int runPrune();
     // Several sheets given: each becomes an album of the run (CliActions.cpp).
     void takeSheetsAsAlbums();
     // -RGALBUMGAIN= and -RGALBUMPEAK=: the album's figures a job list's line carries.

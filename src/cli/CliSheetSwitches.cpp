@@ -122,6 +122,19 @@ CliApp::Next CliApp::handleFlagSwitch(const QString &arg, bool *handled)
 {
     using L = QLatin1StringView;
     *handled = true;
+    if (const QString v = SwitchValue(arg, L("-COPYEXTRAS=")); !v.isNull()) {
+        m_main.CopyExtras = v;
+        return Next::Continue;
+    }
+    if (arg.compare(L("-SYNC"), Qt::CaseInsensitive) == 0) {
+        // A converted library kept in step with its source.
+        m_main.KeepFolders = true;
+        m_main.SplitImages = true;
+        m_main.CopyExtras = QStringLiteral("*.jpg;*.jpeg;*.png");
+        m_params.RunParams.bOverwriteParams = true;
+        m_params.RunParams.Overwrite = opUpdate;
+        return Next::Continue;
+    }
     if (const QString v = SwitchValue(arg, L("-COVERSIZE=")); !v.isNull()) {
         bool ok = false;
         const int size = v.toInt(&ok);

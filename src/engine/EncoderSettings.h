@@ -11,7 +11,7 @@ struct EncoderSettings
     // Output panel
     bool OutDirIsInDir = true; // rbOutDirIsInDir selected (else rbOutDir)
     QString OutDir;            // edOutDir
-    int OutputExists = 0;      // cbOutputExists: 0 rename, 1 overwrite, 2 skip
+    int OutputExists = 0;      // cbOutputExists: 0 rename, 1 overwrite, 2 skip, 3 update
 
     // Audio panel
     int OutputFormat = 0;  // cbOutputFormat: an index of OutputFormats() (0 MP3, 1 WAV)

@@ -8,7 +8,7 @@ namespace {
 
 // Every text field is a QString, so the record sizes tell whether a field was added to a
 // record without a row in the table below (UAuto and ExtractAudioStream are the extra two).
-static_assert(sizeof(TMainModuleStrings) == (194 + 2) * sizeof(QString));
+static_assert(sizeof(TMainModuleStrings) == (206 + 2) * sizeof(QString));
 static_assert(sizeof(TErrorsModuleStrings) == 5 * sizeof(QString));
 static_assert(sizeof(TFileInfoModuleStrings) == 36 * sizeof(QString));
 static_assert(sizeof(TOptionsModuleStrings) == 8 * sizeof(QString));
@@ -265,6 +265,22 @@ const QVector<TAppStrings::StringField> &TAppStrings::fields()
         MAIN_(hintReplayGainDisc, "What the album gain is of: a CUE sheet or the files of one "
                                   "folder that share an album tag; or each disc of them, the "
                                   "files that share the disc number too"),
+        MAIN_(cbOutputExists_Update, "Update changed files"),
+        MAIN_(UpToDate, "Up to date"),
+        MAIN_(TagsUpdated, "Tags updated"),
+        MAIN_(NotOwnOutput,
+              "Left alone: a file this program did not make is in the output's place"),
+        MAIN_(RunSummaryUpdate, "Up to date: %s, tags updated: %s, extras copied: %s"),
+        MAIN_(actRemoveOrphans, "Remove outputs whose source is gone..."),
+        MAIN_(OrphansNeedFolders,
+              "Add the source folders to the list and choose an output folder first."),
+        MAIN_(OrphansNone, "Nothing to remove: every output in %s still has its source."),
+        MAIN_(OrphansAsk, "These %s files in the output folder were made by this program from "
+                          "sources that are gone. Delete them?"),
+        MAIN_(OrphansNotDeleted, "These files could not be deleted:"),
+        MAIN_(edCopyExtras, "Extra files: *.jpg;*.pdf"),
+        MAIN_(hintCopyExtras, "With the folder tree kept, the files beside the sources that "
+                              "match these patterns are copied beside the outputs"),
         // [Errors]
         ERRORS_(Caption, "Errors"),
         ERRORS_(actClose, "Close"),

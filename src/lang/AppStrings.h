@@ -212,6 +212,18 @@ struct TMainModuleStrings
     QString cbReplayGainDisc_Album;
     QString cbReplayGainDisc_Disc;
     QString hintReplayGainDisc;
+    QString cbOutputExists_Update;
+    QString UpToDate;
+    QString TagsUpdated;
+    QString NotOwnOutput;
+    QString RunSummaryUpdate;
+    QString actRemoveOrphans;
+    QString OrphansNeedFolders;
+    QString OrphansNone;
+    QString OrphansAsk;
+    QString OrphansNotDeleted;
+    QString edCopyExtras;
+    QString hintCopyExtras;
 };
 
 struct TErrorsModuleStrings

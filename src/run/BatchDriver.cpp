@@ -14,6 +14,7 @@
 #include "input/FileListModel.h"
 #include "lang/AppStrings.h"
 #include "mediainfo/Probe.h"
+#include "tags/OutputMark.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -124,6 +125,7 @@ RunOutcome BatchDriver::run(const ConversionRequest &request)
 bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome)
 {
     m_req = request;
+    m_runStart = QDateTime::currentDateTimeUtc();
     m_scriptOutDir.clear();
     m_items.clear();
     m_covers.clear();
@@ -216,7 +218,7 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
     // line holds it. Jobs side by side read it from their own output instead of a probe run, a
     // CUE track's length is its sheet's, and a script run has no progress at all.
     TVideoFileInfo info;
-    if (serial && !m_req.batMode && !isCue)
+    if (serial && !m_req.batMode && !isCue && existingOutputPolicy() != opUpdate) // (markItem)
         info = GetVideoFileInfo(item.input, m_ffmpeg, m_params.MediaInfoDll);
     if (pause)
         waitMs(m_waitMs);
@@ -248,7 +250,8 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
     GetEncodingParams(
         ep, m_req.settings,
         TEncodingEnv{isCue, m_strings.Main.Auto, m_ffmpeg, m_ffplay, info.Seconds, sideBySide()});
-
+    if (markItem(item, ep, serial ? &info : nullptr) != ItemStep::Run)
+        return ItemStep::Skipped;
     if (isCue) {
         const double d = TextToFloatDef(TimeTextToSecText(ep.li->subItem(4)), -1);
         plan.durationSec = int(std::nearbyint(d));
@@ -265,20 +268,20 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
         return ItemStep::Stop;
     }
     addLines(item, ep);
-    item.paramsAudio = ep.ParamsAudio;
     plan.itemIndex = m_items.size();
     m_items << item;
     m_claimed.insert(item.output, plan.itemIndex); // read in a library run
     return ItemStep::Run;
 }
 
-void BatchDriver::skipItem(const Item &item)
+void BatchDriver::skipItem(const Item &item, bool failed, const QString &reason)
 {
-    noteItemEnded(item, false);
+    noteItemEnded(item, failed, reason);
     showStatus(item, item.result);
     Q_EMIT outputDecided(item.no, item.output);
-    Q_EMIT statusChanged(item.no, item.result, StatusColor::WindowText);
-    Q_EMIT itemFinished(item.no, item.input, item.output, item.result, false);
+    Q_EMIT statusChanged(item.no, item.result,
+                         failed ? StatusColor::Error : StatusColor::WindowText);
+    Q_EMIT itemFinished(item.no, item.input, item.output, item.result, failed);
     m_items << item;
     if (item.album < 0 || m_albums.at(item.album).completed)
         return;
@@ -357,6 +360,12 @@ bool BatchDriver::applyExistingOutputPolicy(Item &item)
         item.result = m_strings.Main.Skipped;
         return false;
     }
+    if (policy == opUpdate) {
+        // Whether it is done again is known once its settings are (updateExisting).
+        item.result = m_strings.Main.OK_Overwritten;
+        item.outputFound = true;
+        return true;
+    }
     if (policy == opOverwrite) {
         item.result = m_strings.Main.OK_Overwritten;
         // The same file on disk, also through a link or another spelling of its folder.
@@ -419,6 +428,7 @@ RunOutcome BatchDriver::endRun(RunOutcome &outcome)
     waitForAllJobs();
     completeAllAlbums();
     settleAlbumRows();
+    copyExtras();
     writePlaylists(outcome);
     if (m_req.writesJobList()) {
         if (m_jobList.save(m_req.jobListFile))

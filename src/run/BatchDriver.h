@@ -12,6 +12,7 @@
 #include "run/JobList.h"
 #include "tags/TagTransfer.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -31,6 +32,12 @@ class ErrorLog;
 class QEventLoop;
 class ConsoleProcess;
 class TCUE;
+struct TVideoFileInfo;
+
+// What the probe of a FLAC file finds of its length, read from its STREAMINFO block as FFmpeg
+// prints it, without starting FFmpeg; other files are probed.
+TVideoFileInfo StreamInfoProbe(const QString &file, const QString &ffmpeg,
+                               const QString &mediaInfo);
 
 // a.mp3 -> a_001.mp3, a_002.mp3 ... a_1000.mp3; "" when all 100 000 names are taken.
 // `taken` decides whether a name is in use (by default: an existing file).
@@ -66,7 +73,11 @@ struct RunOutcome
     int converted = 0;
     int skipped = 0;
     int failed = 0;
+    int upToDate = 0;    // outputs left as they were, already made from what they are now
+    int tagsUpdated = 0; // outputs that only had their tags rewritten
+    int extrasCopied = 0;
     QStringList failures;  // each: the path, ": ", the reason
+    QStringList skipNotes; // each: the path, ": ", why an item was left alone
     QStringList playlists; // every M3U written, in album order
     // The end-of-run summary of a run of more than one item; empty otherwise.
     QString summary;
@@ -167,6 +178,11 @@ private:
         QByteArray expectedMd5;
         // The part of the source the job's audio comes from.
         InputSpan span;
+        // What its output is made from (OutputMark): the source's audio and the settings,
+        // known once decided; the tag's part is added when the tag is built.
+        QString markAudio;
+        QString markSettings;
+        QString markSource;
     };
     // The items of one album for its ReplayGain: a CUE run's tracks, or the files of one
     // folder that share an ALBUM tag (and DISCNUMBER, by disc). Its loudness is the gating
@@ -253,8 +269,8 @@ private:
     int existingOutputPolicy() const;
     // False when the item is skipped; otherwise its output may have a new unique name.
     bool applyExistingOutputPolicy(Item &item);
-    // The item ends here, skipped by the policy.
-    void skipItem(const Item &item);
+    // The item ends here, skipped by the policy (or failed without a job, for `reason`).
+    void skipItem(const Item &item, bool failed = false, const QString &reason = {});
     // The switches every line of a job list carries.
     QStringList jobSwitches(const CueModel *cue = nullptr) const;
     // The item's lines of the script or the job list.
@@ -311,6 +327,29 @@ private:
     // The tag of a finished job in its format's form, written into its temporary file; false,
     // with the reason in `error`, when it could not be written.
     bool tagOutput(const Item &item, const QString &tempFile, QString *error);
+    // The texts and cover of the item's tag as its source gives them, before any measured
+    // loudness is added.
+    void sourceTagTexts(const Item &item, TagTexts &texts, CoverArt &cover);
+    // The tag, or for a format without tags the mark alone, into the finished job's file.
+    bool markOutput(Item &item, const QString &tempFile, QString *error);
+    // What the item's output will be made from (its mark); with "Update changed files", what
+    // an existing output needs. A file is probed into `info` only once it is known to need a
+    // job. Run when its job is to run, else Skipped.
+    ItemStep markItem(Item &item, TEncodingParams &ep, TVideoFileInfo *info);
+    // "Update changed files" (BatchDriverUpdate.cpp): what the existing output needs. Run
+    // when it must be encoded (again); otherwise the item has ended here.
+    ItemStep updateExisting(Item &item, const TEncodingParams &ep);
+    // Rewrites only the output's tag, beside it, then moves it into place.
+    bool retagOutput(Item &item, QString *error);
+    // Temporary files for `output` that a killed run left: of the program's naming, and not
+    // written since this run started.
+    void removeStaleTemps(const QString &output) const;
+    // With the tree kept, the extra files beside the sources go beside their outputs: copied
+    // when missing, and under "Update changed files" or "Overwrite" when changed
+    // (BatchDriverExtras.cpp).
+    void copyExtras();
+    // The item ended without a job, as `result` says.
+    void endWithoutJob(Item &item, const QString &result, bool failed, const QString &note = {});
     // Opus players read the measured loudness as R128 gains.
     void setOpusLoudness(const Item &item, TagTexts &texts) const;
     // The cover within CoverMaxSize, scaled once per picture of a run.
@@ -348,4 +387,5 @@ private:
     QHash<QString, int> m_claimed; // outputs decided in a library run
     RunOutcome m_tally;
     QString m_refusal; // why decideOutput refused an item's name
+    QDateTime m_runStart;
 };

@@ -3,6 +3,7 @@
 // album (its sheet, its status, its playlist) and the summary at the end.
 #include "run/BatchDriver.h"
 
+#include "app/AppParams.h"
 #include "common/QX_FileSystem.h"
 #include "common/QX_Strings.h"
 #include "cue/CUEFiles.h"
@@ -113,6 +114,10 @@ bool BatchDriver::openSheet(Sheet &sheet, QString *reason)
     reading.Pregap = m_req.cuePregap == 1 ? CuePregap::Drop : CuePregap::Append;
     reading.HiddenTrack = m_req.cueHiddenTrack;
     reading.HiddenTrackTitle = m_strings.Main.CueHiddenTrackTitle;
+    if (existingOutputPolicy() == opUpdate) // an album that is up to date starts no FFmpeg
+        reading.setProbe([this](const QString &f) {
+            return StreamInfoProbe(f, m_ffmpeg, m_params.MediaInfoDll);
+        });
     sheet.owned = std::make_shared<CueModel>();
     sheet.owned->setStrings(&m_strings);
     sheet.owned->openCue(reading, sheet.path, QString());
@@ -161,6 +166,10 @@ void BatchDriver::noteItemEnded(const Item &item, bool failed, const QString &re
                                 (reason.isEmpty() ? item.result : reason);
     } else if (item.result == m_strings.Main.Skipped) {
         ++m_tally.skipped;
+    } else if (item.result == m_strings.Main.UpToDate) {
+        ++m_tally.upToDate;
+    } else if (item.result == m_strings.Main.TagsUpdated) {
+        ++m_tally.tagsUpdated;
     } else {
         ++m_tally.converted;
     }
@@ -252,13 +261,26 @@ void BatchDriver::makeSummary(RunOutcome &outcome) const
     outcome.skipped = m_tally.skipped;
     outcome.failed = m_tally.failed;
     outcome.failures = m_tally.failures;
-    if (m_req.batMode || outcome.converted + outcome.skipped + outcome.failed <= 1)
+    outcome.upToDate = m_tally.upToDate;
+    outcome.tagsUpdated = m_tally.tagsUpdated;
+    outcome.extrasCopied = m_tally.extrasCopied;
+    outcome.skipNotes = m_tally.skipNotes;
+    if (m_req.batMode || outcome.converted + outcome.skipped + outcome.failed + outcome.upToDate +
+                                 outcome.tagsUpdated <=
+                             1)
         return;
     QStringList lines{m_strings.Main.RunSummary};
     lines[0].replace(lines[0].indexOf(QLatin1String("%s")), 2, QString::number(outcome.converted));
     lines[0].replace(lines[0].indexOf(QLatin1String("%s")), 2, QString::number(outcome.skipped));
     lines[0].replace(lines[0].indexOf(QLatin1String("%s")), 2, QString::number(outcome.failed));
-    lines << outcome.failures;
+    if (existingOutputPolicy() == opUpdate) {
+        QString line = m_strings.Main.RunSummaryUpdate;
+        for (const int n : {outcome.upToDate, outcome.tagsUpdated, outcome.extrasCopied})
+            if (const qsizetype at = line.indexOf(QLatin1String("%s")); at >= 0)
+                line.replace(at, 2, QString::number(n));
+        lines << line;
+    }
+    lines << outcome.failures << outcome.skipNotes;
     outcome.summary = lines.join(QLatin1Char('\n'));
     m_errors->AddErrorRecord(lines.join(QStringLiteral("\r\n")), 0);
 }

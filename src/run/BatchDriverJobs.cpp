@@ -1,5 +1,6 @@
 // The conversion run's per-item steps: output naming, the FFmpeg jobs and their results.
 #include "run/BatchDriver.h"
+#include "run/OutputFiles.h"
 
 #include "app/AppParams.h"
 #include "common/QX_FileSystem.h"
@@ -16,6 +17,7 @@
 #include "mediainfo/Probe.h"
 #include "run/TrackTagFields.h"
 #include "tags/CoverFit.h"
+#include "tags/OutputMark.h"
 #include "tags/TagTransfer.h"
 
 #include <QCryptographicHash>
@@ -26,8 +28,6 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
-
-namespace {
 
 // A job writes here first; the name keeps the extension so FFmpeg picks the same muxer.
 QString tempFileFor(const QString &output, int counter)
@@ -50,8 +50,6 @@ bool moveIntoPlace(const QString &from, const QString &to, QString *error)
         *error = QString::fromStdString(ec.message());
     return !ec;
 }
-
-} // namespace
 
 bool BatchDriver::makeOutputDir(const QString &dir)
 {
@@ -249,11 +247,9 @@ void BatchDriver::setOpusLoudness(const Item &item, TagTexts &texts) const
         texts.R128AlbumGain = R128GainText(m_albums.at(item.album).loudness->integratedLufs);
 }
 
-bool BatchDriver::tagOutput(const Item &item, const QString &tempFile, QString *error)
+void BatchDriver::sourceTagTexts(const Item &item, TagTexts &texts, CoverArt &cover)
 {
     const TagOptions &options = m_req.tags;
-    TagTexts texts;
-    CoverArt cover;
     if (!item.cue) {
         texts = options.All ? FileTagTexts(ReadSourceTagFields(item.input))
                             : FileTagTexts(ReadFlacTagFields(item.input));
@@ -287,6 +283,18 @@ bool BatchDriver::tagOutput(const Item &item, const QString &tempFile, QString *
         cover = m_covers.value(item.input);
     }
     cover = fittedCover(cover);
+}
+
+bool BatchDriver::tagOutput(const Item &item, const QString &tempFile, QString *error)
+{
+    const TagOptions &options = m_req.tags;
+    TagTexts texts;
+    CoverArt cover;
+    sourceTagTexts(item, texts, cover);
+    texts.SourceMark =
+        OutputMark{item.markAudio, item.markSettings,
+                   TagIdentity(texts, cover, options, item.paramsAudio), item.markSource}
+            .text();
     if (item.loudness) {
         texts.TrackGain = ReplayGainText(item.loudness->integratedLufs);
         texts.TrackPeak = ReplayPeakText(item.loudness->peakDbfs);
@@ -361,8 +369,7 @@ void BatchDriver::deliverItem(Item &item, bool failed, const QStringList &output
         // Tags go into the new file before it replaces anything. A file whose tag could not
         // be written is no success either, and replaces nothing.
         QString tagError;
-        if (OutputFormatAt(m_req.settings.OutputFormat).tags != TagForm::None &&
-            !tagOutput(item, tempFile, &tagError)) {
+        if (!markOutput(item, tempFile, &tagError)) {
             item.result = m_strings.Main.Error;
             m_errors->addFailedJob(
                 0, output,
@@ -377,6 +384,7 @@ void BatchDriver::deliverItem(Item &item, bool failed, const QStringList &output
             // The temporary file goes below.
         } else if (moveIntoPlace(tempFile, item.output, &error)) {
             item.converted = true;
+            removeStaleTemps(item.output);
         } else {
             item.result = m_strings.Main.Error;
             m_errors->addFailedJob(0, QStringList{item.output + QStringLiteral(": ") + error},

@@ -21,6 +21,7 @@ ConversionRequest MakeConversionRequest(const EncoderSettings &settings, const M
     request.cueHiddenTrack = main.CueHiddenTrack;
     request.keepFolders = main.KeepFolders;
     request.splitImages = main.SplitImages;
+    request.copyExtras = ExtraPatterns(main.CopyExtras);
     request.batMode = !scriptFile.isEmpty();
     request.batFileName = scriptFile;
     request.batDialect = request.batMode ? BatchScript::dialectForFileName(scriptFile)
@@ -40,4 +41,13 @@ ConversionRequest MakeJobListRequest(const EncoderSettings &settings, const Main
     request.batMode = true;
     request.jobListFile = jobListFile;
     return request;
+}
+
+QStringList ExtraPatterns(const QString &list)
+{
+    QStringList patterns;
+    for (const QString &p : list.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (const QString t = p.trimmed(); !t.isEmpty())
+            patterns << t;
+    return patterns;
 }

@@ -6,12 +6,17 @@
 #include "tags/TagTransfer.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 struct MainSettings;
 
+// "*.jpg; *.png" as its patterns.
+QStringList ExtraPatterns(const QString &list);
+
 // What one run is asked to do.
+
 struct ConversionRequest
 {
     EncoderSettings settings;
@@ -37,6 +42,8 @@ struct ConversionRequest
     bool keepFolders = false;
     // The run's albums are cut from sheets found in added folders.
     bool splitImages = false;
+    // With the tree kept: patterns of the files copied beside the outputs (covers, booklets).
+    QStringList copyExtras;
     // Either: no two items of the run write one name, nothing lands outside the output
     // directory.
     bool libraryRun() const { return keepFolders || splitImages; }

@@ -65,9 +65,9 @@ QStringList JobSwitches(const JobChoices &c)
 {
     QStringList out{QStringLiteral("-PROFILE=DEFAULT")};
     addEncoderSwitches(out, c.settings, c.isCue);
-    const char *const policies[] = {"RENAME", "OVERWRITE", "SKIP"};
+    const char *const policies[] = {"RENAME", "OVERWRITE", "SKIP", "UPDATE"};
     out << QStringLiteral("-OVERWRITE=") +
-               QLatin1String(policies[c.overwrite == 1 || c.overwrite == 2 ? c.overwrite : 0]);
+               QLatin1String(policies[c.overwrite >= 1 && c.overwrite <= 3 ? c.overwrite : 0]);
     out << QStringLiteral("-TAGALBUMARTIST=") + flag(c.tags.AlbumArtist)
         << QStringLiteral("-TAGDISCNUMBER=") + flag(c.tags.DiscNumber)
         << QStringLiteral("-TAGCOMPOSER=") + flag(c.tags.Composer)

@@ -53,8 +53,8 @@ QString secondOfPair(const QString &text)
 QList<QPair<QString, QString>> loudnessFields(const TagTexts &t, bool opus)
 {
     if (!opus)
-        return ReplayGainFields(t);
-    QList<QPair<QString, QString>> fields;
+        return ReplayGainFields(t) + SourceMarkFields(t);
+    QList<QPair<QString, QString>> fields = SourceMarkFields(t);
     if (!t.R128TrackGain.isEmpty())
         fields.append({QStringLiteral("R128_TRACK_GAIN"), t.R128TrackGain});
     if (!t.R128AlbumGain.isEmpty())
@@ -300,7 +300,7 @@ bool WriteMp4Tag(const QString &file, const TagTexts &texts, const QString &para
     } else {
         setOwnMp4Items(tag, texts, options);
     }
-    for (const auto &[name, value] : ReplayGainFields(texts))
+    for (const auto &[name, value] : ReplayGainFields(texts) + SourceMarkFields(texts))
         tag.setItem(tagString(Mp4FreeformPrefix + name), TagLib::StringList(tagString(value)));
     if (options.Cover && !cover.isEmpty()) {
         const auto format = cover.MimeType == QLatin1String("image/png")

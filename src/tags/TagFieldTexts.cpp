@@ -40,7 +40,8 @@ bool ownField(const QString &key)
                                   "COVERART",
                                   "COVERARTMIME",
                                   "METADATA_BLOCK_PICTURE",
-                                  "WAVEFORMATEXTENSIBLE_CHANNEL_MASK"};
+                                  "WAVEFORMATEXTENSIBLE_CHANNEL_MASK",
+                                  SourceMarkField};
     return keys.contains(key, Qt::CaseInsensitive);
 }
 

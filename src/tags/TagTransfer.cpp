@@ -377,7 +377,7 @@ QByteArray BuildId3Tag(const TagTexts &texts, const QString &paramsAudio, const 
         frames += textFrame("TSRC", texts.Isrc);
     if (options.Cover && !cover.isEmpty())
         frames += pictureFrame(cover);
-    for (const auto &[name, value] : ReplayGainFields(texts))
+    for (const auto &[name, value] : ReplayGainFields(texts) + SourceMarkFields(texts))
         frames += userTextFrame(name, value);
     if (options.All)
         frames += fieldFrames(CopiedFields(texts, options), texts.HasSongwriter);
@@ -426,6 +426,13 @@ bool AddTag_CUE(const QString &mp3File, const CueTagData &data, const QString &p
                 const TagOptions &options, const CoverArt &cover, QString *error)
 {
     return writeTag(mp3File, BuildCueTag(data, paramsAudio, options, cover), error);
+}
+
+QList<QPair<QString, QString>> SourceMarkFields(const TagTexts &texts)
+{
+    if (texts.SourceMark.isEmpty())
+        return {};
+    return {{QLatin1String(SourceMarkField), texts.SourceMark}};
 }
 
 bool WriteOutputTag(TagForm form, const QString &file, const TagTexts &texts,

@@ -99,6 +99,8 @@ struct TagTexts
     // Q7.8 integers relative to -23 LUFS (R128GainText).
     QString R128TrackGain;
     QString R128AlbumGain;
+    // What the output was made from (OutputMark), written as a field of its own in every form.
+    QString SourceMark;
     // With TagOptions::All: every field of the source (a CUE track's from the page, the sheet
     // and the image, in that order of precedence); the frames above are taken from it.
     TagFieldList Fields;
@@ -167,6 +169,10 @@ QString EncodedByText();
 // with the cover as a picture block (FLAC, Opus, Ogg Vorbis), or MP4 atoms. Nothing is
 // written for TagForm::None. False, with the reason in `error`, when the file cannot be read
 // as that form or not be saved.
+// The field that holds TagTexts::SourceMark, as (name, value); empty without one.
+QList<QPair<QString, QString>> SourceMarkFields(const TagTexts &texts);
+inline constexpr const char *SourceMarkField = "KELVARN_SOURCE";
+
 bool WriteOutputTag(TagForm form, const QString &file, const TagTexts &texts,
                     const QString &paramsAudio, const TagOptions &options = {},
                     const CoverArt &cover = {}, QString *error = nullptr);

@@ -141,8 +141,18 @@ void EncoderPanel::buildOutput()
     body->addWidget(m_gbOutputDir);
     m_chKeepFolders = named(new QCheckBox, "chKeepFolders");
     m_chSplitImages = named(new QCheckBox, "chSplitImages");
+    m_edCopyExtras = named(new QLineEdit, "edCopyExtras");
+    // Under its check box, indented: the panel is too narrow for both on one line.
+    auto *keepRow = new QHBoxLayout;
+    keepRow->addSpacing(20);
+    keepRow->addWidget(m_edCopyExtras, 1);
     body->addWidget(m_chKeepFolders);
+    body->addLayout(keepRow);
     body->addWidget(m_chSplitImages);
+    // The patterns matter only with the tree kept; a box shown without it would also push a
+    // first window's Audio panel below a 768-pixel screen.
+    m_edCopyExtras->setVisible(false);
+    connect(m_chKeepFolders, &QCheckBox::toggled, m_edCopyExtras, &QWidget::setVisible);
 
     m_lblIfOutputExists = named(new QLabel, "lblIfOutputExists");
     m_cbOutputExists = pickList("cbOutputExists");
@@ -421,7 +431,7 @@ void EncoderPanel::PrepareControls(const TAppStrings &strings)
          0);
     fill(m_cbOutputExists,
          {strings.Main.cbOutputExists_Rename, strings.Main.cbOutputExists_Overwrite,
-          strings.Main.cbOutputExists_Skip},
+          strings.Main.cbOutputExists_Skip, strings.Main.cbOutputExists_Update},
          0);
     // The bitrate list is fixed; only its first entry follows the language.
     fill(m_cbAudioBitrate, EncoderLists::bitrates(autoText), 0);
@@ -587,6 +597,9 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
     m_chKeepFolders->setText(m.chKeepFolders);
     m_chKeepFolders->setToolTip(m.hintKeepFolders);
     m_chKeepFolders->setStatusTip(m.hintKeepFolders);
+    m_edCopyExtras->setPlaceholderText(m.edCopyExtras);
+    m_edCopyExtras->setToolTip(m.hintCopyExtras);
+    m_edCopyExtras->setStatusTip(m.hintCopyExtras);
     m_chSplitImages->setText(m.chSplitImages);
     m_chSplitImages->setToolTip(m.hintSplitImages);
     m_chSplitImages->setStatusTip(m.hintSplitImages);
@@ -645,8 +658,8 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
     m_cbAfterConversion->setCurrentIndex(after);
     const int exists = m_cbOutputExists->currentIndex();
     const QString existsTexts[] = {m.cbOutputExists_Rename, m.cbOutputExists_Overwrite,
-                                   m.cbOutputExists_Skip};
-    for (int i = 0; i < m_cbOutputExists->count() && i < 3; ++i)
+                                   m.cbOutputExists_Skip, m.cbOutputExists_Update};
+    for (int i = 0; i < m_cbOutputExists->count() && i < 4; ++i)
         m_cbOutputExists->setItemText(i, existsTexts[i]);
     m_cbOutputExists->setCurrentIndex(exists);
     m_profilePicker->setFixedTexts(m.cbProfile_TheLastSessionSettings, m.cbProfile_DefaultSettings);
@@ -695,6 +708,16 @@ bool EncoderPanel::keepFolders() const
 void EncoderPanel::setKeepFolders(bool on)
 {
     m_chKeepFolders->setChecked(on);
+}
+
+QString EncoderPanel::copyExtras() const
+{
+    return m_edCopyExtras->text().trimmed();
+}
+
+void EncoderPanel::setCopyExtras(const QString &patterns)
+{
+    m_edCopyExtras->setText(patterns);
 }
 
 bool EncoderPanel::splitImages() const

@@ -64,6 +64,9 @@ public:
     void setKeepFolders(bool on);
     bool splitImages() const;
     void setSplitImages(bool on);
+    // The patterns of the extra files copied with the tree kept ("*.jpg;*.pdf").
+    QString copyExtras() const;
+    void setCopyExtras(const QString &patterns);
 
     ProfilePicker *profilePicker() const { return m_profilePicker; }
     PanelGroup *group() const { return m_group; }
@@ -148,6 +151,7 @@ private:
     QGroupBox *m_gbReplayGain;
     QCheckBox *m_chKeepFolders = nullptr;
     QCheckBox *m_chSplitImages = nullptr;
+    QLineEdit *m_edCopyExtras = nullptr;
     QCheckBox *m_chReplayGainTrack;
     QCheckBox *m_chVerifySource;
     QCheckBox *m_chReplayGainAlbum;

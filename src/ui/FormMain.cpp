@@ -273,6 +273,7 @@ MainSettings FormMain::currentSettings() const
     s.TagAll = m_panel->tagAll();
     s.CoverMaxSize = m_panel->coverMaxSize();
     s.KeepFolders = m_panel->keepFolders();
+    s.CopyExtras = m_panel->copyExtras();
     s.SplitImages = m_panel->splitImages();
     s.VerifySource = enc.VerifySource;
     s.ReplayGainPeak = enc.ReplayGainPeak;
@@ -337,6 +338,7 @@ void FormMain::applyMainSettings(const MainSettings &s)
     m_panel->setTagAll(s.TagAll);
     m_panel->setCoverMaxSize(s.CoverMaxSize);
     m_panel->setKeepFolders(s.KeepFolders);
+    m_panel->setCopyExtras(s.CopyExtras);
     m_panel->setSplitImages(s.SplitImages);
     m_panel->panel(EncoderPanel::OutputPanel)->setCollapsed(s.cpOutputCollapsed);
     m_panel->panel(EncoderPanel::ProfilePanel)->setCollapsed(s.cpProfileCollapsed);

@@ -221,6 +221,8 @@ private:
     void actConvertExecute();
     void actSaveBATExecute();
     void actSaveJobsExecute();
+    // FormMainOrphans.cpp: the outputs whose source is gone, shown, then deleted if wished.
+    void actRemoveOrphansExecute();
     void runConversion(const ConversionRequest &request);
 
     QString m_appDir;

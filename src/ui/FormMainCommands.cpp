@@ -56,6 +56,7 @@ void FormMain::createActions()
     makeAction("actOpenCue", {}, QStringLiteral("media-optical"), QStringLiteral("cue-sheet"));
     makeAction("actSaveBAT", {}, QStringLiteral("document-save-as"), QStringLiteral("save"));
     makeAction("actSaveJobs", {}, QStringLiteral("document-save-as"), QStringLiteral("save"));
+    makeAction("actRemoveOrphans", {}, QStringLiteral("edit-delete"), QStringLiteral("remove"));
     makeAction("actShowOptions", key(Qt::Key_F12), QStringLiteral("preferences-system"),
                QStringLiteral("options"));
     makeAction("actMinimizeToTray", key(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
@@ -117,7 +118,8 @@ void FormMain::createMenus()
     QMenu *file = bar->addMenu(QString());
     file->setObjectName(QStringLiteral("mnuFile"));
     add(file, {"actConvert", "", "actAddFiles", "actAddFolder", "actOpenCue", "", "actSaveBAT",
-               "actSaveJobs", "", "actShowOptions", "", "actMinimizeToTray", "actExit"});
+               "actSaveJobs", "actRemoveOrphans", "", "actShowOptions", "", "actMinimizeToTray",
+               "actExit"});
     QMenu *list = bar->addMenu(QString());
     list->setObjectName(QStringLiteral("mnuFileList"));
     add(list,
@@ -312,6 +314,7 @@ void FormMain::SetLang()
         {"actExploreOutDir", m.actExploreOutDir},
         {"actSaveBAT", m.actSaveBAT},
         {"actSaveJobs", m.actSaveJobs},
+        {"actRemoveOrphans", m.actRemoveOrphans},
         {"actSetDefaultEncoderSettings", m.actSetDefaultEncoderSettings},
         {"actShowHideFormErrors", m.actShowHideFormErrors},
         {"actShowHideFileInfo", m.actShowHideFileInfo},
@@ -325,7 +328,6 @@ void FormMain::SetLang()
     // Names of web presences are not translated.
     setActionCaption("actGoToFacebook", QStringLiteral("Facebook"));
     setActionCaption("actGoToTwitter", QStringLiteral("Twitter"));
-
     // Tool-bar buttons carry their own captions; their tool tips are the commands' hints.
     const Caption buttons[] = {
         {"actAddFiles", m.btnAdd},         {"actAddFolder", m.btnAddFolder},
@@ -484,6 +486,7 @@ void FormMain::connectActions()
     on("actAddFolder", [this] { actAddFolderExecute(); });
     on("actSaveBAT", [this] { actSaveBATExecute(); });
     on("actSaveJobs", [this] { actSaveJobsExecute(); });
+    on("actRemoveOrphans", [this] { actRemoveOrphansExecute(); });
     on("actMinimizeToTray", [this] { actMinimizeToTrayExecute(); });
     on("actShowHideMainWindow", [this] { actShowHideMainWindowExecute(); });
     on("actExit", [this] { close(); });

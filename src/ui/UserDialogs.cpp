@@ -42,6 +42,14 @@ public:
         box.exec();
     }
 
+    bool confirm(QWidget *owner, const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Question, Product::Name, text,
+                        QMessageBox::Yes | QMessageBox::No, owner);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+
     QStringList openFiles(QWidget *owner, const FileDialog &d) override
     {
         QFileDialog dialog(owner, d.title, d.directory);

@@ -45,6 +45,13 @@ public:
     virtual bool openUrl(const QUrl &url) = 0;
     // Runs a window modally (the error log of an unattended run, the name preview).
     virtual int execModal(QDialog *dialog) = 0;
+    // A yes/no question before something is deleted; no unless the user says yes.
+    virtual bool confirm(QWidget *owner, const QString &text)
+    {
+        Q_UNUSED(owner);
+        Q_UNUSED(text);
+        return false;
+    }
 };
 
 // The process-wide instance (Qt's dialogs unless a test installed its own).

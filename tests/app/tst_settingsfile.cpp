@@ -455,7 +455,8 @@ private Q_SLOTS:
                  << QStringLiteral("StyleName") << QStringLiteral("cpOutputCollapsed")
                  << QStringLiteral("cpProfileCollapsed") << QStringLiteral("cpAudioCollapsed")
                  << QStringLiteral("cpAdditionalCollapsed") << QStringLiteral("Jobs")
-                 << QStringLiteral("KeepFolders") << QStringLiteral("SplitImages");
+                 << QStringLiteral("KeepFolders") << QStringLiteral("SplitImages")
+                 << QStringLiteral("CopyExtras");
         if (progress)
             expected << QStringLiteral("[PROGRESS]") << QStringLiteral("CloseAfterConversion")
                      << QStringLiteral("Left") << QStringLiteral("Top") << QStringLiteral("Width")

@@ -33,11 +33,11 @@ sorted() { printf '%s\n' "$@" | sort | tr '\n' ' ' | sed 's/ $//'; }
 # A switch's name, typed in either case; a switch that takes a value keeps its "=".
 expect 'kelvarn-cli -FOR' '-FORMAT='
 expect 'kelvarn-cli -for' '-FORMAT='
-expect 'kelvarn-cli -PR' "$(sorted -PREGAP= -PRESET= -PRINT -PROFILE= -PROGRESS=)"
+expect 'kelvarn-cli -PR' "$(sorted -PREGAP= -PRESET= -PRINT -PROFILE= -PROGRESS= -PRUNE=)"
 expect 'kelvarn-cli --vers' '--version'
 
 # The fixed values, after the "=" that bash splits the word at.
-expect 'kelvarn-cli -OVERWRITE=' "$(sorted OVERWRITE RENAME SKIP)"
+expect 'kelvarn-cli -OVERWRITE=' "$(sorted OVERWRITE RENAME SKIP UPDATE)"
 expect 'kelvarn-cli -FORMAT=' "$(sorted AAC FLAC MP3 OPUS VORBIS WAV)"
 expect 'kelvarn-cli -format=w' 'WAV'
 expect 'kelvarn-cli -REPLAYGAIN=a' 'ALBUM'

@@ -65,6 +65,20 @@ QStringList printedInputs(const QString &out)
     return inputs;
 }
 
+// The frames of an output's tag but the one that says what the output was made from, which
+// every output carries (without it, a frame "<no mark>" makes the comparisons fail).
+QList<TestSupport::Id3Frame> framesWithoutMark(const QByteArray &file)
+{
+    QList<TestSupport::Id3Frame> frames = TestSupport::id3v2Frames(file);
+    const QByteArray name(reinterpret_cast<const char *>(u"KELVARN_SOURCE"), 28);
+    const qsizetype marks = frames.removeIf([&name](const TestSupport::Id3Frame &f) {
+        return f.id == QLatin1String("TXXX") && f.data.contains(name);
+    });
+    if (marks != 1)
+        frames.append({QStringLiteral("<no mark>"), {}});
+    return frames;
+}
+
 QStringList frameIds(const QList<TestSupport::Id3Frame> &frames)
 {
     QStringList ids;
@@ -379,14 +393,22 @@ private Q_SLOTS:
         QCOMPARE(outputs(QStringLiteral("outB")), names);
         for (const QString &name : names.first(2)) {
             const QByteArray mp3 = TestSupport::readAll(path(QStringLiteral("outB/") + name));
-            QCOMPARE(mp3, TestSupport::readAll(path(QStringLiteral("outA/") + name)));
-            const auto frames = TestSupport::id3v2Frames(mp3);
+            const QByteArray mp3A = TestSupport::readAll(path(QStringLiteral("outA/") + name));
+            // The same but for the source each names in its mark.
+            QCOMPARE(mp3.mid(TestSupport::id3v2TagSize(mp3)),
+                     mp3A.mid(TestSupport::id3v2TagSize(mp3A)));
+            const auto frames = framesWithoutMark(mp3);
+            const auto framesA = framesWithoutMark(mp3A);
+            QCOMPARE(frames.size(), framesA.size());
+            for (qsizetype i = 0; i < frames.size(); ++i)
+                QVERIFY(frames.at(i).id == framesA.at(i).id &&
+                        frames.at(i).data == framesA.at(i).data);
             QCOMPARE(TestSupport::id3PictureProblem(
                          frames.last(), "image/png",
                          TestSupport::readAll(path(QStringLiteral("inside/folder.png")))),
                      QString());
         }
-        QCOMPARE(frameText(TestSupport::id3v2Frames(
+        QCOMPARE(frameText(framesWithoutMark(
                                TestSupport::readAll(path(QStringLiteral("outB/02. Two.mp3")))),
                            "TPE1"),
                  QStringLiteral("Guest"));
@@ -430,7 +452,7 @@ private Q_SLOTS:
         const CliResult mp3 =
             runCli({sheet, QStringLiteral("-HIDDENTRACK=1"), QStringLiteral("-OUTDIR=out")});
         QVERIFY2(mp3.code == 0, qPrintable(mp3.err));
-        const auto frames = TestSupport::id3v2Frames(
+        const auto frames = framesWithoutMark(
             TestSupport::readAll(path(QStringLiteral("out/00. Hidden track.mp3"))));
         QCOMPARE(frameText(frames, "TRCK"), QStringLiteral("0/2"));
         QCOMPARE(frameText(frames, "TIT2"), QStringLiteral("Hidden track"));
@@ -472,7 +494,7 @@ private Q_SLOTS:
         QCOMPARE(outputs(),
                  (QStringList{QString::fromUtf8("01. Ёлка.mp3"), QString::fromUtf8("02. Ёж.mp3"),
                               QString::fromUtf8("Альбом.m3u")}));
-        const auto frames = TestSupport::id3v2Frames(TestSupport::readAll(
+        const auto frames = framesWithoutMark(TestSupport::readAll(
             path(QStringLiteral("out/01. ") + title + QStringLiteral(".mp3"))));
         QCOMPARE(frameText(frames, "TIT2"), title);
 
@@ -576,7 +598,7 @@ private Q_SLOTS:
 
         const CliResult r = runCli({QStringLiteral("-OUTDIR=out"), flac, plain});
         QCOMPARE(r.code, 0);
-        const auto full = TestSupport::id3v2Frames(TestSupport::readAll(path("out/full.mp3")));
+        const auto full = framesWithoutMark(TestSupport::readAll(path("out/full.mp3")));
         QCOMPARE(frameIds(full),
                  (FileFrames + QStringList{"TPE2", "TPOS", "TCOM", "TSRC", "APIC"}));
         QCOMPARE(frameText(full, "TPE1"), QString::fromUtf8("Motörhead"));
@@ -587,7 +609,7 @@ private Q_SLOTS:
         QCOMPARE(frameText(full, "TSRC"), QStringLiteral("GBAYE0000351"));
         QCOMPARE(TestSupport::id3PictureProblem(full.last(), "image/png", own), QString());
 
-        const auto withFile = TestSupport::id3v2Frames(TestSupport::readAll(path("out/plain.mp3")));
+        const auto withFile = framesWithoutMark(TestSupport::readAll(path("out/plain.mp3")));
         QCOMPARE(frameIds(withFile), (FileFrames + QStringList{"APIC"}));
         QCOMPARE(TestSupport::id3PictureProblem(withFile.last(), "image/jpeg", folderJpg),
                  QString());
@@ -597,7 +619,7 @@ private Q_SLOTS:
             runCli({QStringLiteral("-TAGCOVER=0"), QStringLiteral("-TAGISRC=0"),
                     QStringLiteral("-OVERWRITE=1"), QStringLiteral("-OUTDIR=out"), flac});
         QCOMPARE(off.code, 0);
-        QCOMPARE(frameIds(TestSupport::id3v2Frames(TestSupport::readAll(path("out/full.mp3")))),
+        QCOMPARE(frameIds(framesWithoutMark(TestSupport::readAll(path("out/full.mp3")))),
                  (FileFrames + QStringList{"TPE2", "TPOS", "TCOM"}));
     }
 
@@ -616,8 +638,8 @@ private Q_SLOTS:
                   "TRACK 02 AUDIO\r\n  TITLE \"B\"\r\n  INDEX 01 00:02:00\r\n");
         const CliResult r = runCli({QStringLiteral("-OUTDIR=out"), sheet});
         QCOMPARE(r.code, 0);
-        const auto a = TestSupport::id3v2Frames(TestSupport::readAll(path("out/01. A.mp3")));
-        const auto b = TestSupport::id3v2Frames(TestSupport::readAll(path("out/02. B.mp3")));
+        const auto a = framesWithoutMark(TestSupport::readAll(path("out/01. A.mp3")));
+        const auto b = framesWithoutMark(TestSupport::readAll(path("out/02. B.mp3")));
         QCOMPARE(frameIds(a), (CueFrames + QStringList{"TPE2", "TPOS", "TSRC", "APIC"}));
         QCOMPARE(frameIds(b), (CueFrames + QStringList{"TPE2", "TPOS", "APIC"}));
         QCOMPARE(frameText(a, "TPE1"), QStringLiteral("Guest"));
@@ -666,14 +688,14 @@ private Q_SLOTS:
                                        QStringLiteral("DATE=2020-12-31")}));
         const QString mp3 = path(QStringLiteral("all/in.mp3"));
         QCOMPARE(runCli({QStringLiteral("-TAGALL=0"), flac}).code, 0);
-        auto frames = TestSupport::id3v2Frames(TestSupport::readAll(mp3));
+        auto frames = framesWithoutMark(TestSupport::readAll(mp3));
         QVERIFY(!frameIds(frames).contains(QStringLiteral("TPUB")));
         QCOMPARE(frameText(frames, "TYER"), QStringLiteral("2020"));
         QCOMPARE(frameText(frames, "TDAT"), QStringLiteral("3112"));
         QCOMPARE(
             runCli({QStringLiteral("-OVERWRITE=1"), QStringLiteral("-COVERSIZE=300"), flac}).code,
             0);
-        frames = TestSupport::id3v2Frames(TestSupport::readAll(mp3));
+        frames = framesWithoutMark(TestSupport::readAll(mp3));
         QCOMPARE(frameText(frames, "TPUB"), QStringLiteral("Lbl"));
         for (const char *bad : {"-TAGALL=yes", "-COVERSIZE=-1", "-COVERSIZE=big"}) {
             const CliResult r = runCli({QLatin1String(bad)});

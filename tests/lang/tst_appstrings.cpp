@@ -53,7 +53,7 @@ private Q_SLOTS:
             addresses.insert(&field.of(strings));
         }
         const QMap<QString, int> expected{
-            {QStringLiteral("MAIN"), 194},    {QStringLiteral("Errors"), 5},
+            {QStringLiteral("MAIN"), 206},    {QStringLiteral("Errors"), 5},
             {QStringLiteral("FileInfo"), 36}, {QStringLiteral("Options"), 8},
             {QStringLiteral("About"), 3},     {QStringLiteral("Progress"), 19},
             {QStringLiteral("CueTrack"), 11}};

@@ -233,6 +233,12 @@ private Q_SLOTS:
         }
         for (int t = 0; t < 2; ++t) {
             QVERIFY(viaPage[t].contains(QStringLiteral("REPLAYGAIN_ALBUM_GAIN")));
+            // Each names its own source in its mark.
+            for (QMap<QString, QString> *tags : {&viaRow[t], &viaPage[t]}) {
+                QString &mark = (*tags)[QStringLiteral("KELVARN_SOURCE")];
+                QVERIFY(mark.count(QLatin1Char(' ')) == 4);
+                mark = mark.section(QLatin1Char(' '), 0, 3);
+            }
             QCOMPARE(viaRow[t], viaPage[t]);
         }
     }

@@ -216,6 +216,10 @@ private Q_SLOTS:
         QMap<QString, QStringList> props = propertiesOf(out);
         QVERIFY(!props.take(QStringLiteral("ENCODING")).value(0).isEmpty() ||
                 format == QLatin1String("AAC"));
+        // What the output was made from, for a later run to compare (MP4: an atom TagLib's
+        // names leave out).
+        QVERIFY(props.take(QStringLiteral("KELVARN_SOURCE")).value(0).startsWith(u"1 md5:") ||
+                format == QLatin1String("AAC"));
         QMap<QString, QStringList> want = sourceFields();
         const QStringList artists = want.value("ARTIST");
         want["ENCODEDBY"] = QStringList{EncodedByText()};
@@ -258,13 +262,15 @@ private Q_SLOTS:
             if (f.id != QLatin1String("APIC"))
                 texts << TestSupport::id3FrameText(f);
         }
-        QCOMPARE(ids, (QStringList{"TPE1", "TALB", "TIT2", "TCON", "TYER", "TDAT", "TRCK", "COMM",
-                                   "TENC", "TSSE", "TPE2", "TPOS", "TCOM", "TSRC", "APIC"}));
+        // And what the output was made from.
+        QCOMPARE(ids,
+                 (QStringList{"TPE1", "TALB", "TIT2", "TCON", "TYER", "TDAT", "TRCK", "COMM",
+                              "TENC", "TSSE", "TPE2", "TPOS", "TCOM", "TSRC", "APIC", "TXXX"}));
         QCOMPARE(
             texts.mid(0, 8),
             (QStringList{QString::fromUtf8("Ärtist One"), QString::fromUtf8("Albüm"),
                          QString::fromUtf8("Título"), "Jazz", "2021", "0403", "3", "A comment"}));
-        QCOMPARE(texts.mid(10), (QStringList{QString::fromUtf8("Various Ärtists"), "1/2",
+        QCOMPARE(texts.mid(10, 4), (QStringList{QString::fromUtf8("Various Ärtists"), "1/2",
                                              QString::fromUtf8("Cömposer"), "USRC17607839"}));
         if (haveMutagen())
             QCOMPARE(mutagenDate(mp3), QStringLiteral("2021-03-04"));
@@ -273,7 +279,8 @@ private Q_SLOTS:
         QMap<QString, QStringList> props = propertiesOf(flac);
         QCOMPARE(props.keys(), (QStringList{"ALBUM", "ALBUMARTIST", "ARTIST", "COMMENT", "COMPOSER",
                                             "DATE", "DISCNUMBER", "DISCTOTAL", "ENCODEDBY",
-                                            "ENCODING", "GENRE", "ISRC", "TITLE", "TRACKNUMBER"}));
+                                            "ENCODING", "GENRE", "ISRC", "KELVARN_SOURCE",
+                                            "TITLE", "TRACKNUMBER"}));
         QCOMPARE(props.value("ARTIST"), QStringList{QString::fromUtf8("Ärtist One")});
     }
 
@@ -379,6 +386,8 @@ private Q_SLOTS:
                 props.remove(QLatin1String(key));
             }
         }
+        QVERIFY(props.take(QStringLiteral("KELVARN_SOURCE")).value(0).startsWith(u"1 md5:") ||
+                format == QLatin1String("AAC"));
         QCOMPARE(props, want);
         const QMap<QString, QString> probed = probeAudioTags(track);
         QCOMPARE(probed.value("title"), QStringLiteral("Two"));

@@ -56,6 +56,13 @@ public:
         return QDialog::Accepted;
     }
     QStringList folderInitial;
+    QStringList questions;      // texts of the yes/no questions asked
+    QList<bool> confirmAnswers; // next answers of confirm (no when none is left)
+    bool confirm(QWidget *, const QString &text) override
+    {
+        questions << text;
+        return !confirmAnswers.isEmpty() && confirmAnswers.takeFirst();
+    }
 };
 
 // Installs a fresh ScriptedDialogs and returns it (owned by the process-wide slot).

@@ -6,6 +6,9 @@
 #include "ui/EncoderPanel.h"
 #include "ui/FormMain.h"
 
+#include "tags/OutputMark.h"
+
+#include <QAction>
 #include <QCheckBox>
 #include <QTest>
 
@@ -16,6 +19,16 @@ QByteArray sheetFor(const QByteArray &audio)
     return "TITLE \"T\"\r\nFILE \"" + audio +
            "\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
            "  TRACK 02 AUDIO\r\n    INDEX 01 00:01:00\r\n";
+}
+
+// A WAV file (a header alone is enough here) with the mark of an output of `source`.
+bool markedWav(const QString &path, const QString &source)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QByteArray riff("RIFF\4\0\0\0WAVE", 12);
+    OutputMark mark{QStringLiteral("md5:00"), QStringLiteral("s"), QStringLiteral("-"), source};
+    return TestSupport::writeAll(path, riff) &&
+           (source.isEmpty() || WriteWavMark(path, mark.text()));
 }
 
 } // namespace
@@ -77,6 +90,53 @@ private Q_SLOTS:
         QCOMPARE(w->files().fullPath(1), sheets.at(1));
         QCOMPARE(w->files().rec(0).Size, QStringLiteral("Album, 2 tracks"));
         QVERIFY(!w->isCue()); // the CUE page stays the editor of the sheet it shows
+    }
+
+    // File > "Remove outputs whose source is gone...": the list is shown and nothing goes
+    // until the user says yes; then exactly the orphans go, and the folder they leave empty.
+    void removeOrphans()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        UiFixture fx;
+        QVERIFY(!fx.flac(QStringLiteral("A/kept.flac"), 1).isEmpty());
+        const QString out = fx.dir.filePath(QStringLiteral("out"));
+        const QString kept = out + QStringLiteral("/A/kept.wav");
+        const QString gone = out + QStringLiteral("/A/gone.wav");
+        const QString goneB = out + QStringLiteral("/B/x.wav");
+        const QString foreign = out + QStringLiteral("/A/other.wav");
+        QVERIFY(markedWav(kept, QStringLiteral("music/A/kept.flac")));
+        QVERIFY(markedWav(gone, QStringLiteral("music/A/gone.flac")));
+        QVERIFY(markedWav(goneB, QStringLiteral("music/B/x.flac")));
+        QVERIFY(markedWav(foreign, QString()));
+
+        auto w = fx.start();
+        QAction *remove = w->findChild<QAction *>(QStringLiteral("actRemoveOrphans"));
+        QVERIFY(remove);
+        QCOMPARE(remove->text().remove(QLatin1Char('&')),
+                 QStringLiteral("Remove outputs whose source is gone..."));
+        w->files().addFolder(fx.music);
+        EncoderSettings s = w->panel()->settings();
+        s.OutDirIsInDir = false;
+        s.OutDir = out;
+        w->panel()->setSettings(s);
+
+        fx.dialogs->confirmAnswers = {false};
+        remove->trigger();
+        QCOMPARE(fx.dialogs->questions.size(), 1);
+        const QString asked = fx.dialogs->questions.first();
+        QVERIFY2(asked.contains(QLatin1String("gone.wav")) &&
+                     asked.contains(QLatin1String("x.wav")) &&
+                     !asked.contains(QLatin1String("kept.wav")) &&
+                     !asked.contains(QLatin1String("other.wav")),
+                 qPrintable(asked));
+        QVERIFY(QFileInfo::exists(gone) && QFileInfo::exists(goneB));
+
+        fx.dialogs->confirmAnswers = {true};
+        remove->trigger();
+        QVERIFY(!QFileInfo::exists(gone) && !QFileInfo::exists(goneB));
+        QVERIFY(!QFileInfo::exists(out + QStringLiteral("/B")));
+        QVERIFY(QFileInfo::exists(kept) && QFileInfo::exists(foreign));
+        QVERIFY(fx.dialogs->warnings.isEmpty());
     }
 };
 
