@@ -36,6 +36,29 @@ QString toolPath(const QString &read, const QString &fallback)
     return FileExists(absolute) ? absolute : fallback;
 }
 
+QString ffmpegPath(const QString &read, const QString &)
+{
+    return toolPath(read, QStringLiteral("tools/FFmpeg/") + FFmpegExeName());
+}
+QString mediaInfoPath(const QString &read, const QString &)
+{
+    return toolPath(read, QStringLiteral("tools/MediaInfo/") + MediaInfoLibName());
+}
+
+// Checks of the keys that take a choice: an index out of range keeps the current value.
+int zeroOrOne(int v, int current, const QSize &, size_t)
+{
+    return v == 0 || v == 1 ? v : current;
+}
+int zeroToTwo(int v, int current, const QSize &, size_t)
+{
+    return v >= 0 && v <= 2 ? v : current;
+}
+int notNegative(int v, int current, const QSize &, size_t)
+{
+    return v >= 0 ? v : current;
+}
+
 // One key of section MAIN: its field, when it is written, and how a value read is checked
 // (`current` is the value before the read; the result is what the field takes).
 struct Key
@@ -80,8 +103,7 @@ const std::vector<Key> &keys()
              return mask.isEmpty() ? current : mask;
          }},
         {"CueSaveM3u", &S::CueSaveM3u},
-        {"CuePregap", &S::CuePregap, Save::Always,
-         [](int v, int current, const QSize &, size_t) { return v == 0 || v == 1 ? v : current; }},
+        {"CuePregap", &S::CuePregap, Save::Always, zeroOrOne},
         {"CueHiddenTrack", &S::CueHiddenTrack},
         {"TagAlbumArtist", &S::TagAlbumArtist},
         {"TagDiscNumber", &S::TagDiscNumber},
@@ -89,15 +111,11 @@ const std::vector<Key> &keys()
         {"TagIsrc", &S::TagIsrc},
         {"TagCover", &S::TagCover},
         {"TagAll", &S::TagAll},
-        {"CoverMaxSize", &S::CoverMaxSize, Save::Always,
-         [](int v, int current, const QSize &, size_t) { return v >= 0 ? v : current; }},
-        {"ReplayGain", &S::ReplayGain, Save::Always,
-         [](int v, int current, const QSize &, size_t) { return v >= 0 && v <= 2 ? v : current; }},
+        {"CoverMaxSize", &S::CoverMaxSize, Save::Always, notNegative},
+        {"ReplayGain", &S::ReplayGain, Save::Always, zeroToTwo},
         {"VerifySource", &S::VerifySource},
-        {"ReplayGainPeak", &S::ReplayGainPeak, Save::Always,
-         [](int v, int current, const QSize &, size_t) { return v == 0 || v == 1 ? v : current; }},
-        {"ReplayGainAlbum", &S::ReplayGainAlbum, Save::Always,
-         [](int v, int current, const QSize &, size_t) { return v == 0 || v == 1 ? v : current; }},
+        {"ReplayGainPeak", &S::ReplayGainPeak, Save::Always, zeroOrOne},
+        {"ReplayGainAlbum", &S::ReplayGainAlbum, Save::Always, zeroOrOne},
         {"lvColumn", &S::lvColumn, Save::Always,
          [](int v, int, const QSize &, size_t column) {
              return v >= 1 && v <= ColumnMax ? v : ColumnFallback[column];
@@ -124,14 +142,8 @@ const std::vector<Key> &keys()
         {"CopyExtras", &S::CopyExtras},
         // Read only: the program never writes its tool paths.
         {"AcceptAllMediaFiles", &S::AcceptAllMediaFiles, Save::Never},
-        {"ffmpeg", &S::ffmpeg, Save::Never, nullptr,
-         [](const QString &v, const QString &) {
-             return toolPath(v, QStringLiteral("tools/FFmpeg/") + FFmpegExeName());
-         }},
-        {"MediaInfoDll", &S::MediaInfoDll, Save::Never, nullptr,
-         [](const QString &v, const QString &) {
-             return toolPath(v, QStringLiteral("tools/MediaInfo/") + MediaInfoLibName());
-         }},
+        {"ffmpeg", &S::ffmpeg, Save::Never, nullptr, ffmpegPath},
+        {"MediaInfoDll", &S::MediaInfoDll, Save::Never, nullptr, mediaInfoPath},
         {"ToolsDir", &S::ToolsDir, Save::Never, nullptr,
          [](const QString &v, const QString &current) {
              const QString dir = NormalizeDir(ExpandFileName(v));

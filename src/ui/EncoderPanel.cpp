@@ -628,25 +628,7 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
         m_formatRows.at(i).label->setText(m.*(setting.caption));
         m_formatRows.at(i).spin->setToolTip(m.*(setting.hint));
     }
-    m_gbReplayGain->setTitle(m.gbReplayGain);
-    m_chReplayGainTrack->setText(m.chReplayGainTrack);
-    m_chReplayGainTrack->setToolTip(m.hintReplayGainTrack);
-    m_chVerifySource->setText(m.chVerifySource);
-    m_chVerifySource->setToolTip(m.hintVerifySource);
-    m_chReplayGainAlbum->setText(m.chReplayGainAlbum);
-    m_chReplayGainAlbum->setToolTip(m.hintReplayGainAlbum);
-    m_chTagAll->setText(m.chTagAll);
-    m_chTagAll->setToolTip(m.hintTagAll);
-    m_lblCoverMaxSize->setText(m.lblCoverMaxSize);
-    m_sbCoverMaxSize->setToolTip(m.hintCoverMaxSize);
-    m_lblReplayGainPeak->setText(m.lblReplayGainPeak);
-    m_cbReplayGainPeak->setItemText(0, m.cbReplayGainPeak_Sample);
-    m_cbReplayGainPeak->setItemText(1, m.cbReplayGainPeak_True);
-    m_cbReplayGainPeak->setToolTip(m.hintReplayGainPeak);
-    m_lblReplayGainDisc->setText(m.lblReplayGainDisc);
-    m_cbReplayGainDisc->setItemText(0, m.cbReplayGainDisc_Album);
-    m_cbReplayGainDisc->setItemText(1, m.cbReplayGainDisc_Disc);
-    m_cbReplayGainDisc->setToolTip(m.hintReplayGainDisc);
+    setLangAdditional(m);
     m_lblAfterConversion->setText(m.lblAfterConversion);
     // Translated entries keep their selection.
     const int after = m_cbAfterConversion->currentIndex();
@@ -668,6 +650,30 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
     relabelAuto(m_cbAudioSampling, m.Auto, true);
     m_autoText = m.Auto;
     updateGeometry();
+}
+
+// ReplayGain and the tag and checksum choices of the additional panel.
+void EncoderPanel::setLangAdditional(const TMainModuleStrings &m)
+{
+    m_gbReplayGain->setTitle(m.gbReplayGain);
+    m_chReplayGainTrack->setText(m.chReplayGainTrack);
+    m_chReplayGainTrack->setToolTip(m.hintReplayGainTrack);
+    m_chVerifySource->setText(m.chVerifySource);
+    m_chVerifySource->setToolTip(m.hintVerifySource);
+    m_chReplayGainAlbum->setText(m.chReplayGainAlbum);
+    m_chReplayGainAlbum->setToolTip(m.hintReplayGainAlbum);
+    m_chTagAll->setText(m.chTagAll);
+    m_chTagAll->setToolTip(m.hintTagAll);
+    m_lblCoverMaxSize->setText(m.lblCoverMaxSize);
+    m_sbCoverMaxSize->setToolTip(m.hintCoverMaxSize);
+    m_lblReplayGainPeak->setText(m.lblReplayGainPeak);
+    m_cbReplayGainPeak->setItemText(0, m.cbReplayGainPeak_Sample);
+    m_cbReplayGainPeak->setItemText(1, m.cbReplayGainPeak_True);
+    m_cbReplayGainPeak->setToolTip(m.hintReplayGainPeak);
+    m_lblReplayGainDisc->setText(m.lblReplayGainDisc);
+    m_cbReplayGainDisc->setItemText(0, m.cbReplayGainDisc_Album);
+    m_cbReplayGainDisc->setItemText(1, m.cbReplayGainDisc_Disc);
+    m_cbReplayGainDisc->setToolTip(m.hintReplayGainDisc);
 }
 
 QSize EncoderPanel::minimumSizeHint() const

@@ -21,6 +21,7 @@ class QSpinBox;
 class QToolButton;
 class QVBoxLayout;
 class TAppStrings;
+struct TMainModuleStrings;
 struct TAppParams;
 
 // The side panel: the four collapsible panels "Output", "Profile", "Audio settings" and
@@ -79,6 +80,7 @@ Q_SIGNALS:
 
 private:
     void buildOutput();
+    void setLangAdditional(const TMainModuleStrings &m);
     void buildProfile();
     void buildAudio();
     void buildAdditional();
