@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
     const TRunParams &run = params.RunParams;
-    if (run.Overwrite != opRename && run.Overwrite != opOverwrite && run.Overwrite != opSkip)
+    if (run.Overwrite != opRename && run.Overwrite != opOverwrite && run.Overwrite != opSkip &&
+        run.Overwrite != opUpdate)
         std::abort();
     return 0;
 }
