@@ -133,7 +133,8 @@ sync_section() {
     /usr/bin/time -o "$work/memory" -f %M "${sync[@]}" "$src" >/dev/null 2>&1
 
     # RETAG sources get a new comment; the next run rewrites their outputs' tags.
-    find "$src" -name '*.flac' | sort | head -n "$retag" |
+    # (awk reads to the end: head would leave sort writing to a closed pipe)
+    find "$src" -name '*.flac' | sort | awk -v n="$retag" 'NR <= n' |
         while IFS= read -r f; do metaflac --set-tag="COMMENT=retagged" "$f"; done
     local took
     took=$(bench_wall "${sync[@]}" "$src") # its summary (stderr) counts the tags updated
