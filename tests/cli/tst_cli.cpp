@@ -45,6 +45,16 @@ private:
     QString m_bin;
 
     QString path(const QString &name) const { return m_work->filePath(name); }
+    // A copy of a.flac whose STREAMINFO MD5 (bytes 26 to 41) no longer fits its audio; empty
+    // when it could not be written.
+    QString alteredMd5Copy() const
+    {
+        QByteArray flac = TestSupport::readAll(m_a);
+        for (int i = 26; i < 42; ++i)
+            flac[i] = char(flac.at(i) ^ 0x5A);
+        const QString altered = path(QStringLiteral("altered.flac"));
+        return TestSupport::writeAll(altered, flac) ? altered : QString();
+    }
     QString outDir() const { return path(QStringLiteral("out")); }
     // Beside the program.
     QString appPath(const QString &name) const { return path(QStringLiteral("bin/") + name); }
@@ -210,11 +220,8 @@ private Q_SLOTS:
         QFETCH(QString, verify);
         QFETCH(int, code);
         KELVARN_REQUIRE_FFMPEG();
-        QByteArray flac = TestSupport::readAll(m_a);
-        for (int i = 26; i < 42; ++i) // the MD5 of STREAMINFO
-            flac[i] = char(flac.at(i) ^ 0x5A);
-        const QString altered = path(QStringLiteral("altered.flac"));
-        QVERIFY(TestSupport::writeAll(altered, flac));
+        const QString altered = alteredMd5Copy();
+        QVERIFY(!altered.isEmpty());
         const CliResult r = runCli({verify, QStringLiteral("-OUTDIR=out"), altered});
         QCOMPARE(r.code, code);
         QCOMPARE(QFileInfo::exists(path(QStringLiteral("out/altered.mp3"))), code == 0);
@@ -226,17 +233,14 @@ private Q_SLOTS:
     void verifiedWhileMeasured()
     {
         KELVARN_REQUIRE_FFMPEG();
-        QByteArray flac = TestSupport::readAll(m_a);
-        for (int i = 26; i < 42; ++i)
-            flac[i] = char(flac.at(i) ^ 0x5A);
-        const QString altered = path(QStringLiteral("altered.flac"));
-        QVERIFY(TestSupport::writeAll(altered, flac));
+        const QString altered = alteredMd5Copy();
+        QVERIFY(!altered.isEmpty());
         const CliResult r = runCli({QStringLiteral("-VERIFY=1"), QStringLiteral("-REPLAYGAIN=TRACK"),
                                     QStringLiteral("-OUTDIR=out"), m_a, altered});
         QCOMPARE(r.code, 1);
         QVERIFY2(QFileInfo::exists(path(QStringLiteral("out/a.mp3"))), qPrintable(r.err));
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("out/altered.mp3"))));
-        QCOMPARE(r.err.count(QStringLiteral("does not match its MD5 checksum")) >= 1, true);
+        QVERIFY(r.err.contains(QStringLiteral("does not match its MD5 checksum")));
         QVERIFY2(!r.err.contains(QDir::toNativeSeparators(m_a) + QStringLiteral(": ")),
                  qPrintable(r.err));
     }
@@ -245,11 +249,8 @@ private Q_SLOTS:
     void summaryNamesTheReason()
     {
         KELVARN_REQUIRE_FFMPEG();
-        QByteArray flac = TestSupport::readAll(m_a);
-        for (int i = 26; i < 42; ++i)
-            flac[i] = char(flac.at(i) ^ 0x5A);
-        const QString altered = path(QStringLiteral("altered.flac"));
-        QVERIFY(TestSupport::writeAll(altered, flac));
+        const QString altered = alteredMd5Copy();
+        QVERIFY(!altered.isEmpty());
         const CliResult r =
             runCli({QStringLiteral("-VERIFY=1"), QStringLiteral("-OUTDIR=out"), altered, m_a});
         QCOMPARE(r.code, 1);
