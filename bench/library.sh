@@ -44,25 +44,34 @@ mkdir -p "$work/lib" "$work/bin"
 # A private copy: no settings file or last-session profile beside it, so the defaults apply.
 cp "$cli" "$work/bin/kelvarn-cli"
 
+# pink_flac SECONDS FILE: pink noise, stereo, 44.1 kHz, 16 bit.
+pink_flac() {
+    ffmpeg -v error -y -f lavfi -i "anoisesrc=d=$1:c=pink:a=0.15:r=44100" \
+        -af "aformat=sample_fmts=s16:channel_layouts=stereo" -ar 44100 -ac 2 -c:a flac "$2"
+}
+
+# album_tree DIR ALBUMS PER_ARTIST FILE: ALBUMS folders "Artist N/Album M" (PER_ARTIST albums an
+# artist) below DIR, each holding TRACKS copies of FILE with the same track names.
+album_tree() {
+    local a t dir
+    for a in $(seq 1 "$2"); do
+        dir="$1/Artist $(((a - 1) / $3 + 1))/Album $a"
+        mkdir -p "$dir"
+        for t in $(seq -w 1 "$tracks"); do
+            cp "$4" "$dir/$t - Track.flac"
+        done
+    done
+}
+
 convert_section() {
     echo "Generating $((albums * tracks)) FLAC files of ${length}s in $albums folders and" \
         "$images images of $image_tracks tracks ..."
     # One FLAC made once, copied under every name (with its own tags): the generation is not what
     # is measured.
-    ffmpeg -v error -y -f lavfi -i "anoisesrc=d=$length:c=pink:a=0.15:r=44100" \
-        -af "aformat=sample_fmts=s16:channel_layouts=stereo" -ar 44100 -ac 2 -c:a flac \
-        "$work/one.flac"
-    for a in $(seq 1 "$albums"); do
-        dir="$work/lib/Artist $(((a - 1) / 2 + 1))/Album $a"
-        mkdir -p "$dir"
-        for t in $(seq -w 1 "$tracks"); do
-            cp "$work/one.flac" "$dir/$t - Track.flac"
-        done
-    done
+    pink_flac "$length" "$work/one.flac"
+    album_tree "$work/lib" "$albums" 2 "$work/one.flac"
     image_seconds=$((length * image_tracks))
-    ffmpeg -v error -y -f lavfi -i "anoisesrc=d=$image_seconds:c=pink:a=0.15:r=44100" \
-        -af "aformat=sample_fmts=s16:channel_layouts=stereo" -ar 44100 -ac 2 -c:a flac \
-        "$work/image.flac"
+    pink_flac "$image_seconds" "$work/image.flac"
     for i in $(seq 1 "$images"); do
         dir="$work/lib/Images/Image $i"
         mkdir -p "$dir"
@@ -111,17 +120,8 @@ sync_section() {
     local src=$work/sync_lib dst=$work/sync_out
     echo "Generating $((sync_albums * tracks)) FLAC files of ${sync_length}s in" \
         "$sync_albums folders ..."
-    ffmpeg -v error -y -f lavfi -i "anoisesrc=d=$sync_length:c=pink:a=0.15:r=44100" \
-        -af "aformat=sample_fmts=s16:channel_layouts=stereo" -ar 44100 -ac 2 -c:a flac \
-        "$work/short.flac"
-    local a t dir
-    for a in $(seq 1 "$sync_albums"); do
-        dir="$src/Artist $(((a - 1) / 10 + 1))/Album $a"
-        mkdir -p "$dir"
-        for t in $(seq -w 1 "$tracks"); do
-            cp "$work/short.flac" "$dir/$t - Track.flac"
-        done
-    done
+    pink_flac "$sync_length" "$work/short.flac"
+    album_tree "$src" "$sync_albums" 10 "$work/short.flac"
     local sync=("$work/bin/kelvarn-cli" "-JOBS=$jobs" -SYNC "-OUTDIR=$dst")
     echo "Converting them once ..."
     "${sync[@]}" "$src" >/dev/null
