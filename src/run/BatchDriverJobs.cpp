@@ -371,12 +371,11 @@ void BatchDriver::deliverItem(Item &item, bool failed, const QStringList &output
         QString tagError;
         if (!markOutput(item, tempFile, &tagError)) {
             item.result = m_strings.Main.Error;
-            m_errors->addFailedJob(
-                0, output,
-                {QStringLiteral("The tag could not be written to ") + item.output +
-                     QStringLiteral(": ") + tagError,
-                 ExpandMessage(m_strings.Main.OutputNotWritten, tagError)});
             item.failure = ExpandMessage(m_strings.Main.OutputNotWritten, tagError);
+            m_errors->addFailedJob(0, output,
+                                   {QStringLiteral("The tag could not be written to ") +
+                                        item.output + QStringLiteral(": ") + tagError,
+                                    item.failure});
             failed = true;
         }
         QString error;
@@ -387,9 +386,9 @@ void BatchDriver::deliverItem(Item &item, bool failed, const QStringList &output
             removeStaleTemps(item.output);
         } else {
             item.result = m_strings.Main.Error;
-            m_errors->addFailedJob(0, QStringList{item.output + QStringLiteral(": ") + error},
-                                   {ExpandMessage(m_strings.Main.OutputNotWritten, error)});
             item.failure = ExpandMessage(m_strings.Main.OutputNotWritten, error);
+            m_errors->addFailedJob(0, QStringList{item.output + QStringLiteral(": ") + error},
+                                   {item.failure});
             failed = true;
         }
     }
