@@ -266,14 +266,12 @@ bool SameFileOnDisk(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty())
         return false;
-    if (QFileInfo::exists(a) && QFileInfo::exists(b)) {
-        std::error_code ec;
-        const bool same =
-            std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()),
-                                        std::filesystem::path(b.toStdU16String()), ec);
-        if (!ec)
-            return same;
-    }
+    // Fails when either is missing; then only their names can tell.
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()),
+                                                  std::filesystem::path(b.toStdU16String()), ec);
+    if (!ec)
+        return same;
     return SameFileName(realLocation(a), realLocation(b));
 }
 

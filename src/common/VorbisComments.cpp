@@ -7,25 +7,33 @@
 
 namespace {
 
+constexpr int kStreamInfoBlock = 0;
 constexpr int kVorbisCommentBlock = 4;
-// A comment block is at most 16 MiB by the 24-bit length of its header.
-constexpr qint64 kMaxBlock = (1 << 24) - 1;
+constexpr int kPictureBlock = 6;
+constexpr quint32 kFrontCover = 3;
+// The first read: one page, which holds a usual file's STREAMINFO and comments.
+constexpr qint64 kFirstRead = 4096;
 
 quint32 le32(const QByteArray &data, qsizetype pos)
 {
     return qFromLittleEndian<quint32>(data.constData() + pos);
 }
 
-// Where the FLAC stream starts: after a leading ID3v2 tag that some taggers put there.
-qint64 streamStart(QFile &file)
+// Where the FLAC stream starts, from the file's first bytes: after a leading ID3v2 tag that
+// some taggers put there.
+qint64 streamStart(const QByteArray &head)
 {
-    const QByteArray head = file.read(10);
     if (head.size() < 10 || !head.startsWith("ID3"))
         return 0;
     qint64 size = 0;
     for (int i = 6; i < 10; ++i)
         size = (size << 7) | (quint8(head[i]) & 0x7F);
     return 10 + size + ((quint8(head[5]) & 0x10) ? 10 : 0);
+}
+
+qint64 streamStart(QFile &file)
+{
+    return streamStart(file.read(10));
 }
 
 // Opens the file and moves past the "fLaC" marker; false when it is no FLAC stream.
@@ -72,24 +80,101 @@ QList<VorbisComment> ParseVorbisCommentBlock(const QByteArray &block)
 
 QList<VorbisComment> ReadVorbisComments(const QString &flacFile)
 {
-    QFile file(flacFile);
-    if (!openStream(file))
-        return {};
+    std::optional<FlacBlocks> blocks = ReadFlacBlocks(flacFile, false);
+    return blocks ? std::move(blocks->comments) : QList<VorbisComment>();
+}
+
+namespace {
+
+quint32 be32(const QByteArray &data, qsizetype pos)
+{
+    return qFromBigEndian<quint32>(data.constData() + pos);
+}
+
+// The picture data of a PICTURE block's body when it is a front cover; null otherwise.
+QByteArray frontCoverData(const QByteArray &body)
+{
+    qsizetype pos = 0;
+    const auto field = [&](qsizetype skip) {
+        pos += skip;
+        if (pos < 0 || pos + 4 > body.size())
+            return qint64(-1);
+        const qint64 value = be32(body, pos);
+        pos += 4;
+        return value;
+    };
+    if (field(0) != kFrontCover)
+        return QByteArray();
+    const qint64 mime = field(0);
+    const qint64 description = mime < 0 ? -1 : field(mime);
+    // Width, height, colour depth and palette size, then the data's length.
+    const qint64 length = description < 0 ? -1 : field(description + 16);
+    if (length < 0 || length > body.size() - pos)
+        return QByteArray();
+    return body.mid(pos, length);
+}
+
+} // namespace
+
+std::optional<FlacBlocks> ReadFlacBlocks(const QString &path, bool pictures)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    QByteArray window = file.read(kFirstRead); // holds the file from `start` on
+    const qint64 start = streamStart(window);
+    if (start > 0 && start < window.size()) {
+        window.remove(0, start);
+    } else if (start > 0) {
+        if (!file.seek(start))
+            return std::nullopt;
+        window = file.read(kFirstRead);
+    }
+    if (!window.startsWith("fLaC"))
+        return std::nullopt;
+    // The bytes [pos, pos + length) of the stream, from the window or read for themselves.
+    const auto bytes = [&](qint64 pos, qint64 length) {
+        if (pos + length <= window.size())
+            return window.mid(pos, length);
+        if (!file.seek(start + pos))
+            return QByteArray();
+        return file.read(length);
+    };
+    FlacBlocks blocks;
+    bool commentsRead = false;
+    qint64 pos = 4;
     while (true) {
-        const QByteArray header = file.read(4);
+        const QByteArray header = bytes(pos, 4);
         if (header.size() < 4)
-            return {};
+            break;
         const bool last = quint8(header[0]) & 0x80;
         const int type = quint8(header[0]) & 0x7F;
         const qint64 length =
             (qint64(quint8(header[1])) << 16) | (quint8(header[2]) << 8) | quint8(header[3]);
-        if (type == kVorbisCommentBlock) {
-            const QByteArray body = file.read(qMin(length, kMaxBlock));
-            return body.size() == length ? ParseVorbisCommentBlock(body) : QList<VorbisComment>();
+        pos += 4;
+        if (type == kStreamInfoBlock && blocks.streamInfo.isEmpty() && length >= 34) {
+            if (QByteArray body = bytes(pos, 34); body.size() == 34)
+                blocks.streamInfo = std::move(body);
+        } else if (type == kVorbisCommentBlock && !commentsRead) {
+            // Only the first block counts, as players read it.
+            commentsRead = true;
+            const QByteArray body = bytes(pos, length);
+            if (body.size() == length)
+                blocks.comments = ParseVorbisCommentBlock(body);
+        } else if (type == kPictureBlock && pictures) {
+            // Only the type is read before the block is known to be a front cover.
+            const QByteArray kind = bytes(pos, 4);
+            if (kind.size() == 4 && be32(kind, 0) == kFrontCover) {
+                const QByteArray picture = frontCoverData(bytes(pos, length));
+                if (!picture.isEmpty())
+                    blocks.frontCovers << picture;
+            }
         }
-        if (last || type == 127 || !file.seek(file.pos() + length))
-            return {};
+        if (last || type == 127)
+            break;
+        pos += length;
     }
+    return blocks;
 }
 
 const VorbisComment *FindComment(const QList<VorbisComment> &comments, const QString &name)

@@ -401,7 +401,7 @@ QByteArray EmbeddedCueSheet(const QString &flacFile)
 
 bool OpensAsEmbeddedSheet(const QString &path)
 {
-    if (!FileExists(path) || EmbeddedCueSheet(path).isNull())
+    if (EmbeddedCueSheet(path).isNull())
         return false;
     const QStringList sheets =
         QDir(ExtractFileDir(path)).entryList({QStringLiteral("*.cue")}, QDir::Files | QDir::Hidden);

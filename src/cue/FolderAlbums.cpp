@@ -1,7 +1,6 @@
 #include "cue/FolderAlbums.h"
 
 #include "common/QX_FileSystem.h"
-#include "common/VorbisComments.h"
 #include "cue/CUEFiles.h"
 #include "input/FileListModel.h"
 #include "mediainfo/Probe.h"
@@ -45,8 +44,9 @@ FolderAlbums FindFolderAlbums(const QStringList &found, const SheetReadChoices &
     for (const QString &path : found) {
         if (covered.contains(ExpandFileName(path)))
             continue;
-        // Only a file taken as FLAC can hold a sheet; the others are not opened.
-        if (IsAcceptedFile(path, false) && IsFlacFile(path) && OpensAsEmbeddedSheet(path)) {
+        // Only a file taken as FLAC can hold a sheet; the others are not opened, and a file
+        // that is no FLAC stream holds no comments.
+        if (IsAcceptedFile(path, false) && OpensAsEmbeddedSheet(path)) {
             if (const int tracks = SheetTrackCount(path, choices); tracks > 0) {
                 out.albums << FoundAlbum{path, tracks};
                 continue;

@@ -129,6 +129,8 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
     m_scriptOutDir.clear();
     m_items.clear();
     m_covers.clear();
+    m_coverFinder = CoverFinder();
+    m_insideOutputDir.clear();
     m_fittedCovers.clear();
     m_albums.clear();
     m_albumOfRow.clear();

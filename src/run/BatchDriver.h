@@ -328,8 +328,9 @@ private:
     // with the reason in `error`, when it could not be written.
     bool tagOutput(const Item &item, const QString &tempFile, QString *error);
     // The texts and cover of the item's tag as its source gives them, before any measured
-    // loudness is added.
-    void sourceTagTexts(const Item &item, TagTexts &texts, CoverArt &cover);
+    // loudness is added; from the source's FLAC blocks when they were read already.
+    void sourceTagTexts(const Item &item, TagTexts &texts, CoverArt &cover,
+                        const FlacBlocks *read = nullptr);
     // The tag, or for a format without tags the mark alone, into the finished job's file.
     bool markOutput(Item &item, const QString &tempFile, QString *error);
     // What the item's output will be made from (its mark); with "Update changed files", what
@@ -338,7 +339,7 @@ private:
     ItemStep markItem(Item &item, TEncodingParams &ep, TVideoFileInfo *info);
     // "Update changed files" (BatchDriverUpdate.cpp): what the existing output needs. Run
     // when it must be encoded (again); otherwise the item has ended here.
-    ItemStep updateExisting(Item &item, const TEncodingParams &ep);
+    ItemStep updateExisting(Item &item, const FlacBlocks *read);
     // Rewrites only the output's tag, beside it, then moves it into place.
     bool retagOutput(Item &item, QString *error);
     // Temporary files for `output` that a killed run left: of the program's naming, and not
@@ -379,6 +380,8 @@ private:
     // while it runs: its items need not ask for it again.
     QString m_scriptOutDir;
     QHash<QString, CoverArt> m_covers; // the cover of each CUE image, found once per run
+    CoverFinder m_coverFinder;          // a folder's cover file, read once for its files
+    mutable QHash<QString, bool> m_insideOutputDir; // insideOutputDir's verdicts in this run
     QHash<QByteArray, CoverArt> m_fittedCovers; // each picture within CoverMaxSize, by its hash
     QList<Album> m_albums;
     QHash<int, int> m_albumOfRow; // checked rows that belong to an album

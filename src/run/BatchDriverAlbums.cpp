@@ -329,14 +329,19 @@ QString resolvedPath(const QString &path)
 
 bool BatchDriver::insideOutputDir(const QString &outDir, const QString &dir) const
 {
+    // An album's tracks share their folder: it is looked at once in a run.
+    const QString key = outDir + QChar(0) + dir;
+    if (const auto known = m_insideOutputDir.constFind(key); known != m_insideOutputDir.cend())
+        return *known;
     // Through every link, as the file system will resolve them when the job writes.
     const QString root = resolvedPath(outDir);
     const QString real = resolvedPath(dir);
-    if (root.isEmpty() || real.isEmpty())
-        return false;
-    if (real == root)
-        return true;
-    return real.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+    const bool inside =
+        !root.isEmpty() && !real.isEmpty() &&
+        (real == root ||
+         real.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/')));
+    m_insideOutputDir.insert(key, inside);
+    return inside;
 }
 
 void BatchDriver::claimOutput(Item &item)

@@ -247,14 +247,22 @@ void BatchDriver::setOpusLoudness(const Item &item, TagTexts &texts) const
         texts.R128AlbumGain = R128GainText(m_albums.at(item.album).loudness->integratedLufs);
 }
 
-void BatchDriver::sourceTagTexts(const Item &item, TagTexts &texts, CoverArt &cover)
+void BatchDriver::sourceTagTexts(const Item &item, TagTexts &texts, CoverArt &cover,
+                                 const FlacBlocks *read)
 {
     const TagOptions &options = m_req.tags;
     if (!item.cue) {
-        texts = options.All ? FileTagTexts(ReadSourceTagFields(item.input))
-                            : FileTagTexts(ReadFlacTagFields(item.input));
+        std::optional<FlacBlocks> own;
+        if (!read && (own = ReadFlacBlocks(item.input, options.Cover)))
+            read = &*own;
+        if (read)
+            texts = options.All ? FileTagTexts(VorbisTagFields(read->comments))
+                                : FileTagTexts(FlacTagFieldsFrom(read->comments));
+        else // not FLAC: TagLib reads its tags
+            texts = options.All ? FileTagTexts(ReadSourceTagFields(item.input))
+                                : FileTagTexts(FlacTagFields());
         if (options.Cover)
-            cover = FindCoverArt(item.input);
+            cover = m_coverFinder.find(item.input, read ? read->frontCovers : QList<QByteArray>());
     } else {
         const CueModel *cueModel = item.cue;
         const TListItem row = cueModel->item(item.row);

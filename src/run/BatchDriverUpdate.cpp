@@ -55,7 +55,13 @@ bool BatchDriver::markOutput(Item &item, const QString &tempFile, QString *error
 BatchDriver::ItemStep BatchDriver::markItem(Item &item, TEncodingParams &ep, TVideoFileInfo *info)
 {
     item.paramsAudio = ep.ParamsAudio;
-    item.markAudio = SourceAudioIdentity(item.input);
+    const bool update = item.outputFound && existingOutputPolicy() == opUpdate;
+    // The source is read once for its audio's identity and, to compare with the output, its
+    // tag and cover.
+    const std::optional<FlacBlocks> flac =
+        ReadFlacBlocks(item.input, update && !item.cue && m_req.tags.Cover);
+    item.markAudio =
+        SourceAudioIdentity(item.input, flac ? FlacStreamInfoFrom(*flac) : std::nullopt);
     // ReplayGain adds nothing to the command but its figures to the tag: a run that measures
     // differently makes another output.
     QStringList made = FFmpegArguments(ep);
@@ -69,8 +75,9 @@ BatchDriver::ItemStep BatchDriver::markItem(Item &item, TEncodingParams &ep, TVi
                          : item.cue      ? QString()
                                          : m_files->baseDir(item.row);
     item.markSource = MarkedSourcePath(item.input, base);
-    if (item.outputFound && existingOutputPolicy() == opUpdate)
-        if (const ItemStep step = updateExisting(item, ep); step != ItemStep::Run)
+    if (update)
+        if (const ItemStep step = updateExisting(item, flac ? &*flac : nullptr);
+            step != ItemStep::Run)
             return step;
     // An output that is up to date needs no probe: the probe waits until the job is known.
     if (info && !m_req.batMode && !item.cue && existingOutputPolicy() == opUpdate) {
@@ -82,9 +89,8 @@ BatchDriver::ItemStep BatchDriver::markItem(Item &item, TEncodingParams &ep, TVi
     return ItemStep::Run;
 }
 
-BatchDriver::ItemStep BatchDriver::updateExisting(Item &item, const TEncodingParams &ep)
+BatchDriver::ItemStep BatchDriver::updateExisting(Item &item, const FlacBlocks *read)
 {
-    Q_UNUSED(ep);
     const TMainModuleStrings &m = m_strings.Main;
     const TagForm form = OutputFormatAt(m_req.settings.OutputFormat).tags;
     const std::optional<OutputMark> old =
@@ -100,7 +106,7 @@ BatchDriver::ItemStep BatchDriver::updateExisting(Item &item, const TEncodingPar
     if (form != TagForm::None) {
         TagTexts texts;
         CoverArt cover;
-        sourceTagTexts(item, texts, cover);
+        sourceTagTexts(item, texts, cover, read);
         tags = TagIdentity(texts, cover, m_req.tags, item.paramsAudio);
     }
     if (old->tags == tags) {

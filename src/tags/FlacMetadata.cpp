@@ -1,6 +1,6 @@
 #include "tags/FlacMetadata.h"
 
-#include "tags/TagLibFile.h"
+#include "common/VorbisComments.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,12 +41,14 @@ const QStringList &CoverFileNames()
 
 CoverArt FindCoverArt(const QString &inputFile)
 {
-    for (const QByteArray &picture : FlacFrontCovers(inputFile)) {
-        const CoverArt art = CoverFromBytes(picture);
-        if (!art.isEmpty())
-            return art;
-    }
-    const QDir dir = QFileInfo(inputFile).absoluteDir();
+    const std::optional<FlacBlocks> blocks = ReadFlacBlocks(inputFile, true);
+    return CoverFinder().find(inputFile, blocks ? blocks->frontCovers : QList<QByteArray>());
+}
+
+namespace {
+
+CoverArt folderCover(const QDir &dir)
+{
     const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString &wanted : CoverFileNames()) {
         for (const QString &entry : entries) {
@@ -64,4 +66,21 @@ CoverArt FindCoverArt(const QString &inputFile)
         }
     }
     return CoverArt();
+}
+
+} // namespace
+
+CoverArt CoverFinder::find(const QString &inputFile, const QList<QByteArray> &embedded)
+{
+    for (const QByteArray &picture : embedded) {
+        const CoverArt art = CoverFromBytes(picture);
+        if (!art.isEmpty())
+            return art;
+    }
+    const QDir dir = QFileInfo(inputFile).absoluteDir();
+    if (!m_dir || *m_dir != dir.path()) {
+        m_folderCover = folderCover(dir);
+        m_dir = dir.path();
+    }
+    return m_folderCover;
 }

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // A picture for the APIC frame: JPEG or PNG bytes and their MIME type.
 struct CoverArt
 {
@@ -29,3 +31,16 @@ const QStringList &CoverFileNames();
 // CoverFileNames() beside it (letter case ignored) that is fit for the tag; a file too large
 // or that is no JPEG or PNG by its bytes is passed over. Empty when there is none.
 CoverArt FindCoverArt(const QString &inputFile);
+
+// Finds covers as FindCoverArt does, from the input's own front covers read already, and reads
+// a folder's picture files once for the inputs in it one after another: an album's tracks
+// share their cover.
+class CoverFinder
+{
+public:
+    CoverArt find(const QString &inputFile, const QList<QByteArray> &embedded);
+
+private:
+    std::optional<QString> m_dir; // the folder whose cover is held
+    CoverArt m_folderCover;
+};

@@ -10,11 +10,16 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QUrl>
 #include <QtEndian>
 
 #include <taglib/fileref.h>
+#include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
+#include <taglib/textidentificationframe.h>
+#include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
 
 namespace {
@@ -72,6 +77,108 @@ QString readWavMark(const QString &file)
     return QString();
 }
 
+qint64 be32(const QByteArray &data, qsizetype pos)
+{
+    return qFromBigEndian<quint32>(data.constData() + pos);
+}
+
+qint64 synchsafe(const QByteArray &data, qsizetype pos)
+{
+    qint64 size = 0;
+    for (qsizetype i = pos; i < pos + 4; ++i)
+        size = (size << 7) | (quint8(data[i]) & 0x7F);
+    return size;
+}
+
+// A text of an ID3v2 text frame in its encoding (0 Latin-1, 1 UTF-16 with its byte order
+// mark, 2 UTF-16BE, 3 UTF-8).
+QString id3Text(char encoding, const QByteArray &bytes)
+{
+    switch (encoding) {
+    case 0:
+        return QString::fromLatin1(bytes);
+    case 1:
+        return QStringDecoder(QStringDecoder::Utf16)(bytes);
+    case 2:
+        return QStringDecoder(QStringDecoder::Utf16BE)(bytes);
+    default:
+        return QString::fromUtf8(bytes);
+    }
+}
+
+// Where the text starting at `from` ends: its terminator, one zero byte or, in UTF-16, two.
+qsizetype textEnd(const QByteArray &body, qsizetype from, bool wide)
+{
+    if (!wide)
+        return body.indexOf('\0', from);
+    for (qsizetype i = from; i + 1 < body.size(); i += 2)
+        if (body[i] == 0 && body[i + 1] == 0)
+            return i;
+    return -1;
+}
+
+// The value of a TXXX frame's body when its description is `description`.
+std::optional<QString> userTextValue(const QByteArray &body, const QString &description)
+{
+    if (body.isEmpty())
+        return std::nullopt;
+    const char encoding = body[0];
+    const bool wide = encoding == 1 || encoding == 2;
+    const qsizetype end = textEnd(body, 1, wide);
+    if (end < 0 || id3Text(encoding, body.mid(1, end - 1)) != description)
+        return std::nullopt;
+    QString value = id3Text(encoding, body.mid(end + (wide ? 2 : 1)));
+    while (value.endsWith(QChar(0)))
+        value.chop(1);
+    return value;
+}
+
+enum class Walk { Found, Absent, Unread };
+
+// Looks for the TXXX frame `description` in the file's leading ID3v2.3 or 2.4 tag by walking
+// its frame headers: other frames, pictures above all, are passed over unread, where TagLib
+// would make every frame of the tag to find one. Unread for anything this walk leaves to TagLib
+// (no tag at the start, unsynchronisation, an extended header, a compressed or encrypted
+// frame).
+Walk findUserText(const QString &file, const QString &description, QString *value)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return Walk::Unread;
+    const QByteArray window = f.read(8192);
+    if (window.size() < 10 || !window.startsWith("ID3"))
+        return Walk::Unread;
+    const int major = window[3];
+    if ((major != 3 && major != 4) || (quint8(window[5]) & 0xC0))
+        return Walk::Unread;
+    const auto bytes = [&](qint64 pos, qint64 length) {
+        if (pos + length <= window.size())
+            return window.mid(pos, length);
+        return f.seek(pos) ? f.read(length) : QByteArray();
+    };
+    const qint64 end = 10 + synchsafe(window, 6);
+    for (qint64 pos = 10; pos + 10 <= end;) {
+        const QByteArray head = bytes(pos, 10);
+        if (head.size() < 10)
+            return Walk::Unread;
+        if (head[0] == 0)
+            return Walk::Absent; // the padding
+        const qint64 size = major == 4 ? synchsafe(head, 4) : be32(head, 4);
+        if (size > end - pos - 10)
+            return Walk::Unread;
+        if (head.startsWith("TXXX")) {
+            if (head[9] != 0)
+                return Walk::Unread;
+            if (const auto text = userTextValue(bytes(pos + 10, size), description)) {
+                *value = *text;
+                return Walk::Found;
+            }
+        }
+        pos += 10 + size;
+    }
+    return Walk::Absent;
+}
+
 } // namespace
 
 QString OutputMark::text() const
@@ -92,7 +199,12 @@ std::optional<OutputMark> OutputMark::fromText(const QString &text)
 
 QString SourceAudioIdentity(const QString &source)
 {
-    if (const auto info = ReadFlacStreamInfo(source); info && !info->md5.isEmpty())
+    return SourceAudioIdentity(source, ReadFlacStreamInfo(source));
+}
+
+QString SourceAudioIdentity(const QString &source, const std::optional<FlacStreamInfo> &info)
+{
+    if (info && !info->md5.isEmpty())
         return QStringLiteral("md5:") + QString::fromLatin1(info->md5.toHex());
     // Without a checksum of the audio, any change to the file counts as one to its audio.
     const QFileInfo fi(source);
@@ -149,25 +261,53 @@ std::optional<OutputMark> ReadOutputMark(TagForm form, const QString &file)
 {
     if (form == TagForm::None)
         return OutputMark::fromText(readWavMark(file));
+    if (form == TagForm::Id3v23) {
+        QString text;
+        switch (findUserText(file, QLatin1String(SourceMarkField), &text)) {
+        case Walk::Found:
+            return OutputMark::fromText(text);
+        case Walk::Absent:
+            return std::nullopt;
+        case Walk::Unread:
+            break;
+        }
+    }
+    // Read-only: looking at every output of a library must neither lock nor touch them.
+    TagLib::FileStream stream(NativeName(file), true);
+    if (!stream.isOpen())
+        return std::nullopt;
+    TagLib::String text;
     if (form == TagForm::Mp4Atoms) {
         // TagLib's names leave freeform atoms of their own out: read it as an atom.
-        TagLib::MP4::File mp4(NativeName(file), false);
+        TagLib::MP4::File mp4(&stream, false);
         const TagLib::String atom = TagLib::String(Mp4FreeformPrefix) + SourceMarkField;
         if (!mp4.isValid() || !mp4.tag() || !mp4.tag()->contains(atom))
             return std::nullopt;
         const TagLib::StringList values = mp4.tag()->item(atom).toStringList();
         if (values.isEmpty())
             return std::nullopt;
-        return OutputMark::fromText(QString::fromStdString(values.front().to8Bit(true)));
+        text = values.front();
+    } else if (form == TagForm::Id3v23) {
+        // The one frame, without turning the whole tag into TagLib's field names.
+        TagLib::MPEG::File mp3(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+        const auto *frame =
+            mp3.isValid() && mp3.hasID3v2Tag()
+                ? TagLib::ID3v2::UserTextIdentificationFrame::find(mp3.ID3v2Tag(), SourceMarkField)
+                : nullptr;
+        if (!frame || frame->fieldList().size() < 2)
+            return std::nullopt;
+        text = frame->fieldList()[1];
+    } else {
+        const TagLib::FileRef ref(&stream, false);
+        if (ref.isNull() || !ref.file() || !ref.file()->isValid())
+            return std::nullopt;
+        const TagLib::PropertyMap props = ref.file()->properties();
+        const auto it = props.find(SourceMarkField);
+        if (it == props.end() || it->second.isEmpty())
+            return std::nullopt;
+        text = it->second.front();
     }
-    const TagLib::FileRef ref(NativeName(file), false);
-    if (ref.isNull() || !ref.file() || !ref.file()->isValid())
-        return std::nullopt;
-    const TagLib::PropertyMap props = ref.file()->properties();
-    const auto it = props.find(SourceMarkField);
-    if (it == props.end() || it->second.isEmpty())
-        return std::nullopt;
-    return OutputMark::fromText(QString::fromStdString(it->second.front().to8Bit(true)));
+    return OutputMark::fromText(QString::fromStdString(text.to8Bit(true)));
 }
 
 bool WriteWavMark(const QString &file, const QString &mark, QString *error)

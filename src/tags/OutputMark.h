@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/OutputFormats.h"
+#include "tags/StreamInfo.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,8 @@ struct OutputMark
 
 // The source's audio as a mark holds it; empty when the source cannot be read.
 QString SourceAudioIdentity(const QString &source);
+// The same from its STREAMINFO read already (nullopt for a source that is no FLAC file).
+QString SourceAudioIdentity(const QString &source, const std::optional<FlacStreamInfo> &info);
 // The encoder's arguments without the input, the output and what only spreads the work.
 QString SettingsIdentity(const QStringList &args, const QString &input, const QString &output);
 // Everything the output's tag is made of.

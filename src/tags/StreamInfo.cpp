@@ -1,34 +1,27 @@
 #include "tags/StreamInfo.h"
 
-#include "tags/TagLibFile.h"
+#include <QtEndian>
 
-#include <QFile>
-
-#include <taglib/flacfile.h>
-#include <taglib/flacproperties.h>
+std::optional<FlacStreamInfo> FlacStreamInfoFrom(const FlacBlocks &blocks)
+{
+    const QByteArray &body = blocks.streamInfo;
+    if (body.size() < 34)
+        return std::nullopt;
+    // After the block and frame sizes: 20 bits of sample rate, 3 of channels, 5 of bits per
+    // sample less one and 36 of samples, then the MD5 of the decoded audio.
+    const quint64 bits = qFromBigEndian<quint64>(body.constData() + 10);
+    FlacStreamInfo info;
+    info.sampleRate = int(bits >> 44);
+    info.bitsPerSample = int((bits >> 36) & 0x1F) + 1;
+    info.samples = qint64(bits & 0xFFFFFFFFFULL);
+    const QByteArray md5 = body.mid(18, 16);
+    if (md5 != QByteArray(16, '\0'))
+        info.md5 = md5;
+    return info;
+}
 
 std::optional<FlacStreamInfo> ReadFlacStreamInfo(const QString &path)
 {
-    // TagLib searches a whole file for the FLAC marker; an album image in another format
-    // would be read to its end for nothing.
-    QFile head(path);
-    if (!head.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray magic = head.read(4);
-    head.close();
-    if (magic != "fLaC" && !magic.startsWith("ID3"))
-        return std::nullopt;
-    TagLib::FLAC::File file(NativeName(path), true, TagLib::AudioProperties::Fast);
-    const TagLib::FLAC::Properties *props = file.isValid() ? file.audioProperties() : nullptr;
-    if (!props)
-        return std::nullopt;
-    FlacStreamInfo info;
-    info.samples = qint64(props->sampleFrames());
-    info.sampleRate = props->sampleRate();
-    info.bitsPerSample = props->bitsPerSample();
-    const TagLib::ByteVector sig = props->signature();
-    const QByteArray md5(sig.data(), int(sig.size()));
-    if (md5.size() == 16 && md5 != QByteArray(16, '\0'))
-        info.md5 = md5;
-    return info;
+    const std::optional<FlacBlocks> blocks = ReadFlacBlocks(path, false);
+    return blocks ? FlacStreamInfoFrom(*blocks) : std::nullopt;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/VorbisComments.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -24,3 +26,5 @@ struct FlacStreamInfo
 
 // nullopt for a file that is no readable FLAC file.
 std::optional<FlacStreamInfo> ReadFlacStreamInfo(const QString &path);
+// The same from blocks read already; nullopt when they hold no whole STREAMINFO.
+std::optional<FlacStreamInfo> FlacStreamInfoFrom(const FlacBlocks &blocks);

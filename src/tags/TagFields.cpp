@@ -9,6 +9,7 @@
 
 #include <taglib/fileref.h>
 #include <taglib/tfile.h>
+#include <taglib/tfilestream.h>
 #include <taglib/tpropertymap.h>
 
 const TagField *FindField(const TagFieldList &fields, const QString &key)
@@ -90,25 +91,33 @@ void AddMissingFields(TagFieldList &fields, const TagFieldList &lower)
     }
 }
 
-TagFieldList ReadSourceTagFields(const QString &path)
+TagFieldList VorbisTagFields(const QList<VorbisComment> &comments)
 {
     TagFieldList fields;
-    if (IsFlacFile(path)) {
-        // An empty comment stays: the first comment of a name counts even when it is empty.
-        for (const VorbisComment &c : ReadVorbisComments(path)) {
-            if (c.Name.isEmpty())
-                continue;
-            const auto it = std::find_if(fields.begin(), fields.end(), [&c](const TagField &f) {
-                return f.Key.compare(c.Name, Qt::CaseInsensitive) == 0;
-            });
-            if (it == fields.end())
-                fields.append({c.Name.toUpper(), {c.Value}});
-            else
-                it->Values << c.Value;
-        }
-        return fields;
+    // An empty comment stays: the first comment of a name counts even when it is empty.
+    for (const VorbisComment &c : comments) {
+        if (c.Name.isEmpty())
+            continue;
+        const auto it = std::find_if(fields.begin(), fields.end(), [&c](const TagField &f) {
+            return f.Key.compare(c.Name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == fields.end())
+            fields.append({c.Name.toUpper(), {c.Value}});
+        else
+            it->Values << c.Value;
     }
-    const TagLib::FileRef file(NativeName(path), false);
+    return fields;
+}
+
+TagFieldList ReadSourceTagFields(const QString &path)
+{
+    if (const std::optional<FlacBlocks> blocks = ReadFlacBlocks(path, false))
+        return VorbisTagFields(blocks->comments);
+    TagFieldList fields;
+    TagLib::FileStream stream(NativeName(path), true);
+    if (!stream.isOpen())
+        return fields;
+    const TagLib::FileRef file(&stream, false);
     if (file.isNull())
         return fields;
     const TagLib::PropertyMap map = file.file()->properties();

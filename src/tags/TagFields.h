@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/VorbisComments.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,8 @@ void AddMissingFields(TagFieldList &fields, const TagFieldList &lower);
 // ReadVorbisComments, empty ones too), any other file's tags as TagLib's property map reads them.
 // Empty when the file holds none or cannot be read.
 TagFieldList ReadSourceTagFields(const QString &path);
+// A FLAC file's fields from its comments read already.
+TagFieldList VorbisTagFields(const QList<VorbisComment> &comments);
 
 // Whether `key` belongs to the loudness fields (REPLAYGAIN_*, R128_*).
 bool IsLoudnessField(const QString &key);

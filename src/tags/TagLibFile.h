@@ -12,9 +12,6 @@
 // The playing time from the stream header, without decoding; 0 when it cannot be read.
 double StreamHeaderSeconds(const QString &path);
 
-// The data of a FLAC file's front-cover pictures, in file order; empty for any other file.
-QList<QByteArray> FlacFrontCovers(const QString &path);
-
 // A file name as TagLib opens it. On Windows it must be the wide name: the ANSI code page
 // cannot spell every name a user's files carry.
 class NativeName

@@ -286,8 +286,12 @@ QString EncodedByText()
 
 FlacTagFields ReadFlacTagFields(const QString &flacFile)
 {
+    return FlacTagFieldsFrom(ReadVorbisComments(flacFile));
+}
+
+FlacTagFields FlacTagFieldsFrom(const QList<VorbisComment> &comments)
+{
     FlacTagFields fields;
-    const QList<VorbisComment> comments = ReadVorbisComments(flacFile);
     const auto first = [&comments](const char *name) {
         return FirstComment(comments, QLatin1String(name));
     };

@@ -67,6 +67,8 @@ struct FlacTagFields
 // The first comment of each name (letter case ignored), also when its value is empty; a value
 // that is not valid UTF-8 keeps its valid parts and reads stray bytes as Windows-1252.
 FlacTagFields ReadFlacTagFields(const QString &flacFile);
+// The same from comments read already.
+FlacTagFields FlacTagFieldsFrom(const QList<VorbisComment> &comments);
 
 // The TPOS text: "2/3", "2", or "" without a disc number; a number that holds its own "/"
 // stays as written.
