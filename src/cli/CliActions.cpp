@@ -71,8 +71,12 @@ void CliApp::connectTerminalProgress(BatchDriver &driver, TerminalProgress &prog
                                      const QList<CheckedItem> &items)
 {
     const int count = itemCount(items);
-    connect(&driver, &BatchDriver::progressWindowRequested, &progress, [this, &progress] {
-        progress.begin(ExpectedItemSeconds(m_files, m_cueModel, m_isCue));
+    connect(&driver, &BatchDriver::progressWindowRequested, &progress, [this, &driver, &progress] {
+        // Where most items are up to date, reading every length first would only cost time:
+        // the lengths of the jobs that run come from their own output.
+        progress.begin(driver.existingOutputPolicy() == opUpdate
+                           ? KnownItemSeconds(m_files, m_cueModel, m_isCue)
+                           : ExpectedItemSeconds(m_files, m_cueModel, m_isCue));
     });
     connect(&driver, &BatchDriver::jobProgress, &progress,
             [&progress](int no, const ProgressView &view, int durationSec) {

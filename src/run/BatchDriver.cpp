@@ -126,7 +126,7 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
 {
     m_req = request;
     m_runStart = QDateTime::currentDateTimeUtc();
-    m_scriptOutDir.clear();
+    m_foundOutputDirs.clear();
     m_items.clear();
     m_covers.clear();
     m_coverFinder = CoverFinder();

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -102,6 +103,9 @@ public:
     // The Abort button.
     void abort();
     const ConversionState &state() const { return m_state; }
+    // The "If output file exists:" choice of the run started last, the command line's when it
+    // gave one.
+    int existingOutputPolicy() const;
     AbortControl &abortControl() { return m_abort; }
 
     // The serial walk's pauses (150 ms before and after probing an item) while the progress
@@ -265,8 +269,6 @@ private:
     RunOutcome endRun(RunOutcome &outcome);
     RunOutcome endEarly(RunOutcome &outcome);
 
-    // The "If output file exists:" choice of this run, the command line's when it gave one.
-    int existingOutputPolicy() const;
     // False when the item is skipped; otherwise its output may have a new unique name.
     bool applyExistingOutputPolicy(Item &item);
     // The item ends here, skipped by the policy (or failed without a job, for `reason`).
@@ -376,9 +378,9 @@ private:
     QEventLoop *m_loop = nullptr;
     int m_waitMs = 150;
     int m_tempCounter = 0;
-    // The output folder last made or found by a script export, which writes nothing into it
-    // while it runs: its items need not ask for it again.
-    QString m_scriptOutDir;
+    // The output folders made or found in this run: the next items, of the same album above
+    // all, need not ask for them again.
+    QSet<QString> m_foundOutputDirs;
     QHash<QString, CoverArt> m_covers; // the cover of each CUE image, found once per run
     CoverFinder m_coverFinder;          // a folder's cover file, read once for its files
     mutable QHash<QString, bool> m_insideOutputDir; // insideOutputDir's verdicts in this run

@@ -54,7 +54,7 @@ bool moveIntoPlace(const QString &from, const QString &to, QString *error)
 bool BatchDriver::makeOutputDir(const QString &dir)
 {
     // Asked for every item: a folder that is there already costs one look.
-    if (m_req.batMode && !m_scriptOutDir.isEmpty() && dir == m_scriptOutDir)
+    if (m_foundOutputDirs.contains(dir))
         return true;
     if (m_req.commandsOnly)
         return true; // nothing is written, so nothing needs a folder
@@ -63,8 +63,7 @@ bool BatchDriver::makeOutputDir(const QString &dir)
         if (!DirExists(dir))
             return false;
     }
-    if (m_req.batMode)
-        m_scriptOutDir = dir;
+    m_foundOutputDirs.insert(dir);
     return true;
 }
 
