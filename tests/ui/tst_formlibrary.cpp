@@ -1,5 +1,6 @@
 // The desktop program over a library: the Output panel's two boxes, kept in the settings
-// file, and the album rows that an added folder or several dropped sheets give.
+// file, the album rows that an added folder or several dropped sheets give, the update of an
+// earlier run's outputs and the removal of orphans.
 #include "ScriptedDialogs.h"
 #include "UiFixture.h"
 
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QTest>
 
 namespace {
@@ -90,6 +92,66 @@ private Q_SLOTS:
         QCOMPARE(w->files().fullPath(1), sheets.at(1));
         QCOMPARE(w->files().rec(0).Size, QStringLiteral("Album, 2 tracks"));
         QVERIFY(!w->isCue()); // the CUE page stays the editor of the sheet it shows
+    }
+
+    // "Update changed files" on the Output panel: a second run leaves the output as it was and
+    // says so; a tag changed in the source is rewritten into the output without a new encode.
+    void updateChoice()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        if (TestSupport::metaflac().isEmpty())
+            QSKIP("metaflac is not installed");
+        UiFixture fx;
+        const QString out = fx.dir.filePath(QStringLiteral("out"));
+        fx.writeIni(QStringLiteral("[MAIN]\r\nJobs=1\r\nOutIn=0\r\nOutDir=%1\r\n")
+                        .arg(out)
+                        .toUtf8());
+        const QString flac = fx.flac(QStringLiteral("song.flac"), 1);
+        QVERIFY(!flac.isEmpty());
+        auto w = fx.start({flac});
+        w->show();
+        QComboBox *exists = w->panel()->findChild<QComboBox *>(QStringLiteral("cbOutputExists"));
+        QVERIFY(exists);
+        QCOMPARE(exists->count(), 4);
+        QCOMPARE(exists->itemText(3), QStringLiteral("Update changed files"));
+        exists->setCurrentIndex(3);
+        QCOMPARE(w->panel()->settings().OutputExists, 3);
+
+        int encodes = 0; // FFmpeg jobs started
+        connect(&w->driver(), &BatchDriver::jobStarted, w.get(), [&encodes] { ++encodes; });
+        const auto convert = [&]() -> QString {
+            QString status;
+            encodes = 0;
+            connect(&w->driver(), &BatchDriver::itemFinished, w.get(),
+                    [&status](int, const QString &, const QString &, const QString &result) {
+                        status = result;
+                    });
+            w->action(QStringLiteral("actConvert"))->trigger();
+            disconnect(&w->driver(), &BatchDriver::itemFinished, w.get(), nullptr);
+            return status + QStringLiteral(", jobs: %1").arg(encodes);
+        };
+        QCOMPARE(convert(), QStringLiteral("Done, jobs: 1"));
+        const QString output = out + QStringLiteral("/song.mp3");
+        const QByteArray first = TestSupport::readAll(output);
+        QVERIFY(!first.isEmpty());
+        const QDateTime written = QFileInfo(output).lastModified();
+
+        QCOMPARE(convert(), QStringLiteral("Up to date, jobs: 0"));
+        QCOMPARE(TestSupport::readAll(output), first);
+        QCOMPARE(QFileInfo(output).lastModified(), written);
+        QCOMPARE(w->files().rec(0).Status, QStringLiteral("Up to date"));
+        QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("song.mp3")});
+
+        QCOMPARE(TestSupport::run(TestSupport::metaflac(), {"--set-tag=TITLE=Retitled", flac}), 0);
+        QCOMPARE(convert(), QStringLiteral("Tags updated, jobs: 0"));
+        const QByteArray retagged = TestSupport::readAll(output);
+        QCOMPARE(retagged.mid(TestSupport::id3v2TagSize(retagged)),
+                 first.mid(TestSupport::id3v2TagSize(first)));
+        bool titled = false;
+        for (const TestSupport::Id3Frame &f : TestSupport::id3v2Frames(retagged))
+            titled = titled || (f.id == QLatin1String("TIT2") &&
+                                TestSupport::id3FrameText(f) == QLatin1String("Retitled"));
+        QVERIFY(titled);
     }
 
     // File > "Remove outputs whose source is gone...": the list is shown and nothing goes
