@@ -156,7 +156,7 @@ std::optional<FlacBlocks> ReadFlacBlocks(const QString &path, bool pictures)
             if (QByteArray body = bytes(pos, 34); body.size() == 34)
                 blocks.streamInfo = std::move(body);
         } else if (type == kVorbisCommentBlock && !commentsRead) {
-            // Only the first block counts, as players read it.
+            // The format allows one; a second is passed over.
             commentsRead = true;
             const QByteArray body = bytes(pos, length);
             if (body.size() == length)

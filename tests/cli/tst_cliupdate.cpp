@@ -88,6 +88,19 @@ private:
                            QStringLiteral("-OVERWRITE=UPDATE"), QStringLiteral("-OUTDIR=out")} +
                extra + QStringList{music()};
     }
+    // sh with `args` in the work folder, the stand-in FFmpeg and kelvarn-cli first on the PATH;
+    // its exit code, -1 when it did not end.
+    int runSh(const QStringList &args)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), path(QStringLiteral("bin")) + QLatin1Char(':') +
+                                               env.value(QStringLiteral("PATH")));
+        QProcess sh;
+        sh.setProcessEnvironment(env);
+        sh.setWorkingDirectory(m_work->path());
+        sh.start(QStringLiteral("sh"), args);
+        return sh.waitForFinished(120000) ? sh.exitCode() : -1;
+    }
     CliResult cli(const QStringList &args, const QString &jobs = QStringLiteral("-JOBS=1"))
     {
         return RunCli(m_bin, m_work->path(), QStringList{jobs} + args);
@@ -315,15 +328,7 @@ private Q_SLOTS:
         QVERIFY(jobs.at(0).contains("01 - Intro.flac"));
         QVERIFY(jobs.at(0).contains("-OVERWRITE=UPDATE"));
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PATH"), path(QStringLiteral("bin")) + QLatin1Char(':') +
-                                               env.value(QStringLiteral("PATH")));
-        QProcess sh;
-        sh.setProcessEnvironment(env);
-        sh.setWorkingDirectory(m_work->path());
-        sh.start(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromUtf8(jobs.at(0))});
-        QVERIFY(sh.waitForFinished(120000));
-        QCOMPARE(sh.exitCode(), 0);
+        QCOMPARE(runSh({QStringLiteral("-c"), QString::fromUtf8(jobs.at(0))}), 0);
         const QString output = out() + QStringLiteral("/Artist/Album/01 - Intro.mp3");
         QCOMPARE(tagOf(output, "TITLE"), QStringLiteral("Renamed"));
         const auto afterJobs = contentsOf(out());
@@ -358,6 +363,27 @@ private Q_SLOTS:
         r = cli(sync);
         QVERIFY2(r.err.contains(QLatin1String("extras copied: 1")), qPrintable(r.err));
         QCOMPARE(TestSupport::readAll(copied), TestSupport::readAll(cover));
+    }
+
+    // A job list holds the conversions only; the run after it copies the extras and finds
+    // every output up to date.
+    void extrasAfterAJobList()
+    {
+        const QStringList sync{QStringLiteral("-FFMPEG=") + path(QStringLiteral("bin/ffmpeg")),
+                               QStringLiteral("-SYNC"), QStringLiteral("-OUTDIR=out"), music()};
+        const CliResult r = cli(QStringList{QStringLiteral("-SAVEJOBS=jobs.txt")} + sync);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(runSh({path(QStringLiteral("jobs.txt"))}), 0);
+        const QString copied = out() + QStringLiteral("/Artist/Album/cover.jpg");
+        QVERIFY(QFileInfo::exists(out() + QStringLiteral("/Artist/Album/02 - Song.mp3")));
+        QVERIFY(!QFileInfo::exists(copied));
+
+        const CliResult after = cli(sync);
+        QVERIFY2(
+            after.err.contains(QLatin1String("Up to date: 4, tags updated: 0, extras copied: 1")),
+            qPrintable(after.err));
+        QCOMPARE(TestSupport::readAll(copied),
+                 TestSupport::readAll(music() + QStringLiteral("/Artist/Album/cover.jpg")));
     }
 
     // Outputs whose source is gone: LIST names them and changes nothing; DELETE removes

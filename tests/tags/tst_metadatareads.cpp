@@ -68,7 +68,8 @@ QByteArray frame(int major, const char *id, const QByteArray &body)
 QByteArray userText(int major, char encoding, const QString &description, const QString &value)
 {
     return frame(major, "TXXX",
-                 QByteArray(1, encoding) + encoded(encoding, description) + encoded(encoding, value));
+                 QByteArray(1, encoding) + encoded(encoding, description) +
+                     encoded(encoding, value));
 }
 
 // A whole tag: the header, in version 2.4 an extended header when asked, the frames, padding.
@@ -151,9 +152,9 @@ private Q_SLOTS:
         TagLib::FileStream stream(QFile::encodeName(path).constData(), true);
         TagLib::MPEG::File mp3(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
         const auto *frame =
-            mp3.hasID3v2Tag() ? TagLib::ID3v2::UserTextIdentificationFrame::find(
-                                    mp3.ID3v2Tag(), SourceMarkField)
-                              : nullptr;
+            mp3.hasID3v2Tag()
+                ? TagLib::ID3v2::UserTextIdentificationFrame::find(mp3.ID3v2Tag(), SourceMarkField)
+                : nullptr;
         QCOMPARE(frame != nullptr, marked);
         if (frame)
             QCOMPARE(QString::fromStdString(frame->fieldList()[1].to8Bit(true)), kMark.text());
@@ -184,14 +185,15 @@ private Q_SLOTS:
         QVERIFY(TestSupport::makePicture(back));
         const QString mf = TestSupport::metaflac();
         QCOMPARE(TestSupport::run(mf, {"--remove-all-tags", "--set-tag=TITLE=Ünïcode",
-                                       "--set-tag=EMPTY=", "--set-tag=LYRICS=" +
-                                                               QString(lyrics, QLatin1Char('l')),
+                                       "--set-tag=EMPTY=",
+                                       "--set-tag=LYRICS=" + QString(lyrics, QLatin1Char('l')),
                                        "--import-picture-from=4|image/jpeg|||" + back,
                                        "--import-picture-from=3|image/png|||" + front, flac}),
                  0);
         if (prefix > 0)
-            QVERIFY(TestSupport::writeAll(flac, id3Tag(3, frame(3, "TIT2", QByteArray(prefix, 'x'))) +
-                                                    TestSupport::readAll(flac)));
+            QVERIFY(
+                TestSupport::writeAll(flac, id3Tag(3, frame(3, "TIT2", QByteArray(prefix, 'x'))) +
+                                                TestSupport::readAll(flac)));
 
         const std::optional<FlacBlocks> blocks = ReadFlacBlocks(flac, true);
         QVERIFY(blocks);

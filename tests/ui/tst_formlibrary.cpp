@@ -103,9 +103,8 @@ private Q_SLOTS:
             QSKIP("metaflac is not installed");
         UiFixture fx;
         const QString out = fx.dir.filePath(QStringLiteral("out"));
-        fx.writeIni(QStringLiteral("[MAIN]\r\nJobs=1\r\nOutIn=0\r\nOutDir=%1\r\n")
-                        .arg(out)
-                        .toUtf8());
+        fx.writeIni(
+            QStringLiteral("[MAIN]\r\nJobs=1\r\nOutIn=0\r\nOutDir=%1\r\n").arg(out).toUtf8());
         const QString flac = fx.flac(QStringLiteral("song.flac"), 1);
         QVERIFY(!flac.isEmpty());
         auto w = fx.start({flac});
