@@ -19,7 +19,7 @@ void BatchDriver::copyExtras()
     // Each source folder, with the folder its outputs went to.
     QMap<QString, QString> folders;
     for (const Item &item : std::as_const(m_items))
-        if (!item.output.isEmpty() && FileExists(item.output))
+        if (!item.output.isEmpty() && (item.converted || FileExists(item.output)))
             folders.insert(QFileInfo(item.input).absolutePath(),
                            QFileInfo(item.output).absolutePath());
     const int policy = existingOutputPolicy();
@@ -27,9 +27,11 @@ void BatchDriver::copyExtras()
     for (auto it = folders.cbegin(); it != folders.cend(); ++it) {
         if (SameFileOnDisk(it.key(), it.value()))
             continue;
-        const QFileInfoList extras =
-            QDir(it.key()).entryInfoList(m_req.copyExtras, QDir::Files | QDir::Hidden);
-        for (const QFileInfo &extra : extras) {
+        // Names first: only the files that match are looked at.
+        const QDir source(it.key());
+        const QStringList names = source.entryList(m_req.copyExtras, QDir::Files | QDir::Hidden);
+        for (const QString &name : names) {
+            const QFileInfo extra(source.filePath(name));
             const QString target = it.value() + QLatin1Char('/') + extra.fileName();
             const QFileInfo there(target);
             if (there.exists() &&
