@@ -256,11 +256,8 @@ private Q_SLOTS:
                                              "  TRACK 03 AUDIO\r\n    TITLE \"Three\"\r\n"
                                              "    INDEX 01 00:02:00\r\n"));
         DriverFixture fx;
-        TCUE cue;
-        cue.setFfmpegPath(TestSupport::ffmpeg());
-        fx.cue.openCue(cue, sheet, QDir::tempPath());
+        fx.openSheet(sheet);
         QCOMPARE(fx.cue.rowCount(), 3);
-        fx.request.isCue = true;
         fx.request.cueMask = QStringLiteral("<NO>");
         fx.request.settings.OutputFormat = OutputFormatIndex(format);
         fx.request.settings.OutputExists = 1;

@@ -224,9 +224,7 @@ private Q_SLOTS:
         QVERIFY(TestSupport::writeAll(dir + QStringLiteral("/album.cue"), sheet));
 
         DriverFixture fx;
-        TCUE cue;
-        cue.setFfmpegPath(TestSupport::ffmpeg());
-        fx.cue.openCue(cue, dir + QStringLiteral("/album.cue"), QDir::tempPath());
+        fx.openSheet(dir + QStringLiteral("/album.cue"));
         QCOMPARE(fx.cue.rowCount(), tracks.size());
         for (int i = 0; i < tracks.size(); ++i) {
             fx.cue.setData(fx.cue.index(i, CueModel::ColTitle), tracks.at(i).title);

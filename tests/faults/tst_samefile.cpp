@@ -55,7 +55,6 @@ private Q_SLOTS:
         const auto before = snapshot(dir);
 
         DriverFixture fx;
-        TCUE sheet;
         fx.request.jobLimit = jobs;
         fx.request.settings.OutputFormat = 1; // WAV, so the output takes the input's name
         fx.request.settings.OutputExists = 1; // overwrite
@@ -66,9 +65,7 @@ private Q_SLOTS:
             QVERIFY(TestSupport::writeAll(dir + QStringLiteral("/sheet.cue"),
                                           "FILE \"Song.wav\" WAVE\r\nTRACK 01 AUDIO\r\n"
                                           "TITLE \"Song\"\r\nINDEX 01 00:00:00\r\n"));
-            sheet.setFfmpegPath(TestSupport::ffmpeg());
-            fx.cue.openCue(sheet, dir + QStringLiteral("/sheet.cue"), QDir::tempPath());
-            fx.request.isCue = true;
+            fx.openSheet(dir + QStringLiteral("/sheet.cue"));
             fx.request.cueMask = QStringLiteral("<TITLE>");
             fx.request.cueSaveM3u = false;
         } else {

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "app/AppParams.h"
+#include "cue/CUEFiles.h"
 #include "cue/CueModel.h"
 #include "engine/ErrorLog.h"
 #include "input/FileListModel.h"
@@ -44,6 +45,15 @@ struct DriverFixture
     }
 
     RunOutcome run() { return driver.run(request); }
+
+    // Reads `sheet` into the CUE model, as the CUE page does, for a run of its tracks.
+    void openSheet(const QString &sheet)
+    {
+        TCUE reader;
+        reader.setFfmpegPath(TestSupport::ffmpeg());
+        cue.openCue(reader, sheet, QDir::tempPath());
+        request.isCue = true;
+    }
 
     QString status(int row) const { return files.rec(row).Status; }
 };

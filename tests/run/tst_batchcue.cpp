@@ -40,11 +40,9 @@ private:
         return sheet;
     }
 
-    void openSheet(DriverFixture &fx, TCUE &cue, const QString &sheet)
+    void openSheet(DriverFixture &fx, const QString &sheet)
     {
-        cue.setFfmpegPath(TestSupport::ffmpeg());
-        fx.cue.openCue(cue, sheet, QDir::tempPath());
-        fx.request.isCue = true;
+        fx.openSheet(sheet);
         fx.request.cueMask = QStringLiteral("<NO>. <ARTIST> - <TITLE>");
     }
 
@@ -69,8 +67,7 @@ private Q_SLOTS:
         const QString sheet = makeAlbum(dir);
         QVERIFY(!sheet.isEmpty());
         DriverFixture fx;
-        TCUE cue;
-        openSheet(fx, cue, sheet);
+        openSheet(fx, sheet);
         QCOMPARE(fx.cue.rowCount(), 3);
         fx.request.jobLimit = jobs;
 
@@ -106,8 +103,7 @@ private Q_SLOTS:
         const QString dir = m_tmp.filePath(QStringLiteral("edited"));
         const QString sheet = makeAlbum(dir);
         DriverFixture fx;
-        TCUE cue;
-        openSheet(fx, cue, sheet);
+        openSheet(fx, sheet);
         fx.cue.setTitle(QStringLiteral("Edited"));
         fx.cue.setChecked(0, false);
         fx.cue.setChecked(1, false);
@@ -122,8 +118,7 @@ private Q_SLOTS:
         const QString dir = m_tmp.filePath(QStringLiteral("wav"));
         const QString sheet = makeAlbum(dir);
         DriverFixture fx;
-        TCUE cue;
-        openSheet(fx, cue, sheet);
+        openSheet(fx, sheet);
         fx.request.settings.OutputFormat = 1;
         const RunOutcome out = fx.run();
         QCOMPARE(out.reason, RunOutcome::Finished);

@@ -142,11 +142,9 @@ QByteArray sheet(const QStringList &tracks)
     return s;
 }
 
-void openSheet(DriverFixture &fx, TCUE &cue, const QString &path)
+void openSheet(DriverFixture &fx, const QString &path)
 {
-    cue.setFfmpegPath(TestSupport::ffmpeg());
-    fx.cue.openCue(cue, path, QDir::tempPath());
-    fx.request.isCue = true;
+    fx.openSheet(path);
     fx.request.cueMask = QStringLiteral("<NO>. <TITLE>");
 }
 
@@ -207,7 +205,6 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(dir));
         QVERIFY(TestSupport::makePicture(dir + QStringLiteral("/cover.jpg")));
         DriverFixture fx;
-        TCUE sheetData;
         fx.request.settings.OutputFormat = OutputFormatIndex(format);
         fx.request.settings.ReplayGain = 1;
         const QString image =
@@ -233,7 +230,7 @@ private Q_SLOTS:
             const QString path = dir + QStringLiteral("/album.cue");
             QVERIFY(TestSupport::writeAll(
                 path, sheet({"01 One 00:00:00", "02 Song 00:02:13", "03 Three 00:04:00"})));
-            openSheet(fx, sheetData, path);
+            openSheet(fx, path);
             fx.cue.setChecked(0, false);
             fx.cue.setChecked(2, false);
             output =
@@ -329,8 +326,7 @@ private Q_SLOTS:
             TestSupport::writeAll(path, sheet({"01 One 00:00:37", "02 Two 00:04:74 00:03:11",
                                                "03 Three 00:09:58", "04 Four 00:15:01 00:13:70"})));
         DriverFixture fx;
-        TCUE cue;
-        openSheet(fx, cue, path);
+        openSheet(fx, path);
         fx.request.settings.OutputFormat = OutputFormatIndex(QStringLiteral("FLAC"));
         fx.request.settings.ReplayGain = replayGain;
         fx.request.settings.ReplayGainPeak = replayGain == 1 ? 1 : 0;
@@ -384,8 +380,7 @@ private Q_SLOTS:
         QVERIFY(TestSupport::writeAll(
             path, sheet({"01 One 00:00:00", "02 Two 00:30:00", "03 Three 01:00:00"})));
         DriverFixture fx;
-        TCUE cue;
-        openSheet(fx, cue, path);
+        openSheet(fx, path);
         fx.request.settings.ReplayGain = 2;
         fx.request.jobLimit = jobs;
         const RunOutcome out = fx.run();
@@ -506,8 +501,7 @@ private Q_SLOTS:
         const QString two = dir + QStringLiteral("/02. Two.ogg");
         const auto albumGain = [&](bool checkTwo, int policy, int jobs) {
             DriverFixture fx;
-            TCUE cue;
-            openSheet(fx, cue, path);
+            openSheet(fx, path);
             fx.cue.setChecked(1, checkTwo);
             fx.request.settings.OutputFormat = OutputFormatIndex(QStringLiteral("Ogg Vorbis"));
             fx.request.settings.ReplayGain = 2;

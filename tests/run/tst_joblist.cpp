@@ -204,9 +204,7 @@ private Q_SLOTS:
                                                         "    INDEX 00 00:03:00\r\n"
                                                         "    INDEX 01 00:04:00\r\n"))));
         DriverFixture fx;
-        TCUE cue;
-        cue.setFfmpegPath(TestSupport::ffmpeg());
-        fx.cue.openCue(cue, sheet, QDir::tempPath());
+        fx.openSheet(sheet);
         QCOMPARE(fx.cue.rowCount(), 3);
         fx.cue.setChecked(1, false);
         MainSettings main;

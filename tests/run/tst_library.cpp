@@ -215,14 +215,11 @@ private Q_SLOTS:
             fx.request.settings.ReplayGain = 2;
             fx.request.cueMask = QStringLiteral("<NO>. <TITLE>");
             fx.request.jobLimit = 2;
-            TCUE cue;
             if (row) {
                 fx.request.splitImages = true;
                 fx.files.addAlbum(sheet, 2, QString());
             } else {
-                cue.setFfmpegPath(TestSupport::ffmpeg());
-                fx.cue.openCue(cue, sheet, QDir::tempPath());
-                fx.request.isCue = true;
+                fx.openSheet(sheet);
             }
             const RunOutcome out = fx.run();
             QCOMPARE(out.errorCount, 0);

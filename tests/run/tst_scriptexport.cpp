@@ -144,11 +144,8 @@ private Q_SLOTS:
                                                  "    TITLE \"Three\"\r\n"
                                                  "    INDEX 01 00:04:01\r\n"));
             DriverFixture fx;
-            TCUE cue;
-            cue.setFfmpegPath(TestSupport::ffmpeg());
-            fx.cue.openCue(cue, sheet, QDir::tempPath());
+            fx.openSheet(sheet);
             QCOMPARE(fx.cue.rowCount(), 3);
-            fx.request.isCue = true;
             fx.request.cueMask = QStringLiteral("<NO>. <TITLE>");
             fx.request.settings.ReplayGain = replayGain;
             fx.request.settings.ReplayGainPeak = replayGain > 0 ? 1 : 0;

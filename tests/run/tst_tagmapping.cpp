@@ -325,11 +325,8 @@ private Q_SLOTS:
             "    ISRC GBAYE0000351\r\n    REM REPLAYGAIN_TRACK_GAIN -3.00 dB\r\n"
             "    INDEX 01 00:02:00\r\n"));
         DriverFixture fx;
-        TCUE cue;
-        cue.setFfmpegPath(TestSupport::ffmpeg());
-        fx.cue.openCue(cue, sheet, QDir::tempPath());
+        fx.openSheet(sheet);
         fx.cue.setChecked(0, false);
-        fx.request.isCue = true;
         fx.request.cueMask = QStringLiteral("<NO>. <TITLE>");
         fx.request.settings.OutputFormat = OutputFormatIndex(format);
         const RunOutcome out = fx.run();
