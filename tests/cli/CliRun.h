@@ -42,3 +42,13 @@ inline CliResult RunCli(const QString &bin, const QString &workDir, const QStrin
     r.err = QString::fromLocal8Bit(p.readAllStandardError());
     return r;
 }
+
+// A POSIX shell with `args` (a job list's line after "-c", say) in `workDir`, the folder
+// `firstOnPath` (the program's copy, a stand-in FFmpeg) searched first.
+inline CliResult RunSh(const QStringList &args, const QString &firstOnPath, const QString &workDir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"),
+               firstOnPath + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    return RunCli(QStringLiteral("sh"), workDir, args, env);
+}

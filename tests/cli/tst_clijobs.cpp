@@ -76,23 +76,19 @@ private:
     {
         QStringList outputs;
         const QList<QByteArray> lines = TestSupport::readAll(list).split('\n');
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PATH"),
-                   (firstOnPath.isEmpty() ? QString() : firstOnPath + QLatin1Char(':')) +
-                       ExtractDir(m_there) + QStringLiteral(":") +
-                       env.value(QStringLiteral("PATH")));
+        const QString first =
+            (firstOnPath.isEmpty() ? QString() : firstOnPath + QLatin1Char(':')) +
+            ExtractDir(m_there);
         for (const QByteArray &line : lines.mid(1)) {
             if (line.isEmpty())
                 continue;
-            QProcess p;
-            p.setProcessEnvironment(env);
-            p.setWorkingDirectory(QDir::rootPath());
-            p.start(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromUtf8(line)});
-            if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-                qWarning() << line << p.readAllStandardError();
+            const CliResult r =
+                RunSh({QStringLiteral("-c"), QString::fromUtf8(line)}, first, QDir::rootPath());
+            if (r.code != 0) {
+                qWarning() << line << r.err;
                 return {};
             }
-            outputs << QString::fromUtf8(p.readAllStandardOutput());
+            outputs << r.out;
         }
         return outputs;
     }

@@ -177,19 +177,14 @@ private Q_SLOTS:
             cli(QStringList{QStringLiteral("-SAVEJOBS=jobs.txt"), QStringLiteral("-OUTDIR=jobs")} +
                 args.mid(0, switches.size()) + args.mid(switches.size() + 1));
         QCOMPARE(jobs.code, code);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PATH"), path(QStringLiteral("bin")) + QLatin1Char(':') +
-                                               env.value(QStringLiteral("PATH")));
         const QList<QByteArray> lines =
             TestSupport::readAll(path(QStringLiteral("jobs.txt"))).split('\n');
         for (const QByteArray &line : lines.mid(1)) {
             if (line.isEmpty())
                 continue;
-            QProcess p;
-            p.setProcessEnvironment(env);
-            p.start(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromUtf8(line)});
-            QVERIFY(p.waitForFinished(120000));
-            QVERIFY2(p.exitCode() == 0, line.constData());
+            const CliResult r = RunSh({QStringLiteral("-c"), QString::fromUtf8(line)},
+                                      path(QStringLiteral("bin")), QString());
+            QVERIFY2(r.code == 0, line.constData());
         }
         QCOMPARE(treeOf(path(QStringLiteral("jobs"))), expected);
     }

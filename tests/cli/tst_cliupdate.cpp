@@ -89,17 +89,10 @@ private:
                extra + QStringList{music()};
     }
     // sh with `args` in the work folder, the stand-in FFmpeg and kelvarn-cli first on the PATH;
-    // its exit code, -1 when it did not end.
+    // its exit code.
     int runSh(const QStringList &args)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PATH"), path(QStringLiteral("bin")) + QLatin1Char(':') +
-                                               env.value(QStringLiteral("PATH")));
-        QProcess sh;
-        sh.setProcessEnvironment(env);
-        sh.setWorkingDirectory(m_work->path());
-        sh.start(QStringLiteral("sh"), args);
-        return sh.waitForFinished(120000) ? sh.exitCode() : -1;
+        return RunSh(args, path(QStringLiteral("bin")), m_work->path()).code;
     }
     CliResult cli(const QStringList &args, const QString &jobs = QStringLiteral("-JOBS=1"))
     {
