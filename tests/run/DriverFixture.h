@@ -14,11 +14,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <taglib/fileref.h>
 #include <taglib/id3v2tag.h>
+#include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
+#include <taglib/tpropertymap.h>
 
 // One conversion run's world: the two models, the error log and a driver over them,
 // with the real ffmpeg and the encoder defaults (MP3, LAME preset -V 2).
@@ -67,6 +71,32 @@ inline QStringList leftovers(const QString &dir)
         if (e.contains(QLatin1String(".part")))
             out << e;
     return out;
+}
+
+// The tags as TagLib's unified names give them (first value of each); an MP4 file's
+// "----:com.apple.iTunes:" items, which TagLib leaves out of them, by their own names.
+inline QMap<QString, QString> tagsOf(const QString &path)
+{
+    QMap<QString, QString> tags;
+    const TagLib::FileRef ref(QFile::encodeName(path).constData());
+    if (ref.isNull() || !ref.file())
+        return tags;
+    const TagLib::PropertyMap map = ref.file()->properties();
+    for (auto it = map.begin(); it != map.end(); ++it)
+        if (!it->second.isEmpty())
+            tags.insert(QString::fromStdString(it->first.to8Bit(true)),
+                        QString::fromStdString(it->second.front().to8Bit(true)));
+    if (const auto *mp4 = dynamic_cast<TagLib::MP4::File *>(ref.file())) {
+        const QString apple = QStringLiteral("----:com.apple.iTunes:");
+        const TagLib::MP4::ItemMap items = mp4->tag()->itemMap();
+        for (auto it = items.begin(); it != items.end(); ++it) {
+            const QString key = QString::fromStdString(it->first.to8Bit(true));
+            if (key.startsWith(apple) && !it->second.toStringList().isEmpty())
+                tags.insert(key.mid(apple.size()),
+                            QString::fromStdString(it->second.toStringList().front().to8Bit(true)));
+        }
+    }
+    return tags;
 }
 
 inline QString id3Frame(const QString &mp3, const char *id)

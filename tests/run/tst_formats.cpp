@@ -47,32 +47,6 @@ QMap<QString, QString> probeStream(const QString &path)
     return values;
 }
 
-// The tags as TagLib's unified names give them (first value of each); an MP4 file's
-// "----:com.apple.iTunes:" items, which TagLib leaves out of them, by their own names.
-QMap<QString, QString> tagsOf(const QString &path)
-{
-    QMap<QString, QString> tags;
-    const TagLib::FileRef ref(QFile::encodeName(path).constData());
-    if (ref.isNull() || !ref.file())
-        return tags;
-    const TagLib::PropertyMap map = ref.file()->properties();
-    for (auto it = map.begin(); it != map.end(); ++it)
-        if (!it->second.isEmpty())
-            tags.insert(QString::fromStdString(it->first.to8Bit(true)),
-                        QString::fromStdString(it->second.front().to8Bit(true)));
-    if (const auto *mp4 = dynamic_cast<TagLib::MP4::File *>(ref.file())) {
-        const QString apple = QStringLiteral("----:com.apple.iTunes:");
-        const TagLib::MP4::ItemMap items = mp4->tag()->itemMap();
-        for (auto it = items.begin(); it != items.end(); ++it) {
-            const QString key = QString::fromStdString(it->first.to8Bit(true));
-            if (key.startsWith(apple) && !it->second.toStringList().isEmpty())
-                tags.insert(key.mid(apple.size()),
-                            QString::fromStdString(it->second.toStringList().front().to8Bit(true)));
-        }
-    }
-    return tags;
-}
-
 // Whether the file's tag holds a front cover, in its format's own place.
 bool hasFrontCover(const QString &path)
 {

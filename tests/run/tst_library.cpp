@@ -7,8 +7,6 @@
 #include "cue/FolderAlbums.h"
 #include "input/DroppedPaths.h"
 
-#include <taglib/fileref.h>
-#include <taglib/tpropertymap.h>
 
 namespace {
 
@@ -17,20 +15,6 @@ QByteArray sheetText(const QByteArray &title, const QByteArray &file)
     return "PERFORMER \"Band\"\r\nTITLE \"" + title + "\"\r\nFILE \"" + file +
            "\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"One\"\r\n    INDEX 01 00:00:00\r\n"
            "  TRACK 02 AUDIO\r\n    TITLE \"Two\"\r\n    INDEX 01 00:02:00\r\n";
-}
-
-QMap<QString, QString> tagsOf(const QString &path)
-{
-    QMap<QString, QString> tags;
-    const TagLib::FileRef ref(QFile::encodeName(path).constData());
-    if (ref.isNull() || !ref.file())
-        return tags;
-    const TagLib::PropertyMap map = ref.file()->properties();
-    for (auto it = map.begin(); it != map.end(); ++it)
-        if (!it->second.isEmpty())
-            tags.insert(QString::fromStdString(it->first.to8Bit(true)),
-                        QString::fromStdString(it->second.front().to8Bit(true)));
-    return tags;
 }
 
 } // namespace
