@@ -40,11 +40,7 @@ bench_require ffmpeg parallel
 has() { [[ " $sections " == *" $1 "* ]]; }
 has cuts && bench_require shnsplit flac
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/bin"
-# A private copy: no settings file or last-session profile beside it, so the defaults apply.
-cp "$cli" "$work/bin/kelvarn-cli"
+bench_workdir "$cli"
 
 seconds=$((minutes * 60))
 echo "Generating a $minutes-minute image (pink noise and a tone, stereo, 44.1 kHz) ..."

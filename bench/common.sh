@@ -18,6 +18,16 @@ bench_release_build() {
         bash "$root/scripts/build.sh" -DKELVARN_BUILD_TESTS=OFF -DKELVARN_BENCH=ON
 }
 
+# bench_workdir CLI: a fresh folder in $work, removed on exit, with a private copy of CLI as
+# $work/bin/kelvarn-cli: no settings file or last-session profile beside it, so the defaults
+# apply.
+bench_workdir() {
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    mkdir -p "$work/bin"
+    cp "$1" "$work/bin/kelvarn-cli"
+}
+
 # Installs what the benchmarks need, then checks that the tools named are there.
 bench_require() {
     bash "$root/scripts/deps.sh" bench >&2

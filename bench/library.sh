@@ -38,11 +38,8 @@ sync_length=${SYNC_LENGTH:-0.5}
 retag=${RETAG:-1000}
 bench_require ffmpeg parallel metaflac /usr/bin/time
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/lib" "$work/bin"
-# A private copy: no settings file or last-session profile beside it, so the defaults apply.
-cp "$cli" "$work/bin/kelvarn-cli"
+bench_workdir "$cli"
+mkdir -p "$work/lib"
 
 # pink_flac SECONDS FILE: pink noise, stereo, 44.1 kHz, 16 bit.
 pink_flac() {

@@ -20,11 +20,8 @@ length=${LENGTH:-60}
 jobs=${JOBS:-$(nproc)}
 bench_require ffmpeg parallel
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/in" "$work/bin"
-# A private copy: no settings file or last-session profile beside it, so the defaults apply.
-cp "$cli" "$work/bin/kelvarn-cli"
+bench_workdir "$cli"
+mkdir -p "$work/in"
 
 bench_flacs "$work/in" "$files" "$length" -metadata artist="Bench" -metadata album="Bench album"
 

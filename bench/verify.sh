@@ -24,11 +24,8 @@ jobs=${JOBS:-$(nproc)}
 format=${FORMAT:-MP3}
 bench_require ffmpeg /usr/bin/time
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/in" "$work/bin"
-# A private copy: no settings file or last-session profile beside it, so the defaults apply.
-cp "$cli" "$work/bin/kelvarn-cli"
+bench_workdir "$cli"
+mkdir -p "$work/in"
 
 bench_flacs "$work/in" "$files" "$length"
 
