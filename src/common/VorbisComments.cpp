@@ -1,5 +1,6 @@
 #include "common/VorbisComments.h"
 
+#include "common/Id3v2Header.h"
 #include "common/TextFile.h"
 
 #include <QFile>
@@ -19,21 +20,10 @@ quint32 le32(const QByteArray &data, qsizetype pos)
     return qFromLittleEndian<quint32>(data.constData() + pos);
 }
 
-// Where the FLAC stream starts, from the file's first bytes: after a leading ID3v2 tag that
-// some taggers put there.
-qint64 streamStart(const QByteArray &head)
-{
-    if (head.size() < 10 || !head.startsWith("ID3"))
-        return 0;
-    qint64 size = 0;
-    for (int i = 6; i < 10; ++i)
-        size = (size << 7) | (quint8(head[i]) & 0x7F);
-    return 10 + size + ((quint8(head[5]) & 0x10) ? 10 : 0);
-}
-
+// Where the FLAC stream starts: after a leading ID3v2 tag that some taggers put there.
 qint64 streamStart(QFile &file)
 {
-    return streamStart(file.read(10));
+    return Id3v2TagBytes(file.read(10));
 }
 
 // Opens the file and moves past the "fLaC" marker; false when it is no FLAC stream.
@@ -91,10 +81,10 @@ quint32 be32(const QByteArray &data, qsizetype pos)
     return qFromBigEndian<quint32>(data.constData() + pos);
 }
 
-// The picture data of a PICTURE block's body when it is a front cover; null otherwise.
-QByteArray frontCoverData(const QByteArray &body)
+// The picture data of a PICTURE block's body; null when the block is damaged.
+QByteArray pictureData(const QByteArray &body)
 {
-    qsizetype pos = 0;
+    qsizetype pos = 4; // after the picture type
     const auto field = [&](qsizetype skip) {
         pos += skip;
         if (pos < 0 || pos + 4 > body.size())
@@ -103,8 +93,6 @@ QByteArray frontCoverData(const QByteArray &body)
         pos += 4;
         return value;
     };
-    if (field(0) != kFrontCover)
-        return QByteArray();
     const qint64 mime = field(0);
     const qint64 description = mime < 0 ? -1 : field(mime);
     // Width, height, colour depth and palette size, then the data's length.
@@ -122,7 +110,7 @@ std::optional<FlacBlocks> ReadFlacBlocks(const QString &path, bool pictures)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
     QByteArray window = file.read(kFirstRead); // holds the file from `start` on
-    const qint64 start = streamStart(window);
+    const qint64 start = Id3v2TagBytes(window);
     if (start > 0 && start < window.size()) {
         window.remove(0, start);
     } else if (start > 0) {
@@ -165,7 +153,7 @@ std::optional<FlacBlocks> ReadFlacBlocks(const QString &path, bool pictures)
             // Only the type is read before the block is known to be a front cover.
             const QByteArray kind = bytes(pos, 4);
             if (kind.size() == 4 && be32(kind, 0) == kFrontCover) {
-                const QByteArray picture = frontCoverData(bytes(pos, length));
+                const QByteArray picture = pictureData(bytes(pos, length));
                 if (!picture.isEmpty())
                     blocks.frontCovers << picture;
             }

@@ -26,14 +26,20 @@ QList<TDropAction> PlanDroppedPaths(const QStringList &paths, bool acceptDirecto
         return ExtractFileExt(p).compare(QLatin1String(".cue"), Qt::CaseInsensitive) == 0 ||
                (isSheetImage && isSheetImage(p));
     };
-    const bool albums =
-        sheetsAsAlbums && std::count_if(sorted.cbegin(), sorted.cend(), isSheet) > 1;
+    // Whether sheets become albums depends on how many were dropped: each path is looked at
+    // once (an image is read for its embedded sheet), the answers kept for the walk below.
+    QList<bool> sheets;
+    if (sheetsAsAlbums)
+        for (const QString &p : std::as_const(sorted))
+            sheets << isSheet(p);
+    const bool albums = sheets.count(true) > 1;
     QList<TDropAction> actions;
-    for (const QString &p : std::as_const(sorted)) {
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        const QString &p = sorted.at(i);
         const QString ext = ExtractFileExt(p);
         if (ext.compare(QLatin1String(".lst"), Qt::CaseInsensitive) == 0) {
             actions.append({TDropAction::LoadFileList, p});
-        } else if (isSheet(p)) {
+        } else if (sheets.isEmpty() ? isSheet(p) : sheets.at(i)) {
             if (albums) {
                 actions.append({TDropAction::AddAlbum, p});
                 continue;

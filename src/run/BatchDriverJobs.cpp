@@ -258,7 +258,7 @@ void BatchDriver::sourceTagTexts(const Item &item, TagTexts &texts, CoverArt &co
             texts = options.All ? FileTagTexts(VorbisTagFields(read->comments))
                                 : FileTagTexts(FlacTagFieldsFrom(read->comments));
         else // not FLAC: TagLib reads its tags
-            texts = options.All ? FileTagTexts(ReadSourceTagFields(item.input))
+            texts = options.All ? FileTagTexts(TagLibTagFields(item.input))
                                 : FileTagTexts(FlacTagFields());
         if (options.Cover)
             cover = m_coverFinder.find(item.input, read ? read->frontCovers : QList<QByteArray>());

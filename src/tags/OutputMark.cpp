@@ -1,5 +1,6 @@
 #include "tags/OutputMark.h"
 
+#include "common/Id3v2Header.h"
 #include "tags/FlacMetadata.h"
 #include "tags/StreamInfo.h"
 #include "tags/TagLibFile.h"
@@ -82,14 +83,6 @@ qint64 be32(const QByteArray &data, qsizetype pos)
     return qFromBigEndian<quint32>(data.constData() + pos);
 }
 
-qint64 synchsafe(const QByteArray &data, qsizetype pos)
-{
-    qint64 size = 0;
-    for (qsizetype i = pos; i < pos + 4; ++i)
-        size = (size << 7) | (quint8(data[i]) & 0x7F);
-    return size;
-}
-
 // A text of an ID3v2 text frame in its encoding (0 Latin-1, 1 UTF-16 with its byte order
 // mark, 2 UTF-16BE, 3 UTF-8).
 QString id3Text(char encoding, const QByteArray &bytes)
@@ -146,7 +139,8 @@ Walk findUserText(const QString &file, const QString &description, QString *valu
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return Walk::Unread;
     const QByteArray window = f.read(8192);
-    if (window.size() < 10 || !window.startsWith("ID3"))
+    const qint64 body = Id3v2BodySize(window);
+    if (body < 0)
         return Walk::Unread;
     const int major = window[3];
     if ((major != 3 && major != 4) || (quint8(window[5]) & 0xC0))
@@ -156,14 +150,15 @@ Walk findUserText(const QString &file, const QString &description, QString *valu
             return window.mid(pos, length);
         return f.seek(pos) ? f.read(length) : QByteArray();
     };
-    const qint64 end = 10 + synchsafe(window, 6);
+    const qint64 end = 10 + body;
     for (qint64 pos = 10; pos + 10 <= end;) {
         const QByteArray head = bytes(pos, 10);
         if (head.size() < 10)
             return Walk::Unread;
         if (head[0] == 0)
             return Walk::Absent; // the padding
-        const qint64 size = major == 4 ? synchsafe(head, 4) : be32(head, 4);
+        const qint64 size =
+            major == 4 ? Id3v2SynchSafe(head.constData() + 4) : be32(head, 4);
         if (size > end - pos - 10)
             return Walk::Unread;
         if (head.startsWith("TXXX")) {
@@ -195,11 +190,6 @@ std::optional<OutputMark> OutputMark::fromText(const QString &text)
         return std::nullopt;
     return OutputMark{parts.at(1), parts.at(2), parts.at(3),
                       QUrl::fromPercentEncoding(parts.at(4).toLatin1())};
-}
-
-QString SourceAudioIdentity(const QString &source)
-{
-    return SourceAudioIdentity(source, ReadFlacStreamInfo(source));
 }
 
 QString SourceAudioIdentity(const QString &source, const std::optional<FlacStreamInfo> &info)

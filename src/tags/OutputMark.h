@@ -31,9 +31,8 @@ struct OutputMark
     bool operator==(const OutputMark &) const = default;
 };
 
-// The source's audio as a mark holds it; empty when the source cannot be read.
-QString SourceAudioIdentity(const QString &source);
-// The same from its STREAMINFO read already (nullopt for a source that is no FLAC file).
+// The source's audio as a mark holds it, from its STREAMINFO read already (nullopt for a
+// source that is no FLAC file); empty when the source cannot be read.
 QString SourceAudioIdentity(const QString &source, const std::optional<FlacStreamInfo> &info);
 // The encoder's arguments without the input, the output and what only spreads the work.
 QString SettingsIdentity(const QStringList &args, const QString &input, const QString &output);

@@ -113,6 +113,11 @@ TagFieldList ReadSourceTagFields(const QString &path)
 {
     if (const std::optional<FlacBlocks> blocks = ReadFlacBlocks(path, false))
         return VorbisTagFields(blocks->comments);
+    return TagLibTagFields(path);
+}
+
+TagFieldList TagLibTagFields(const QString &path)
+{
     TagFieldList fields;
     TagLib::FileStream stream(NativeName(path), true);
     if (!stream.isOpen())

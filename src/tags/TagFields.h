@@ -35,6 +35,8 @@ void AddMissingFields(TagFieldList &fields, const TagFieldList &lower);
 TagFieldList ReadSourceTagFields(const QString &path);
 // A FLAC file's fields from its comments read already.
 TagFieldList VorbisTagFields(const QList<VorbisComment> &comments);
+// Any other file's fields, as TagLib's property map reads them.
+TagFieldList TagLibTagFields(const QString &path);
 
 // Whether `key` belongs to the loudness fields (REPLAYGAIN_*, R128_*).
 bool IsLoudnessField(const QString &key);
