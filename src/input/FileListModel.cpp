@@ -273,12 +273,19 @@ void FileListModel::ReplaceLvItems(int ind1, int ind2)
 
 int FileListModel::removeChecked()
 {
-    // The checked rows as runs of neighbours, the last run first.
+    return removeWhere([this](int row) { return m_rows.at(row).Checked; });
+}
+
+int FileListModel::removeWhere(const std::function<bool(int row)> &gone)
+{
+    // The rows to go as runs of neighbours, the last run first.
     QList<std::pair<int, int>> runs; // first row, count
+    QList<bool> goes(m_rows.size(), false);
     int removed = 0;
     for (int i = int(m_rows.size()) - 1; i >= 0; --i) {
-        if (!m_rows.at(i).Checked)
+        if (!gone(i))
             continue;
+        goes[i] = true;
         ++removed;
         if (!runs.isEmpty() && runs.last().first == i + 1) {
             runs.last().first = i;
@@ -296,7 +303,12 @@ int FileListModel::removeChecked()
     } else {
         // Each removal moves the rest of the list: scattered rows go in one pass instead.
         beginResetModel();
-        m_rows.removeIf([](const Row &row) { return row.Checked; });
+        QList<Row> kept;
+        kept.reserve(m_rows.size() - removed);
+        for (qsizetype i = 0; i < m_rows.size(); ++i)
+            if (!goes.at(i))
+                kept << m_rows.at(i);
+        m_rows = std::move(kept);
         endResetModel();
     }
     RenumLv();

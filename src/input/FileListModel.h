@@ -89,6 +89,8 @@ public:
     // as one removal; more than MaxRemovedRuns separate runs of rows reset the model instead
     // (a view then loses its selection), so the time stays linear in the length of the list.
     int removeChecked();
+    // The same for the rows `gone` names.
+    int removeWhere(const std::function<bool(int row)> &gone);
     static constexpr int MaxRemovedRuns = 64;
     void clear();
     // Deletes `count` rows from `row` on, whatever their check marks, then renumbers.

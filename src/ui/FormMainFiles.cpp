@@ -25,6 +25,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QSet>
 #include <QTabWidget>
 #include <QUrl>
 
@@ -41,14 +42,8 @@ void FormMain::connectFilesPage()
             return;
         const QList<int> rows = m_lv->selectedRows();
         const int next = rows.isEmpty() ? -1 : rows.first();
-        // The last run of neighbours first, so the earlier rows keep their numbers.
-        for (int i = int(rows.size()) - 1; i >= 0;) {
-            int first = i;
-            while (first > 0 && rows.at(first - 1) == rows.at(first) - 1)
-                --first;
-            m_files.removeRows(rows.at(first), i - first + 1);
-            i = first - 1;
-        }
+        const QSet<int> gone(rows.cbegin(), rows.cend());
+        m_files.removeWhere([&gone](int row) { return gone.contains(row); });
         m_lv->selectRow(qMin(next, m_files.rowCount() - 1));
         InitControls();
     });
