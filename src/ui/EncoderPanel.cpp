@@ -54,6 +54,27 @@ void fill(QComboBox *box, const QStringList &items, int selected)
     box->setCurrentIndex(selected);
 }
 
+// Translated entries of a fixed list keep their selection.
+void relabel(QComboBox *box, const QStringList &texts)
+{
+    const int selected = box->currentIndex();
+    for (int i = 0; i < box->count() && i < texts.size(); ++i)
+        box->setItemText(i, texts.at(i));
+    box->setCurrentIndex(selected);
+}
+
+QStringList afterConversionTexts(const TMainModuleStrings &m)
+{
+    return {m.cbAfterConversion_DoNothing, m.cbAfterConversion_CloseApplication,
+            m.cbAfterConversion_CloseWindows};
+}
+
+QStringList outputExistsTexts(const TMainModuleStrings &m)
+{
+    return {m.cbOutputExists_Rename, m.cbOutputExists_Overwrite, m.cbOutputExists_Skip,
+            m.cbOutputExists_Update};
+}
+
 // An index outside the list leaves no entry selected, as a stored value may.
 void selectIndex(QComboBox *box, int index)
 {
@@ -425,14 +446,8 @@ void EncoderPanel::PrepareControls(const TAppStrings &strings)
     m_autoText = autoText;
     fill(m_cbAudioSampling, EncoderLists::samplingRates(autoText, 0), 0);
     m_samplingFormat = 0;
-    fill(m_cbAfterConversion,
-         {strings.Main.cbAfterConversion_DoNothing, strings.Main.cbAfterConversion_CloseApplication,
-          strings.Main.cbAfterConversion_CloseWindows},
-         0);
-    fill(m_cbOutputExists,
-         {strings.Main.cbOutputExists_Rename, strings.Main.cbOutputExists_Overwrite,
-          strings.Main.cbOutputExists_Skip, strings.Main.cbOutputExists_Update},
-         0);
+    fill(m_cbAfterConversion, afterConversionTexts(strings.Main), 0);
+    fill(m_cbOutputExists, outputExistsTexts(strings.Main), 0);
     // The bitrate list is fixed; only its first entry follows the language.
     fill(m_cbAudioBitrate, EncoderLists::bitrates(autoText), 0);
 }
@@ -630,20 +645,8 @@ void EncoderPanel::SetLang(const TAppStrings &strings)
     }
     setLangAdditional(m);
     m_lblAfterConversion->setText(m.lblAfterConversion);
-    // Translated entries keep their selection.
-    const int after = m_cbAfterConversion->currentIndex();
-    const QString afterTexts[] = {m.cbAfterConversion_DoNothing,
-                                  m.cbAfterConversion_CloseApplication,
-                                  m.cbAfterConversion_CloseWindows};
-    for (int i = 0; i < m_cbAfterConversion->count() && i < 3; ++i)
-        m_cbAfterConversion->setItemText(i, afterTexts[i]);
-    m_cbAfterConversion->setCurrentIndex(after);
-    const int exists = m_cbOutputExists->currentIndex();
-    const QString existsTexts[] = {m.cbOutputExists_Rename, m.cbOutputExists_Overwrite,
-                                   m.cbOutputExists_Skip, m.cbOutputExists_Update};
-    for (int i = 0; i < m_cbOutputExists->count() && i < 4; ++i)
-        m_cbOutputExists->setItemText(i, existsTexts[i]);
-    m_cbOutputExists->setCurrentIndex(exists);
+    relabel(m_cbAfterConversion, afterConversionTexts(m));
+    relabel(m_cbOutputExists, outputExistsTexts(m));
     m_profilePicker->setFixedTexts(m.cbProfile_TheLastSessionSettings, m.cbProfile_DefaultSettings);
     relabelAuto(m_cbAudioChannels, m.Auto, false);
     relabelAuto(m_cbAudioBitrate, m.Auto, true);
