@@ -1,5 +1,7 @@
 #include "common/CheckableRowsModel.h"
 
+#include <QSet>
+
 bool CheckableRowsModel::isChecked(int row) const
 {
     return validRow(row) && rowChecked(row);
@@ -23,7 +25,7 @@ int CheckableRowsModel::GetCheckedCount() const
     return count;
 }
 
-void CheckableRowsModel::setAllChecks(const std::function<bool(bool)> &newState)
+void CheckableRowsModel::setAllChecks(const std::function<bool(int, bool)> &newState)
 {
     // One notification for the whole command: a view and the command rules then do their
     // work once, however long the list is.
@@ -31,7 +33,7 @@ void CheckableRowsModel::setAllChecks(const std::function<bool(bool)> &newState)
     int last = -1;
     for (int i = 0; i < rowCount(); ++i) {
         const bool was = rowChecked(i);
-        const bool now = newState(was);
+        const bool now = newState(i, was);
         if (now == was)
             continue;
         storeRowChecked(i, now);
@@ -47,12 +49,18 @@ void CheckableRowsModel::setAllChecks(const std::function<bool(bool)> &newState)
 
 void CheckableRowsModel::checkAll()
 {
-    setAllChecks([](bool) { return true; });
+    setAllChecks([](int, bool) { return true; });
 }
 
 void CheckableRowsModel::invertChecks()
 {
-    setAllChecks([](bool was) { return !was; });
+    setAllChecks([](int, bool was) { return !was; });
+}
+
+void CheckableRowsModel::setRowsChecked(const QList<int> &rows, bool checked)
+{
+    const QSet<int> wanted(rows.cbegin(), rows.cend());
+    setAllChecks([&](int row, bool was) { return wanted.contains(row) ? checked : was; });
 }
 
 Qt::ItemFlags CheckableRowsModel::flags(const QModelIndex &index) const

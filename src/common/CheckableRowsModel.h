@@ -19,6 +19,8 @@ public:
     // Each of these changes every row and notifies once (one dataChanged, one checksChanged).
     void checkAll();
     void invertChecks();
+    // The marks of `rows` (rows of this model) all become `checked`.
+    void setRowsChecked(const QList<int> &rows, bool checked);
 
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
@@ -29,8 +31,8 @@ protected:
     virtual bool rowChecked(int row) const = 0; // row is valid
     virtual void storeRowChecked(int row, bool checked) = 0;
     bool validRow(int row) const { return row >= 0 && row < rowCount(); }
-    // Every row's mark becomes newState(its mark); one notification when any changed.
-    void setAllChecks(const std::function<bool(bool)> &newState);
+    // Every row's mark becomes newState(row, its mark); one notification when any changed.
+    void setAllChecks(const std::function<bool(int, bool)> &newState);
     // setData's part for the check mark; false when the index or role is not a check mark.
     bool setCheckData(const QModelIndex &index, const QVariant &value, int role);
 };

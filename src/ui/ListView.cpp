@@ -1,7 +1,9 @@
 #include "ui/ListView.h"
 
+#include "common/CheckableRowsModel.h"
 #include "ui/Look.h"
 
+#include <QAbstractProxyModel>
 #include <QFont>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -220,11 +222,22 @@ void ListView::toggleChecks()
     const int lead =
         current.isValid() && rows.contains(current.row()) ? current.row() : rows.first();
     const bool checked = model()->index(lead, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked;
-    for (int row : std::as_const(rows)) {
-        const QModelIndex i = model()->index(row, 0);
-        if (i.flags() & Qt::ItemIsUserCheckable)
-            model()->setData(i, int(checked ? Qt::Unchecked : Qt::Checked), Qt::CheckStateRole);
+    QModelIndexList checkable;
+    for (int row : std::as_const(rows))
+        if (const QModelIndex i = model()->index(row, 0); i.flags() & Qt::ItemIsUserCheckable)
+            checkable << i;
+    // The lists' models take the rows at once: one notice, however many are selected.
+    const auto *proxy = qobject_cast<const QAbstractProxyModel *>(model());
+    if (auto *rowsModel =
+            qobject_cast<CheckableRowsModel *>(proxy ? proxy->sourceModel() : model())) {
+        QList<int> sourceRows;
+        for (const QModelIndex &i : std::as_const(checkable))
+            sourceRows << (proxy ? proxy->mapToSource(i) : i).row();
+        rowsModel->setRowsChecked(sourceRows, !checked);
+        return;
     }
+    for (const QModelIndex &i : std::as_const(checkable))
+        model()->setData(i, int(checked ? Qt::Unchecked : Qt::Checked), Qt::CheckStateRole);
 }
 
 void ListView::keyPressEvent(QKeyEvent *event)
