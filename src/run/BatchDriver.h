@@ -10,6 +10,7 @@
 #include "run/ConversionRequest.h"
 #include "run/ConversionState.h"
 #include "run/JobList.h"
+#include "tags/StreamInfo.h"
 #include "tags/TagTransfer.h"
 
 #include <QDateTime>
@@ -187,6 +188,8 @@ private:
         QString markAudio;
         QString markSettings;
         QString markSource;
+        // The source's STREAMINFO, read with its mark; nullopt for a source that is no FLAC.
+        std::optional<FlacStreamInfo> stream;
     };
     // The items of one album for its ReplayGain: a CUE run's tracks, or the files of one
     // folder that share an ALBUM tag (and DISCNUMBER, by disc). Its loudness is the gating

@@ -49,7 +49,7 @@ std::optional<double> expectedLength(const TEncodingParams &ep, bool isCue,
 QStringList BatchDriver::jobArguments(Item &item, const TEncodingParams &runEp)
 {
     QStringList args = FFmpegArguments(runEp);
-    const std::optional<FlacStreamInfo> info = ReadFlacStreamInfo(item.input);
+    const std::optional<FlacStreamInfo> &info = item.stream; // read when the item was decided
     if (info) {
         // Every FLAC frame carries a checksum. (Other formats' are left alone: an MP3
         // encoder that wrote wrong ones made files that every player plays.) Input options go

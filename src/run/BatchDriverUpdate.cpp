@@ -60,8 +60,8 @@ BatchDriver::ItemStep BatchDriver::markItem(Item &item, TEncodingParams &ep, TVi
     // tag and cover.
     const std::optional<FlacBlocks> flac =
         ReadFlacBlocks(item.input, update && !item.cue && m_req.tags.Cover);
-    item.markAudio =
-        SourceAudioIdentity(item.input, flac ? FlacStreamInfoFrom(*flac) : std::nullopt);
+    item.stream = flac ? FlacStreamInfoFrom(*flac) : std::nullopt;
+    item.markAudio = SourceAudioIdentity(item.input, item.stream);
     // ReplayGain adds nothing to the command but its figures to the tag: a run that measures
     // differently makes another output.
     QStringList made = FFmpegArguments(ep);
