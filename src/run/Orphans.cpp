@@ -1,5 +1,7 @@
 #include "run/Orphans.h"
 
+#include "common/QX_FileSystem.h"
+#include "common/TextFile.h"
 #include "engine/OutputFormats.h"
 #include "run/OutputFiles.h"
 #include "tags/OutputMark.h"
@@ -15,11 +17,6 @@
 #include <optional>
 
 namespace {
-
-QString cleanAbsolute(const QString &path)
-{
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
 
 bool isBelow(const QString &path, const QString &folder)
 {
@@ -61,21 +58,15 @@ std::optional<bool> sourceGone(const QString &source, const QStringList &roots)
 // The entries of a playlist, as paths beside it; empty when it cannot be read.
 QStringList playlistEntries(const QString &m3u)
 {
-    QFile f(m3u);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
     const QString dir = QFileInfo(m3u).absolutePath();
     QStringList entries;
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    for (QByteArray line : lines) {
+    for (QString line : TextFile::readLines(m3u)) {
         line = line.trimmed();
-        if (line.startsWith("\xEF\xBB\xBF"))
-            line = line.mid(3);
-        if (line.isEmpty() || line.startsWith('#'))
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        const QString entry = QString::fromUtf8(line).replace(QLatin1Char('\\'), QLatin1Char('/'));
-        entries << cleanAbsolute(QDir::isAbsolutePath(entry) ? entry
-                                                             : dir + QLatin1Char('/') + entry);
+        const QString entry = line.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        entries << ExpandFileName(QDir::isAbsolutePath(entry) ? entry
+                                                              : dir + QLatin1Char('/') + entry);
     }
     return entries;
 }
@@ -84,10 +75,10 @@ QStringList playlistEntries(const QString &m3u)
 
 QString MarkedSourcePath(const QString &source, const QString &baseDir)
 {
-    const QString file = cleanAbsolute(source);
+    const QString file = ExpandFileName(source);
     if (baseDir.isEmpty())
         return file;
-    const QString base = cleanAbsolute(baseDir);
+    const QString base = ExpandFileName(baseDir);
     if (!isBelow(file, base))
         return file;
     return QFileInfo(base).fileName() + QLatin1Char('/') + file.mid(base.size() + 1);
@@ -97,11 +88,11 @@ Orphans FindOrphans(const QString &outDir, const QStringList &sourceRoots)
 {
     QStringList roots;
     for (const QString &root : sourceRoots)
-        roots << cleanAbsolute(root);
+        roots << ExpandFileName(root);
     Orphans found;
     QStringList playlists;
     const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
-    QDirIterator it(cleanAbsolute(outDir), QDir::Files | QDir::Hidden,
+    QDirIterator it(ExpandFileName(outDir), QDir::Files | QDir::Hidden,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo file(it.next());
@@ -138,7 +129,7 @@ Orphans FindOrphans(const QString &outDir, const QStringList &sourceRoots)
 
 QStringList DeleteOrphans(const Orphans &orphans, const QString &outDir)
 {
-    const QString top = cleanAbsolute(outDir);
+    const QString top = ExpandFileName(outDir);
     QStringList failed;
     QSet<QString> folders;
     for (const QString &file : orphans.all()) {
