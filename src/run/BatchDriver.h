@@ -331,7 +331,9 @@ private:
                              bool exitedWithZero) const;
     // The tag of a finished job in its format's form, written into its temporary file; false,
     // with the reason in `error`, when it could not be written.
-    bool tagOutput(const Item &item, const QString &tempFile, QString *error);
+    // `read`: the source's FLAC blocks when they were read already.
+    bool tagOutput(const Item &item, const QString &tempFile, QString *error,
+                   const FlacBlocks *read = nullptr);
     // The texts and cover of the item's tag as its source gives them, before any measured
     // loudness is added; from the source's FLAC blocks when they were read already.
     void sourceTagTexts(const Item &item, TagTexts &texts, CoverArt &cover,
@@ -346,7 +348,7 @@ private:
     // when it must be encoded (again); otherwise the item has ended here.
     ItemStep updateExisting(Item &item, const FlacBlocks *read);
     // Rewrites only the output's tag, beside it, then moves it into place.
-    bool retagOutput(Item &item, QString *error);
+    bool retagOutput(Item &item, const FlacBlocks *read, QString *error);
     // Temporary files for `output` that a killed run left: of the program's naming, and not
     // written since this run started.
     void removeStaleTemps(const QString &output) const;

@@ -292,12 +292,13 @@ void BatchDriver::sourceTagTexts(const Item &item, TagTexts &texts, CoverArt &co
     cover = fittedCover(cover);
 }
 
-bool BatchDriver::tagOutput(const Item &item, const QString &tempFile, QString *error)
+bool BatchDriver::tagOutput(const Item &item, const QString &tempFile, QString *error,
+                            const FlacBlocks *read)
 {
     const TagOptions &options = m_req.tags;
     TagTexts texts;
     CoverArt cover;
-    sourceTagTexts(item, texts, cover);
+    sourceTagTexts(item, texts, cover, read);
     texts.SourceMark =
         OutputMark{item.markAudio, item.markSettings,
                    TagIdentity(texts, cover, options, item.paramsAudio), item.markSource}

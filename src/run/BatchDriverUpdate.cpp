@@ -117,7 +117,7 @@ BatchDriver::ItemStep BatchDriver::updateExisting(Item &item, const FlacBlocks *
     if (LoudnessMeasured(m_req.settings) || m_req.batMode || m_req.writesJobList())
         return ItemStep::Run;
     QString error;
-    if (!retagOutput(item, &error)) {
+    if (!retagOutput(item, read, &error)) {
         m_errors->addFailedJob(0, QStringList{item.output + QStringLiteral(": ") + error},
                                {ExpandMessage(m.OutputNotWritten, error)});
         endWithoutJob(item, m.Error, true, ExpandMessage(m.OutputNotWritten, error));
@@ -127,7 +127,7 @@ BatchDriver::ItemStep BatchDriver::updateExisting(Item &item, const FlacBlocks *
     return ItemStep::Skipped;
 }
 
-bool BatchDriver::retagOutput(Item &item, QString *error)
+bool BatchDriver::retagOutput(Item &item, const FlacBlocks *read, QString *error)
 {
     // The new tag goes into a copy, which replaces the output only when it is whole.
     const QString temp = tempFileFor(item.output, ++m_tempCounter);
@@ -135,7 +135,7 @@ bool BatchDriver::retagOutput(Item &item, QString *error)
     bool ok = source.copy(temp);
     if (!ok && error)
         *error = source.errorString();
-    ok = ok && tagOutput(item, temp, error) && moveIntoPlace(temp, item.output, error);
+    ok = ok && tagOutput(item, temp, error, read) && moveIntoPlace(temp, item.output, error);
     if (!ok && FileExists(temp))
         ForceDeleteFile(temp);
     if (ok)
