@@ -130,6 +130,7 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
     m_items.clear();
     m_covers.clear();
     m_coverFinder = CoverFinder();
+    m_cueFields = CueTrackFieldReader();
     m_insideOutputDir.clear();
     m_fittedCovers.clear();
     m_albums.clear();

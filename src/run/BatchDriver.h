@@ -10,6 +10,7 @@
 #include "run/ConversionRequest.h"
 #include "run/ConversionState.h"
 #include "run/JobList.h"
+#include "run/TrackTagFields.h"
 #include "tags/StreamInfo.h"
 #include "tags/TagTransfer.h"
 
@@ -388,6 +389,7 @@ private:
     QSet<QString> m_foundOutputDirs;
     QHash<QString, CoverArt> m_covers; // the cover of each CUE image, found once per run
     CoverFinder m_coverFinder;          // a folder's cover file, read once for its files
+    CueTrackFieldReader m_cueFields;    // a sheet's lines and its image's tags, read once
     mutable QHash<QString, bool> m_insideOutputDir; // insideOutputDir's verdicts in this run
     QHash<QByteArray, CoverArt> m_fittedCovers; // each picture within CoverMaxSize, by its hash
     QList<Album> m_albums;

@@ -283,7 +283,7 @@ void BatchDriver::sourceTagTexts(const Item &item, TagTexts &texts, CoverArt &co
         texts = CueTagTexts(data);
         if (options.All)
             CompleteTagTexts(texts,
-                             CueTrackFields(*cueModel, item.row, item.input, CueTagFields(data)));
+                             m_cueFields.fields(*cueModel, item.row, item.input, CueTagFields(data)));
         // Every track of an image gets the image's cover.
         if (options.Cover && !m_covers.contains(item.input))
             m_covers.insert(item.input, FindCoverArt(item.input));

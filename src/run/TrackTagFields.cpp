@@ -108,12 +108,18 @@ TagFieldList AlbumLevelFields(const TagFieldList &imageFields)
     return fields;
 }
 
-TagFieldList CueTrackFields(const CueModel &cue, int row, const QString &image,
-                            const TagFieldList &page)
+TagFieldList CueTrackFieldReader::fields(const CueModel &cue, int row, const QString &image,
+                                         const TagFieldList &page)
 {
+    const QString sheet = cue.cueFile() + QLatin1Char('\n') + cue.usedEncoding();
+    if (!m_sheetLines.contains(sheet))
+        m_sheetLines.insert(sheet, sheetLines(cue));
+    if (!m_albumFields.contains(image))
+        m_albumFields.insert(image, AlbumLevelFields(ReadSourceTagFields(image)));
     TagFieldList fields = page;
-    AddMissingFields(fields, CueSheetFields(sheetLines(cue), cue.item(row).Caption.toInt()));
-    AddMissingFields(fields, AlbumLevelFields(ReadSourceTagFields(image)));
+    AddMissingFields(fields,
+                     CueSheetFields(m_sheetLines.value(sheet), cue.item(row).Caption.toInt()));
+    AddMissingFields(fields, m_albumFields.value(image));
     return fields;
 }
 

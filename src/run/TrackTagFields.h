@@ -3,6 +3,7 @@
 #include "engine/EncoderSettings.h"
 #include "tags/TagFields.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -19,10 +20,20 @@ TagFieldList CueSheetFields(const QStringList &sheetLines, int trackNo);
 // numbers, or what names one recording (ISRC, lyrics, track ids, track loudness, the sheet).
 TagFieldList AlbumLevelFields(const TagFieldList &imageFields);
 
-// Every field of the page's track `row`, after the page's own texts (`page`): the sheet's,
-// then the album-level fields of the image `image`.
-TagFieldList CueTrackFields(const CueModel &cue, int row, const QString &image,
-                            const TagFieldList &page);
+// The fields of the tracks of a run, each sheet's lines and each image's tags read once for
+// all its tracks.
+class CueTrackFieldReader
+{
+public:
+    // Every field of the page's track `row`, after the page's own texts (`page`): the
+    // sheet's, then the album-level fields of the image `image`.
+    TagFieldList fields(const CueModel &cue, int row, const QString &image,
+                        const TagFieldList &page);
+
+private:
+    QHash<QString, QStringList> m_sheetLines;   // by sheet file and encoding
+    QHash<QString, TagFieldList> m_albumFields; // by image
+};
 
 // The source's loudness still holds for the output: nothing is measured, and neither the
 // volume, the sampling, the channels nor the time range change the audio.
