@@ -1,8 +1,8 @@
 // "Update changed files": an existing output is compared, by the mark it carries, with what it
 // would be made from now; only what changed is done again.
 #include "run/BatchDriver.h"
-#include "run/OutputFiles.h"
 #include "run/Orphans.h"
+#include "run/OutputFiles.h"
 
 #include "app/AppParams.h"
 #include "common/QX_FileSystem.h"
@@ -156,12 +156,11 @@ void BatchDriver::endWithoutJob(Item &item, const QString &result, bool failed, 
 void BatchDriver::removeStaleTemps(const QString &output) const
 {
     const QFileInfo target(output);
-    // ".~<name>.<token>.part<ext>" (tempFileFor).
-    const QString pattern =
-        QStringLiteral(".~") + target.fileName() + QStringLiteral(".*.part") +
-        (target.suffix().isEmpty() ? QString() : QLatin1Char('.') + target.suffix());
+    // ".~<name>.<token>.part<ext>" (tempFileFor). The name is matched as it is written, not as
+    // a wildcard: brackets and stars are common in music file names.
     const QFileInfoList temps =
-        QDir(target.absolutePath()).entryInfoList({pattern}, QDir::Files | QDir::Hidden);
+        QDir(target.absolutePath())
+            .entryInfoList({QStringLiteral(".~*")}, QDir::Files | QDir::Hidden);
     for (const QFileInfo &temp : temps)
         if (IsOwnTempName(temp.fileName(), target.fileName()) &&
             temp.lastModified().toUTC() < m_runStart)

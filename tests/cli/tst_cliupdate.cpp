@@ -299,6 +299,30 @@ private Q_SLOTS:
                 QStringLiteral("Intro"));
     }
 
+    // A killed run's temporary file beside an output goes when that output is written again,
+    // also where the name holds what a wildcard would read as its own (brackets).
+    void staleTempOfABracketedName()
+    {
+        const QString source = music() + QStringLiteral("/Artist/Album/03 - Live [Take 2].flac");
+        QVERIFY(TestSupport::makeFlac(source, 1, {QStringLiteral("TITLE=Live")}));
+        QVERIFY(cli(syncArgs()).code == 0);
+        const QString stale =
+            out() + QStringLiteral("/Artist/Album/.~03 - Live [Take 2].mp3.abc1.part.mp3");
+        QVERIFY(TestSupport::writeAll(stale, "ID3partial"));
+        QFile file(stale);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-2),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(TestSupport::run(TestSupport::metaflac(),
+                                  {QStringLiteral("--remove-tag=TITLE"),
+                                   QStringLiteral("--set-tag=TITLE=Live, retitled"), source}),
+                 0);
+        const CliResult r = cli(syncArgs());
+        QVERIFY2(r.err.contains(QLatin1String("tags updated: 1")), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(stale));
+    }
+
     // The job list of an updated library holds only what needs work, and run through sh
     // makes the same files as a run would.
     void jobListHoldsOnlyWork()
