@@ -48,11 +48,10 @@ QString conversionOptions(const TEncodingParams &ep, const OutputFormat &format)
         s += QStringLiteral(" -ac ") + QString::number(ep.AudioChannels);
     QStringList filters;
     if (ep.AudioVolume != 100) {
-        const QString steps = QString::number(qRound(ep.AudioVolume * 256.0 / 100.0));
         if (format.volumeKeepsSampleFormat)
-            filters << QStringLiteral("volume=") + steps + QStringLiteral("/256:precision=fixed");
+            filters << VolumeFilter(ep.AudioVolume);
         else
-            s += QStringLiteral(" -vol ") + steps;
+            s += QStringLiteral(" -vol ") + VolumeSteps(ep.AudioVolume);
     }
     if (!filters.isEmpty())
         s += QStringLiteral(" -af ") + filters.join(QLatin1Char(','));
@@ -439,4 +438,15 @@ QStringList FFplayArguments(const TEncodingParams &ep, bool isCue)
     args << QStringLiteral("-sn") << QStringLiteral("-autoexit") << QStringLiteral("-window_title")
          << p.Title;
     return args;
+}
+
+QString VolumeSteps(int volumePercent)
+{
+    return QString::number(qRound(volumePercent * 256.0 / 100.0));
+}
+
+QString VolumeFilter(int volumePercent)
+{
+    return QStringLiteral("volume=") + VolumeSteps(volumePercent) +
+           QStringLiteral("/256:precision=fixed");
 }

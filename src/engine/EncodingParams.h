@@ -113,6 +113,11 @@ QStringList EncodingErrorMessages(const TEncodingParams &ep, const QString &bitr
 class TAppStrings;
 QStringList EncodingErrorMessages(const TEncodingParams &ep, const TAppStrings &strings);
 
+// A volume in percent as FFmpeg takes it: steps of 1/256 ("-vol 256" leaves it as it is), and
+// the output's own filter for it, in fixed point so that the sample format stays.
+QString VolumeSteps(int volumePercent);
+QString VolumeFilter(int volumePercent);
+
 // The arguments ffmpeg is run with (without the program), built from the same fields as
 // Params_OnePass. Every path stays one argument; a relative path (and so any path that
 // begins with "-") gets ffmpeg's "file:" prefix so it is never read as an option or protocol.

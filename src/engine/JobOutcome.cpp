@@ -1,5 +1,6 @@
 #include "engine/JobOutcome.h"
 
+#include "common/QX_DateTime.h"
 #include "engine/OutputInterpreter.h"
 
 #include <QHash>
@@ -152,20 +153,13 @@ OutputTrouble JudgeOutput(const QStringList &output, const InputSpan &span)
 
 std::optional<double> ReportedSeconds(const QStringList &output)
 {
-    static const QRegularExpression clock(
-        QStringLiteral("^(-?)(\\d+):(\\d{2}):(\\d{2}(?:\\.\\d+)?)$"));
     for (auto it = output.crbegin(); it != output.crend(); ++it) {
         if (!it->contains(QLatin1String("size=")) || !it->contains(QLatin1String("time=")))
             continue;
         const QString time = ProgressField(*it, QStringLiteral("time"));
         if (time.isEmpty())
             return 0.0; // "N/A": nothing written yet
-        const auto m = clock.match(time);
-        if (!m.hasMatch())
-            return std::nullopt;
-        const double s = m.captured(2).toDouble() * 3600 + m.captured(3).toDouble() * 60 +
-                         m.captured(4).toDouble();
-        return m.captured(1).isEmpty() ? s : -s;
+        return ParseTimeText(time);
     }
     return std::nullopt;
 }

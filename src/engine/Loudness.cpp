@@ -37,10 +37,7 @@ QStringList MeasuredOutputArguments(const TEncodingParams &ep, const EncoderSett
         args << QStringLiteral("-ac") << QString::number(ep.AudioChannels);
     // "-vol" reaches every output by itself; a volume filter is the output's own.
     if (ep.AudioVolume != 100 && OutputFormatAt(settings.OutputFormat).volumeKeepsSampleFormat)
-        args << QStringLiteral("-af")
-             << QStringLiteral("volume=") +
-                    QString::number(qRound(ep.AudioVolume * 256.0 / 100.0)) +
-                    QStringLiteral("/256:precision=fixed");
+        args << QStringLiteral("-af") << VolumeFilter(ep.AudioVolume);
     args << QStringLiteral("-c:a") << QStringLiteral("pcm_f32le") << QStringLiteral("-f")
          << QStringLiteral("wav") << QStringLiteral("pipe:1");
     return args;
@@ -52,7 +49,7 @@ QStringList MeasureOnlyArguments(const TEncodingParams &ep, const EncoderSetting
     // The encode's "-vol", which is not an option of one output: without the encode it is
     // given here.
     if (ep.AudioVolume != 100 && !OutputFormatAt(settings.OutputFormat).volumeKeepsSampleFormat)
-        args << QStringLiteral("-vol") << QString::number(qRound(ep.AudioVolume * 256.0 / 100.0));
+        args << QStringLiteral("-vol") << VolumeSteps(ep.AudioVolume);
     return args + MeasuredOutputArguments(ep, settings);
 }
 
