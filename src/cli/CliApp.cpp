@@ -174,26 +174,12 @@ void CliApp::startUp()
     // Every read of the settings file defaults to what the controls hold now.
     m_main.takeFrom(m_params);
     m_main.CueFileMask = LoadCueFileMasks(m_params.CueFileMaskFile).value(0);
-    m_main.OutIn = m_settings.OutDirIsInDir;
-    m_main.OutDir = m_settings.OutDir;
-    m_main.cbOutputExists = m_settings.OutputExists;
-    m_main.cbAfterConversion = m_settings.AfterConversion;
-    m_main.ReplayGain = m_settings.ReplayGain;
-    m_main.VerifySource = m_settings.VerifySource;
-    m_main.ReplayGainPeak = m_settings.ReplayGainPeak;
-    m_main.ReplayGainAlbum = m_settings.ReplayGainAlbum;
+    StoreMainChoices(m_main, m_settings);
     m_main.LastDir = m_appDir;
     LoadSettingsFromIni(m_params, QSize(1920, 1080), m_strings, m_main);
     m_main.applyTo(m_params);
     m_jobLimit = JobLimitFor(m_main.Jobs);
-    m_settings.OutDirIsInDir = m_main.OutIn;
-    m_settings.OutDir = m_main.OutDir;
-    m_settings.OutputExists = m_main.cbOutputExists;
-    m_settings.AfterConversion = m_main.cbAfterConversion;
-    m_settings.ReplayGain = m_main.ReplayGain;
-    m_settings.VerifySource = m_main.VerifySource;
-    m_settings.ReplayGainPeak = m_main.ReplayGainPeak;
-    m_settings.ReplayGainAlbum = m_main.ReplayGainAlbum;
+    TakeMainChoices(m_settings, m_main);
     applySheetSettings();
 
     m_files.setStrings(&m_strings);

@@ -1,5 +1,6 @@
 #include "engine/EncoderSettings.h"
 
+#include "app/SettingsFile.h"
 #include "engine/OutputFormats.h"
 
 namespace EncoderLists {
@@ -103,4 +104,28 @@ TPanelEnableState PanelEnableRules(const EncoderSettings &settings, bool isCue)
     st.TimeStartFields = settings.TimeStart && !isCue;
     st.TimeEndFields = settings.TimeEnd && !isCue;
     return st;
+}
+
+void StoreMainChoices(MainSettings &main, const EncoderSettings &settings)
+{
+    main.OutIn = settings.OutDirIsInDir;
+    main.OutDir = settings.OutDir;
+    main.cbOutputExists = settings.OutputExists;
+    main.cbAfterConversion = settings.AfterConversion;
+    main.ReplayGain = settings.ReplayGain;
+    main.VerifySource = settings.VerifySource;
+    main.ReplayGainPeak = settings.ReplayGainPeak;
+    main.ReplayGainAlbum = settings.ReplayGainAlbum;
+}
+
+void TakeMainChoices(EncoderSettings &settings, const MainSettings &main)
+{
+    settings.OutDirIsInDir = main.OutIn;
+    settings.OutDir = main.OutDir;
+    settings.OutputExists = main.cbOutputExists;
+    settings.AfterConversion = main.cbAfterConversion;
+    settings.ReplayGain = main.ReplayGain;
+    settings.VerifySource = main.VerifySource;
+    settings.ReplayGainPeak = main.ReplayGainPeak;
+    settings.ReplayGainAlbum = main.ReplayGainAlbum;
 }

@@ -62,6 +62,13 @@ QStringList samplingRates(const QString &autoText, int format);
 QStringList channels(const QString &autoText); // auto, "1 - Mono", "2 - Stereo"
 } // namespace EncoderLists
 
+struct MainSettings;
+// The encoder choices that the settings file keeps in its [MAIN] section rather than in a
+// profile: the output folder, existing outputs, after the run, ReplayGain and the checksum
+// check. Both programs copy them between the two with these.
+void StoreMainChoices(MainSettings &main, const EncoderSettings &settings);
+void TakeMainChoices(EncoderSettings &settings, const MainSettings &main);
+
 // The encoder defaults ("Default encoder settings") on top of a default-constructed value;
 // `autoText` is the string table's "Auto".
 EncoderSettings DefaultEncoderSettings(const QString &autoText);

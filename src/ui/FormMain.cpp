@@ -264,20 +264,12 @@ MainSettings FormMain::currentSettings() const
 {
     MainSettings s = m_main;
     s.takeFrom(m_params);
-    const EncoderSettings enc = m_panel->settings();
-    s.OutIn = enc.OutDirIsInDir;
-    s.OutDir = enc.OutDir;
-    s.cbOutputExists = enc.OutputExists;
-    s.cbAfterConversion = enc.AfterConversion;
-    s.ReplayGain = enc.ReplayGain;
+    StoreMainChoices(s, m_panel->settings());
     s.TagAll = m_panel->tagAll();
     s.CoverMaxSize = m_panel->coverMaxSize();
     s.KeepFolders = m_panel->keepFolders();
     s.CopyExtras = m_panel->copyExtras();
     s.SplitImages = m_panel->splitImages();
-    s.VerifySource = enc.VerifySource;
-    s.ReplayGainPeak = enc.ReplayGainPeak;
-    s.ReplayGainAlbum = enc.ReplayGainAlbum;
     s.cpOutputCollapsed = m_panel->panel(EncoderPanel::OutputPanel)->isCollapsed();
     s.cpProfileCollapsed = m_panel->panel(EncoderPanel::ProfilePanel)->isCollapsed();
     s.cpAudioCollapsed = m_panel->panel(EncoderPanel::AudioPanel)->isCollapsed();
@@ -326,14 +318,7 @@ void FormMain::applyMainSettings(const MainSettings &s)
     s.applyTo(m_params);
     m_files.setAcceptAllMediaFiles(m_params.AcceptAllMediaFiles);
     EncoderSettings enc = m_panel->settings();
-    enc.OutDirIsInDir = s.OutIn;
-    enc.OutDir = s.OutDir;
-    enc.OutputExists = s.cbOutputExists;
-    enc.AfterConversion = s.cbAfterConversion;
-    enc.ReplayGain = s.ReplayGain;
-    enc.VerifySource = s.VerifySource;
-    enc.ReplayGainPeak = s.ReplayGainPeak;
-    enc.ReplayGainAlbum = s.ReplayGainAlbum;
+    TakeMainChoices(enc, s);
     m_panel->setSettings(enc);
     m_panel->setTagAll(s.TagAll);
     m_panel->setCoverMaxSize(s.CoverMaxSize);
