@@ -68,7 +68,7 @@ struct MainSettings
     int Width = 918;
     int Height = 615;
     bool Maximized = false;
-    int cbOutputExists = 0;    // may be outside 0..2: then no entry is selected
+    int cbOutputExists = 0;    // may be outside 0..3: then no entry is selected
     int cbAfterConversion = 0; // likewise
     bool OutIn = true;
     QString OutDir;

@@ -158,12 +158,10 @@ int CliApp::runConversion(RunKind kind)
 
     ConversionRequest request =
         kind == RunKind::JobList
-            ? MakeJobListRequest(m_settings, m_main, m_isCue, m_saveJobs)
+            ? MakeJobListRequest(m_settings, m_main, m_isCue, m_saveJobs, m_jobLimit)
             : MakeConversionRequest(m_settings, m_main, m_isCue, m_jobLimit,
                                     kind == RunKind::Script ? m_saveBat : QString());
     request.jobsJsonProgress = m_jsonProgress;
-    if (kind == RunKind::JobList)
-        request.jobLimit = m_jobLimit; // -JOBS= too
     request.outFileNamesTrack = m_isCue && m_tracks.size() == 1;
     request.cueEncoding = m_cue.Encoding;
     if (m_albumLufs && m_albumPeakDbfs)

@@ -32,12 +32,13 @@ ConversionRequest MakeConversionRequest(const EncoderSettings &settings, const M
 }
 
 ConversionRequest MakeJobListRequest(const EncoderSettings &settings, const MainSettings &main,
-                                     bool isCue, const QString &jobListFile)
+                                     bool isCue, const QString &jobListFile,
+                                     std::optional<int> jobLimit)
 {
     // Its lines hold no FFmpeg command; only measuring albums for album gain runs FFmpeg,
     // with the jobs a conversion would run side by side.
-    ConversionRequest request =
-        MakeConversionRequest(settings, main, isCue, JobLimitFor(main.Jobs));
+    ConversionRequest request = MakeConversionRequest(settings, main, isCue,
+                                                      jobLimit.value_or(JobLimitFor(main.Jobs)));
     request.batMode = true;
     request.jobListFile = jobListFile;
     return request;

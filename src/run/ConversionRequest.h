@@ -65,6 +65,8 @@ ConversionRequest MakeConversionRequest(const EncoderSettings &settings, const M
                                         bool isCue, int jobLimit,
                                         const QString &scriptFile = QString());
 
-// The same run written as a job list into `jobListFile` instead of being converted.
+// The same run written as a job list into `jobListFile` instead of being converted; the jobs
+// side by side (for measuring albums) are `jobLimit`'s, else the settings file's.
 ConversionRequest MakeJobListRequest(const EncoderSettings &settings, const MainSettings &main,
-                                     bool isCue, const QString &jobListFile);
+                                     bool isCue, const QString &jobListFile,
+                                     std::optional<int> jobLimit = std::nullopt);
