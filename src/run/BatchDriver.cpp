@@ -288,15 +288,10 @@ void BatchDriver::skipItem(const Item &item, bool failed, const QString &reason)
     m_items << item;
     if (item.album < 0 || m_albums.at(item.album).completed)
         return;
-    // The file kept still belongs to the album: it is measured, not encoded.
-    TEncodingParams ep;
-    ep.fIn = item.input;
-    if (m_req.isCue)
-        ep.li = m_cue->item(item.row);
-    GetEncodingParams(
-        ep, m_req.settings,
-        TEncodingEnv{m_req.isCue, m_strings.Main.Auto, m_ffmpeg, m_ffplay, 0, sideBySide()});
-    if (QString error; !startMeasure(item.album, ep, &error)) {
+    // The file kept still belongs to the album: it is measured, not encoded. A track, of the
+    // CUE page or of an album row, is measured as itself.
+    if (QString error;
+        !startMeasure(item.album, measureParams(item.input, item.cue, item.row), &error)) {
         m_errors->addFailedJob(0, QStringList{item.input + QStringLiteral(": ") + error});
         albumMemberEnded(item.album);
     }

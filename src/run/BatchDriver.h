@@ -302,6 +302,8 @@ private:
     int planSheetAlbum(const CueModel &cue);
     // A run of FFmpeg that measures a track of `album` without encoding it.
     bool startMeasure(int album, const TEncodingParams &ep, QString *error);
+    // The settings of measuring `input` without encoding it; with `cue`, its track `row`.
+    TEncodingParams measureParams(const QString &input, const CueModel *cue, int row) const;
     bool startUncheckedMeasures(QString *error);
     void onMeasureFinished(Job *job);
     // The item's own measurement once its job has ended; false when there is none.

@@ -42,13 +42,7 @@ void BatchDriver::planAlbums()
             const QString file = ExpandFileName(track.subItem(5));
             if (CueTimeMicroseconds(track.subItem(2)) < 0 || !FileExists(file))
                 continue;
-            TEncodingParams ep;
-            ep.fIn = file;
-            ep.li = track;
-            GetEncodingParams(
-                ep, m_req.settings,
-                TEncodingEnv{true, m_strings.Main.Auto, m_ffmpeg, m_ffplay, 0, sideBySide()});
-            album.unchecked << ep;
+            album.unchecked << measureParams(file, m_cue, row);
             ++album.members;
         }
         m_albums << album;
@@ -205,4 +199,17 @@ bool BatchDriver::heldByWaitingItem(const QString &path) const
         if (!item.waitingFile.isEmpty() && SameFileOnDisk(item.output, path))
             return true;
     return false;
+}
+
+TEncodingParams BatchDriver::measureParams(const QString &input, const CueModel *cue,
+                                           int row) const
+{
+    TEncodingParams ep;
+    ep.fIn = input;
+    if (cue)
+        ep.li = cue->item(row);
+    GetEncodingParams(ep, m_req.settings,
+                      TEncodingEnv{cue != nullptr, m_strings.Main.Auto, m_ffmpeg, m_ffplay, 0,
+                                   sideBySide()});
+    return ep;
 }

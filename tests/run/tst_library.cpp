@@ -224,6 +224,39 @@ private Q_SLOTS:
         }
     }
 
+    // A track of an album row whose output is kept still counts for the album as itself, not
+    // as the whole image: the other track's album gain is the one a full run gives.
+    void keptTrackOfAnAlbumRowIsMeasuredAsItself()
+    {
+        KELVARN_REQUIRE_FFMPEG();
+        const QString dir = m_tmp.filePath(QStringLiteral("kept-track"));
+        QVERIFY(QDir().mkpath(dir));
+        // Loud for the first track, quiet for the second: the image's loudness is neither's.
+        QCOMPARE(TestSupport::run(TestSupport::ffmpeg(),
+                                  {"-v", "error", "-y", "-f", "lavfi", "-i",
+                                   "sine=frequency=440:sample_rate=44100:duration=4", "-af",
+                                   "volume='if(lt(t,2),1,0.1)':eval=frame", "-c:a", "flac",
+                                   dir + QStringLiteral("/image.flac")}),
+                 0);
+        const QString sheet = dir + QStringLiteral("/image.cue");
+        QVERIFY(TestSupport::writeAll(sheet, sheetText("Record", "image.flac")));
+        const QString second = dir + QStringLiteral("/02. Two.mp3");
+        const auto albumGainOfSecond = [&](int outputExists) {
+            DriverFixture fx;
+            fx.request.settings.ReplayGain = 2;
+            fx.request.settings.OutputExists = outputExists;
+            fx.request.cueMask = QStringLiteral("<NO>. <TITLE>");
+            fx.request.splitImages = true;
+            fx.files.addAlbum(sheet, 2, QString());
+            return fx.run().errorCount == 0 ? tagsOf(second).value("REPLAYGAIN_ALBUM_GAIN")
+                                            : QStringLiteral("<failed>");
+        };
+        const QString whole = albumGainOfSecond(0);
+        QVERIFY(!whole.isEmpty());
+        QVERIFY(QFile::remove(second));
+        QCOMPARE(albumGainOfSecond(2), whole); // the first track's output is skipped
+    }
+
     // The two sheets of a disc set share their title and folder: each keeps its playlist.
     void playlistsOfOneTitle()
     {
