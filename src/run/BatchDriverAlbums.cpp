@@ -136,8 +136,9 @@ bool BatchDriver::openSheet(Sheet &sheet, QString *reason)
     }
     sheet.cue = sheet.owned.get();
     sheet.members = sheet.cue->GetCheckedCount();
-    // As the run measures albums: not for a script, which writes no tags.
-    if (!m_req.batMode && !m_req.writesJobList() && AlbumLoudnessMeasured(m_req.settings))
+    // As the run measures albums (BatchDriver::startRun): not for a script, which writes no
+    // tags; a job list measures its albums once, for all its lines.
+    if (!m_req.writesScript() && AlbumLoudnessMeasured(m_req.settings))
         sheet.album = planSheetAlbum(*sheet.cue);
     if (m_req.writesJobList())
         sheet.switches = jobSwitches(sheet.cue);

@@ -191,20 +191,26 @@ private Q_SLOTS:
 
     // With album gain the list is written once the albums are measured, and every line
     // carries its album's figures: the lines through sh give the files the local run gives
-    // (a folder album of a quiet and a loud file; a sheet), and each line's FFmpeg decodes
-    // only its own item.
+    // (a folder album of a quiet and a loud file; a sheet, also as an album row), and each
+    // line's FFmpeg decodes only its own item.
     void replayGainJobsTagAsHere_data()
     {
         QTest::addColumn<bool>("sheet");
-        QTest::newRow("folder album") << false;
-        QTest::newRow("sheet") << true;
+        QTest::addColumn<bool>("albumRow"); // the sheet as an album row of a folder's
+        QTest::newRow("folder album") << false << false;
+        QTest::newRow("sheet") << true << false;
+        QTest::newRow("album row") << true << true;
     }
     void replayGainJobsTagAsHere()
     {
         QFETCH(bool, sheet);
+        QFETCH(bool, albumRow);
         KELVARN_REQUIRE_FFMPEG();
         QStringList inputs;
-        if (sheet) {
+        if (albumRow) {
+            QVERIFY(!writeSheet(QStringLiteral("album.cue"), Sheet, 6).isEmpty());
+            inputs << QStringLiteral("-SPLITIMAGES=1") << path(QStringLiteral("music"));
+        } else if (sheet) {
             inputs << writeSheet(QStringLiteral("album.cue"), Sheet, 6);
         } else {
             QVERIFY(QDir().mkpath(path(QStringLiteral("music"))));
@@ -261,7 +267,19 @@ private Q_SLOTS:
             else
                 QCOMPARE(decoding.first().count(QLatin1String("\n-i\n")), 1);
         }
-        compareFolders(path(QStringLiteral("out")), path(QStringLiteral("ref")));
+        if (albumRow) {
+            // A line names its track by the sheet alone, so its mark holds the source's
+            // whole path where the run's holds it below the added folder: the album's
+            // figures are compared.
+            const QStringList names = filesIn(path(QStringLiteral("ref")));
+            QCOMPARE(filesIn(path(QStringLiteral("out"))), names);
+            for (const QString &name : names)
+                if (name.endsWith(QLatin1String(".mp3")))
+                    QCOMPARE(albumGainOf(path(QStringLiteral("out/") + name)),
+                             albumGainOf(path(QStringLiteral("ref/") + name)));
+        } else {
+            compareFolders(path(QStringLiteral("out")), path(QStringLiteral("ref")));
+        }
         if (!sheet) {
             // The album's gain, not each file's own.
             const QString a = path(QStringLiteral("ref/0.01.mp3"));
