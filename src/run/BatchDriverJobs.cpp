@@ -23,33 +23,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
-#include <QRandomGenerator>
 
 #include <cmath>
-#include <filesystem>
 #include <limits>
-
-// A job writes here first; the name keeps the extension so FFmpeg picks the same muxer.
-QString tempFileFor(const QString &output, int counter)
-{
-    const QString dir = ExtractFilePath(output);
-    const QString ext = ExtractFileExt(output);
-    const QString base = ExtractFileName(output);
-    const QString token = QString::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 16);
-    return dir + QStringLiteral(".~") + base + QLatin1Char('.') + token + QString::number(counter) +
-           QStringLiteral(".part") + ext;
-}
-
-// Moves the finished file over its target in one step (an existing target is replaced).
-bool moveIntoPlace(const QString &from, const QString &to, QString *error)
-{
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
-                            std::filesystem::path(to.toStdU16String()), ec);
-    if (ec && error)
-        *error = QString::fromStdString(ec.message());
-    return !ec;
-}
 
 bool BatchDriver::makeOutputDir(const QString &dir)
 {
