@@ -227,17 +227,7 @@ void BatchDriver::sourceTagTexts(const Item &item, TagTexts &texts, CoverArt &co
 {
     const TagOptions &options = m_req.tags;
     if (!item.cue) {
-        std::optional<FlacBlocks> own;
-        if (!read && (own = ReadFlacBlocks(item.input, options.Cover)))
-            read = &*own;
-        if (read)
-            texts = options.All ? FileTagTexts(VorbisTagFields(read->comments))
-                                : FileTagTexts(FlacTagFieldsFrom(read->comments));
-        else // not FLAC: TagLib reads its tags
-            texts = options.All ? FileTagTexts(TagLibTagFields(item.input))
-                                : FileTagTexts(FlacTagFields());
-        if (options.Cover)
-            cover = m_coverFinder.find(item.input, read ? read->frontCovers : QList<QByteArray>());
+        SourceFileTag(item.input, read, options, m_coverFinder, texts, cover);
     } else {
         const CueModel *cueModel = item.cue;
         const TListItem row = cueModel->item(item.row);

@@ -417,13 +417,26 @@ QByteArray BuildCueTag(const CueTagData &data, const QString &paramsAudio,
 bool AddTag(const QString &flacFile, const QString &mp3File, const QString &paramsAudio,
             const TagOptions &options, QString *error)
 {
-    const CoverArt cover = options.Cover ? FindCoverArt(flacFile) : CoverArt();
-    if (options.All) {
-        const TagTexts texts = FileTagTexts(ReadSourceTagFields(flacFile));
-        return writeTag(mp3File, BuildId3Tag(texts, paramsAudio, options, cover), error);
-    }
-    return writeTag(mp3File, BuildFileTag(ReadFlacTagFields(flacFile), paramsAudio, options, cover),
-                    error);
+    TagTexts texts;
+    CoverArt cover;
+    CoverFinder covers;
+    SourceFileTag(flacFile, nullptr, options, covers, texts, cover);
+    return writeTag(mp3File, BuildId3Tag(texts, paramsAudio, options, cover), error);
+}
+
+void SourceFileTag(const QString &path, const FlacBlocks *read, const TagOptions &options,
+                   CoverFinder &covers, TagTexts &texts, CoverArt &cover)
+{
+    std::optional<FlacBlocks> own;
+    if (!read && (own = ReadFlacBlocks(path, options.Cover)))
+        read = &*own;
+    if (read)
+        texts = options.All ? FileTagTexts(VorbisTagFields(read->comments))
+                            : FileTagTexts(FlacTagFieldsFrom(read->comments));
+    else // not FLAC: TagLib reads its tags
+        texts = options.All ? FileTagTexts(TagLibTagFields(path)) : FileTagTexts(FlacTagFields());
+    cover = options.Cover ? covers.find(path, read ? read->frontCovers : QList<QByteArray>())
+                          : CoverArt();
 }
 
 bool AddTag_CUE(const QString &mp3File, const CueTagData &data, const QString &paramsAudio,

@@ -139,6 +139,12 @@ void CompleteTagTexts(TagTexts &texts, const TagFieldList &fields);
 QList<QPair<QString, QString>> ReplayGainFields(const TagTexts &texts);
 
 TagTexts FileTagTexts(const FlacTagFields &fields);
+
+// The texts and cover of a file's tag as the file gives them: a FLAC file's comments (from
+// `read` when its blocks were read already), any other file's fields through TagLib, and the
+// cover found through `covers`.
+void SourceFileTag(const QString &path, const FlacBlocks *read, const TagOptions &options,
+                   CoverFinder &covers, TagTexts &texts, CoverArt &cover);
 TagTexts CueTagTexts(const CueTagData &data);
 
 // Writes an ID3v2.3 tag built from the FLAC file's comments at the start of `mp3File`,
