@@ -56,7 +56,8 @@ CliApp::Next CliApp::openSheetSwitch(const QString &arg, const QString &file)
         PrintErr(QStringLiteral("kelvarn-cli: no such file: ") + arg);
         return Next::UsageError;
     }
-    if (IsFlacFile(file) && EmbeddedCueSheet(file).isNull()) {
+    if (const auto flac = ReadFlacBlocks(file, false);
+        flac && EmbeddedCueSheet(flac->comments).isNull()) {
         PrintErr(QStringLiteral("kelvarn-cli: the FLAC file holds no CUE sheet: ") + arg);
         return Next::UsageError;
     }

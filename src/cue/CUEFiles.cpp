@@ -394,7 +394,11 @@ void AddCueHiddenTrack(TDiscInfo &disc, const QString &title)
 
 QByteArray EmbeddedCueSheet(const QString &flacFile)
 {
-    const QList<VorbisComment> comments = ReadVorbisComments(flacFile);
+    return EmbeddedCueSheet(ReadVorbisComments(flacFile));
+}
+
+QByteArray EmbeddedCueSheet(const QList<VorbisComment> &comments)
+{
     const VorbisComment *sheet = FindComment(comments, QStringLiteral("CUESHEET"));
     return sheet && !sheet->Bytes.trimmed().isEmpty() ? sheet->Bytes : QByteArray();
 }
@@ -439,9 +443,11 @@ bool TCUE::readSheet()
         return false;
     QByteArray used;
     QString text;
-    Embedded = IsFlacFile(CueFileName);
+    // One read tells a FLAC file from a sheet and gives its comments.
+    const std::optional<FlacBlocks> flac = ReadFlacBlocks(CueFileName, false);
+    Embedded = flac.has_value();
     if (Embedded) {
-        const QByteArray sheet = EmbeddedCueSheet(CueFileName);
+        const QByteArray sheet = EmbeddedCueSheet(flac->comments);
         if (sheet.isNull())
             return false;
         // Read like a sheet file: some tools store the sheet's legacy bytes as they were.

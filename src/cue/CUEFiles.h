@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/VorbisComments.h"
 #include "cue/CueAudioFile.h"
 #include "mediainfo/Probe.h"
 
@@ -147,6 +148,8 @@ void AddCueHiddenTrack(TDiscInfo &disc, const QString &title);
 // Sheets inside a FLAC file: the bytes of its CUESHEET comment; a null array when the file
 // is no FLAC or holds no such comment.
 QByteArray EmbeddedCueSheet(const QString &flacFile);
+// The same from the file's comments read already.
+QByteArray EmbeddedCueSheet(const QList<VorbisComment> &comments);
 // A FLAC file that holds a sheet and has no CUE sheet in its folder: opened by itself it
 // means its sheet.
 bool OpensAsEmbeddedSheet(const QString &path);
