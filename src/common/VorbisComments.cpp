@@ -20,25 +20,7 @@ quint32 le32(const QByteArray &data, qsizetype pos)
     return qFromLittleEndian<quint32>(data.constData() + pos);
 }
 
-// Where the FLAC stream starts: after a leading ID3v2 tag that some taggers put there.
-qint64 streamStart(QFile &file)
-{
-    return Id3v2TagBytes(file.read(10));
-}
-
-// Opens the file and moves past the "fLaC" marker; false when it is no FLAC stream.
-bool openStream(QFile &file)
-{
-    return file.open(QIODevice::ReadOnly) && file.seek(streamStart(file)) && file.read(4) == "fLaC";
-}
-
 } // namespace
-
-bool IsFlacFile(const QString &path)
-{
-    QFile file(path);
-    return openStream(file);
-}
 
 QList<VorbisComment> ParseVorbisCommentBlock(const QByteArray &block)
 {

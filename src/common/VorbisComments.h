@@ -16,9 +16,6 @@ struct VorbisComment
     QByteArray Bytes; // the value as stored (a CUESHEET written by a legacy tool may not be UTF-8)
 };
 
-// Whether the file holds a FLAC stream (a leading ID3v2 tag is passed over).
-bool IsFlacFile(const QString &path);
-
 // What a FLAC file's metadata blocks hold, from one pass over them: a source is read once for
 // its audio's identity, its tag and its cover.
 struct FlacBlocks
@@ -27,7 +24,8 @@ struct FlacBlocks
     QList<VorbisComment> comments; // empty when there is no VORBIS_COMMENT block or it is damaged
     QList<QByteArray> frontCovers; // the picture data of front-cover PICTURE blocks, in order
 };
-// nullopt when the file is no FLAC stream. Pictures are read only when asked for.
+// nullopt when the file is no FLAC stream (a leading ID3v2 tag is passed over). Pictures are
+// read only when asked for.
 std::optional<FlacBlocks> ReadFlacBlocks(const QString &path, bool pictures);
 
 // The comments of the file's VORBIS_COMMENT block (a leading ID3v2 tag is passed over);
