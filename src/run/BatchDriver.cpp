@@ -145,6 +145,10 @@ bool BatchDriver::startRun(const ConversionRequest &request, RunOutcome &outcome
     m_state.BatFileName = request.batFileName;
     m_abort.start();
     m_errors->ClearErrorLog();
+    // The CUE list shows each track's status, as the Files list does: none before the run.
+    if (request.isCue && !request.batMode && m_cue)
+        for (int row = 0; row < m_cue->rowCount(); ++row)
+            m_cue->setStatus(row, QString());
 
     TEncodingParams ep;
     ep.StartOffsetMs = 0;

@@ -188,8 +188,12 @@ void BatchDriver::noteItemEnded(const Item &item, bool failed, const QString &re
 
 void BatchDriver::showStatus(const Item &item, const QString &status)
 {
-    if (m_req.batMode || m_req.isCue)
+    if (m_req.batMode)
         return;
+    if (m_req.isCue) {
+        m_cue->setStatus(item.row, status);
+        return;
+    }
     if (item.sheet < 0) {
         m_files->setStatus(item.row, status);
         return;
@@ -360,6 +364,8 @@ BatchDriver::ItemStep BatchDriver::refuseItem(Item &item)
 {
     item.result = m_strings.Main.Error;
     failBeforeJob(item.input, m_refusal, item.cue ? -1 : item.row, item.no, false);
+    if (m_req.isCue)
+        showStatus(item, item.result);
     noteItemEnded(item, true, m_refusal);
     m_items << item;
     return ItemStep::Skipped;

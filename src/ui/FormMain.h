@@ -252,7 +252,6 @@ private:
     QHash<QString, QToolButton *> m_toolButtons; // by the name of their command
     QList<QAction *> m_filesOnlyPopupEntries;
     QList<QAction *> m_cueOnlyPopupEntries;
-    QList<int> m_cueRunRows; // the CUE rows of the running items, in their order
     QAction *m_popTiShowHide = nullptr;
     QAction *m_popTiExit = nullptr;
 

@@ -64,16 +64,6 @@ void FormMain::connectDriver()
                 // One message for the sheet, not one FFmpeg error per track.
                 Dialogs().warning(this, CueAudioNotFoundText(m_strings, files, candidates));
             });
-    // The CUE list shows each track's status as the Files list does; items are numbered in
-    // the order of the checked rows.
-    const auto cueRow = [this](int no) { return m_cueRunRows.value(no - 1, -1); };
-    connect(d, &BatchDriver::itemStarted, this, [this, cueRow](int no, const QString &) {
-        m_cueModel.setStatus(cueRow(no), m_strings.Main.Converting);
-    });
-    connect(d, &BatchDriver::itemFinished, this,
-            [this, cueRow](int no, const QString &, const QString &, const QString &result, bool) {
-                m_cueModel.setStatus(cueRow(no), result);
-            });
     connect(d, &BatchDriver::cantCreateDirectory, this, [this](const QString &dir) {
         Dialogs().warning(this, ExpandMessage(m_strings.Main.CantCreateDirectory, dir));
     });
@@ -107,14 +97,6 @@ void FormMain::runConversion(const ConversionRequest &request)
         return;
     ClosePreview();
     const int checked = request.isCue ? m_cueModel.GetCheckedCount() : m_files.GetCheckedCount();
-    m_cueRunRows.clear();
-    if (request.isCue && !request.batMode && !request.writesJobList()) {
-        for (int row = 0; row < m_cueModel.rowCount(); ++row) {
-            m_cueModel.setStatus(row, QString());
-            if (m_cueModel.isChecked(row))
-                m_cueRunRows << row;
-        }
-    }
     // Nothing is read from the disk before the run: a file's length comes with its job, and
     // the overall share refines as the lengths arrive.
     progressWindow()->runStarted(
