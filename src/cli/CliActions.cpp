@@ -41,7 +41,7 @@ void CliApp::takeSheetsAsAlbums()
 {
     const SheetReadChoices choices{m_main.CuePregap, m_main.CueHiddenTrack, m_cue.Encoding};
     for (const QString &sheet : std::as_const(m_sheets))
-        m_files.addAlbum(sheet, SheetTrackCount(sheet, choices), QString());
+        AddSheetAlbum(m_files, sheet, choices);
     m_isCue = false;
 }
 

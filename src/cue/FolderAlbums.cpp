@@ -68,3 +68,8 @@ int AddFolderWithAlbums(FileListModel &files, const QString &dir, const SheetRea
         return albums.plain;
     });
 }
+
+void AddSheetAlbum(FileListModel &files, const QString &sheet, const SheetReadChoices &choices)
+{
+    files.addAlbum(ExpandFileName(sheet), SheetTrackCount(sheet, choices), QString());
+}

@@ -41,6 +41,9 @@ FolderAlbums FindFolderAlbums(const QStringList &found, const SheetReadChoices &
 int SheetTrackCount(const QString &sheet, const SheetReadChoices &choices,
                     QStringList *audioFiles = nullptr);
 
+// One sheet (or a FLAC file holding one) as an album row of its tracks, given by itself.
+void AddSheetAlbum(FileListModel &files, const QString &sheet, const SheetReadChoices &choices);
+
 // Add folder with album images cut: the albums found become album rows, the rest plain rows;
 // returns how many rows were added.
 int AddFolderWithAlbums(FileListModel &files, const QString &dir, const SheetReadChoices &choices,

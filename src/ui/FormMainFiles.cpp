@@ -141,7 +141,7 @@ void FormMain::addFolder(const QString &dir)
 
 void FormMain::addAlbum(const QString &sheet)
 {
-    m_files.addAlbum(ExpandFileName(sheet), SheetTrackCount(sheet, sheetReadChoices()), QString());
+    AddSheetAlbum(m_files, sheet, sheetReadChoices());
 }
 
 bool FormMain::takeCueSheet(const QString &path)
