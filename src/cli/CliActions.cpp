@@ -57,20 +57,14 @@ QList<CliApp::CheckedItem> CliApp::checkedItems() const
     return items;
 }
 
-int CliApp::itemCount(const QList<CheckedItem> &items) const
+int CliApp::itemCount() const
 {
-    // An album row stands for its tracks.
-    qsizetype count = items.size();
-    for (const CheckedItem &item : items)
-        if (!m_isCue && m_files.isAlbum(item.row))
-            count += qMax(1, m_files.albumTracks(item.row)) - 1;
-    return int(count);
+    // The run's items as the progress counts them: an album row stands for its tracks.
+    return int(KnownItemSeconds(m_files, m_cueModel, m_isCue).size());
 }
 
-void CliApp::connectTerminalProgress(BatchDriver &driver, TerminalProgress &progress,
-                                     const QList<CheckedItem> &items)
+void CliApp::connectTerminalProgress(BatchDriver &driver, TerminalProgress &progress, int count)
 {
-    const int count = itemCount(items);
     connect(&driver, &BatchDriver::progressWindowRequested, &progress, [this, &driver, &progress] {
         // Where most items are up to date, reading every length first would only cost time:
         // the lengths of the jobs that run come from their own output.
@@ -170,7 +164,8 @@ int CliApp::runConversion(RunKind kind)
 
     BatchDriver driver(m_params, m_strings, &m_files, &m_cueModel, &m_errors);
     TerminalProgress progress(stdout, StdoutIsTerminal(), silent < 1 && !m_jsonProgress);
-    JsonProgress json(stdout, itemCount(items), m_strings.Main.Converting);
+    const int count = itemCount();
+    JsonProgress json(stdout, count, m_strings.Main.Converting);
     SignalAbort interrupts;
     connect(&interrupts, &SignalAbort::abortRequested, &driver, &BatchDriver::abort);
 
@@ -185,7 +180,7 @@ int CliApp::runConversion(RunKind kind)
         if (!batMode)
             connectJsonProgress(driver, json);
     } else {
-        connectTerminalProgress(driver, progress, items);
+        connectTerminalProgress(driver, progress, count);
     }
     connect(&driver, &BatchDriver::cantCreateDirectory, this,
             [&](const QString &dir) { missingDir = dir; });

@@ -70,12 +70,11 @@ private:
         QString input;
     };
     QList<CheckedItem> checkedItems() const;
-    int itemCount(const QList<CheckedItem> &items) const;
+    int itemCount() const;
     enum class RunKind { Convert, Script, JobList };
     int runConversion(RunKind kind);
     int reportCutShort(const RunOutcome &outcome, const QString &missingDir);
-    void connectTerminalProgress(BatchDriver &driver, TerminalProgress &progress,
-                                 const QList<CheckedItem> &items);
+    void connectTerminalProgress(BatchDriver &driver, TerminalProgress &progress, int count);
     void connectJsonProgress(BatchDriver &driver, JsonProgress &json);
     int printCommands();
     int printRunCommands();
