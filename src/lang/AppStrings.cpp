@@ -411,3 +411,8 @@ bool TAppStrings::LoadFromFile(const QString &fileName)
     }
     return true;
 }
+
+QString ErrorWithCode(const TMainModuleStrings &m, quint32 exitCode)
+{
+    return m.Error + QStringLiteral(" (") + QString::number(exitCode) + QLatin1Char(')');
+}

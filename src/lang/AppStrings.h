@@ -371,3 +371,7 @@ public:
     TCueTracksModuleStrings CueTracks;
     QString LanguageName;
 };
+
+// "Error (<code>)": the status of a run of FFmpeg that ended with `exitCode` and named no
+// reason of its own (StatusTranslation recognises it across a change of language).
+QString ErrorWithCode(const TMainModuleStrings &m, quint32 exitCode);

@@ -292,8 +292,7 @@ void BatchDriver::finishItem(Item &item, uint32_t exitCode, bool jobAborted,
     const QStringList faults =
         jobRan && !jobAborted ? outputFaults(item, output, exitCode == 0) : QStringList();
     if (exitCode != 0 || !faults.isEmpty()) {
-        item.result = m_strings.Main.Error + QStringLiteral(" (") + QString::number(exitCode) +
-                      QLatin1Char(')');
+        item.result = ErrorWithCode(m_strings.Main, exitCode);
         m_errors->addFailedJob(exitCode, output, faults);
         if (!faults.isEmpty())
             item.failure = faults.first();
@@ -309,7 +308,7 @@ void BatchDriver::finishItem(Item &item, uint32_t exitCode, bool jobAborted,
         jobRan && FileExists(tempFile) && FileSizeOf(tempFile, &sizeOk) > 0 && sizeOk;
     if (!failed && !haveFile) {
         // An exit code of 0 without a file is still a failed job.
-        item.result = m_strings.Main.Error + QStringLiteral(" (0)");
+        item.result = ErrorWithCode(m_strings.Main, 0);
         m_errors->addFailedJob(
             0, QStringList(output) << QStringLiteral("No output file was written: ") + item.output);
         failed = true;

@@ -254,9 +254,8 @@ void FormMain::previewFailed(uint32_t exitCode, const QStringList &output)
     m_errors.addFailedJob(exitCode, output);
     QStringList lines = output;
     RemoveIgnoredLines(lines);
-    const QString reason = lines.isEmpty() ? m_strings.Main.Error + QStringLiteral(" (") +
-                                                 QString::number(exitCode) + QLatin1Char(')')
-                                           : lines.last().trimmed();
+    const QString reason =
+        lines.isEmpty() ? ErrorWithCode(m_strings.Main, exitCode) : lines.last().trimmed();
     statusBar()->showMessage(ExpandMessage(m_strings.Main.PreviewFailed, reason));
 }
 
