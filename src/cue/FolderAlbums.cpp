@@ -61,12 +61,11 @@ int AddFolderWithAlbums(FileListModel &files, const QString &dir, const SheetRea
                         std::function<void()> pump)
 {
     const QString base = ExpandFileName(dir);
-    return files.addFolder(dir, std::move(pump), [&](const QStringList &found) {
-        const FolderAlbums albums = FindFolderAlbums(found, choices);
-        for (const FoundAlbum &album : albums.albums)
-            files.addAlbum(album.sheet, album.tracks, base);
-        return albums.plain;
-    });
+    const FolderAlbums albums =
+        FindFolderAlbums(FileListModel::folderFiles(dir, std::move(pump)), choices);
+    for (const FoundAlbum &album : albums.albums)
+        files.addAlbum(album.sheet, album.tracks, base);
+    return int(albums.albums.size()) + files.addFilesFrom(albums.plain, base);
 }
 
 void AddSheetAlbum(FileListModel &files, const QString &sheet, const SheetReadChoices &choices)

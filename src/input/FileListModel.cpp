@@ -223,23 +223,16 @@ int FileListModel::addFilesFrom(const QStringList &paths, const QString &baseDir
 
 int FileListModel::addFolder(const QString &dir, std::function<void()> pump)
 {
-    if (!pump)
-        pump = [] { QCoreApplication::processEvents(); };
-    QStringList found;
-    FindFiles(QStringLiteral("*.*"), dir, found, FolderSearchCallback(std::move(pump)), 20);
-    return addFilesFrom(found, ExpandFileName(dir));
+    return addFilesFrom(folderFiles(dir, std::move(pump)), ExpandFileName(dir));
 }
 
-int FileListModel::addFolder(const QString &dir, std::function<void()> pump,
-                             const std::function<QStringList(const QStringList &)> &plan)
+QStringList FileListModel::folderFiles(const QString &dir, std::function<void()> pump)
 {
     if (!pump)
         pump = [] { QCoreApplication::processEvents(); };
     QStringList found;
     FindFiles(QStringLiteral("*.*"), dir, found, FolderSearchCallback(std::move(pump)), 20);
-    const int rowsBefore = int(m_rows.size());
-    const QStringList plain = plan ? plan(found) : found;
-    return int(m_rows.size()) - rowsBefore + addFilesFrom(plain, ExpandFileName(dir));
+    return found;
 }
 
 void FileListModel::addAlbum(const QString &sheet, int tracks, const QString &baseDir)

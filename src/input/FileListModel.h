@@ -73,11 +73,11 @@ public:
     // row remembers `dir`. `pump` runs on every fourth step of the search (the event loop by
     // default).
     int addFolder(const QString &dir, std::function<void()> pump = {});
-    // The same with the files found handed to `plan` first: it may take some of them
-    // (sheets, images and the audio they cover) as album rows of its own. Every row added
-    // remembers `dir`, the folder its file was found under.
-    int addFolder(const QString &dir, std::function<void()> pump,
-                  const std::function<QStringList(const QStringList &found)> &plan);
+    // The files addFolder adds: every file below `dir`, as FindFiles gives them.
+    static QStringList folderFiles(const QString &dir, std::function<void()> pump = {});
+    // Rows for the files of `paths` that the list takes, each remembering `baseDir` (the
+    // folder it was found under; empty: given by itself); returns how many were added.
+    int addFilesFrom(const QStringList &paths, const QString &baseDir);
     // Appends an album row: a sheet (or an image holding one) of `tracks` tracks, found under
     // `baseDir` (empty: given by itself). Its status sums up its tracks.
     void addAlbum(const QString &sheet, int tracks, const QString &baseDir);
@@ -130,7 +130,6 @@ private:
     Row makeRow(const QString &path, int number) const;
     // Appends the rows as one insertion.
     void appendRows(const QList<Row> &rows);
-    int addFilesFrom(const QStringList &paths, const QString &baseDir);
 
     bool rowChecked(int row) const override { return m_rows.at(row).Checked; }
     void storeRowChecked(int row, bool checked) override { m_rows[row].Checked = checked; }
