@@ -2,6 +2,7 @@
 
 #include "common/QX_Strings.h"
 #include "lang/AppStrings.h"
+#include "ui/Mnemonics.h"
 
 CommandStates ComputeCommandStates(const CommandInputs &in, const TAppStrings &strings)
 {
@@ -11,8 +12,9 @@ CommandStates ComputeCommandStates(const CommandInputs &in, const TAppStrings &s
 
     CommandStates s;
     s.exploreDirectory = in.hasSelection;
-    s.exploreDirectoryCaption =
-        ExpandMessage(m.actExploreDirectory, in.hasSelection ? in.selectedDir : QString());
+    // A directory is literal text in a menu: an "&" in it is no mnemonic.
+    s.exploreDirectoryCaption = ExpandMessage(
+        m.actExploreDirectory, in.hasSelection ? EscapeMnemonics(in.selectedDir) : QString());
     s.convertCaption = in.isCue ? m.actConvertCue : m.actConvert;
     s.showHideFileInfo = activeCount > 0;
     s.saveBat = checked > 0;

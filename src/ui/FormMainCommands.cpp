@@ -374,10 +374,6 @@ void FormMain::InitControls()
     in.selectedDir = dir;
     in.mainWindowVisible = isVisible();
     applyCommandStates(ComputeCommandStates(in, m_strings));
-    // A directory is literal text in a menu: an "&" in it is no mnemonic.
-    SetPlainCaption(action(QStringLiteral("actExploreDirectory")),
-                    ExpandMessage(m_strings.Main.actExploreDirectory,
-                                  in.hasSelection ? EscapeMnemonics(dir) : QString()));
     refreshMnemonics();
     m_panel->applyRules(in.isCue);
 }

@@ -100,6 +100,11 @@ private Q_SLOTS:
             << false << QString() << true << "Convert checked files..."
             << "Open directory \"\""
             << "Minimize to system tray";
+        QTest::newRow("an ampersand in the folder is no mnemonic")
+            << false << QStringLiteral("/music/Simon & Garfunkel") << true
+            << "Convert checked files..."
+            << "Open directory \"/music/Simon && Garfunkel\""
+            << "Minimize to system tray";
         QTest::newRow("CUE page, window hidden")
             << true << QStringLiteral("/albums") << false << "Convert selected tracks..."
             << "Open directory \"/albums\""
