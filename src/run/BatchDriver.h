@@ -172,7 +172,6 @@ private:
         // and the finished job's file while it waits for its album's figures.
         int album = -1;
         int jobLine = -1; // its line in the job list
-        std::shared_ptr<LoudnessMeter> meter;
         std::optional<Loudness> loudness;
         QString albumGain;
         QString albumPeak;
@@ -291,8 +290,10 @@ private:
     // cannot start.
     bool launch(Job *job, const QStringList &args, QString *error);
     void onJobFinished(Job *job);
+    // `meter`: what measured the job's audio on the side, when the run measures.
     void finishItem(Item &item, uint32_t exitCode, bool jobAborted, const QStringList &output,
-                    const QString &tempFile);
+                    const QString &tempFile,
+                    const std::shared_ptr<LoudnessMeter> &meter = nullptr);
     // The ended job's file gets its tag and is moved into place; the item's status is told.
     void deliverItem(Item &item, bool failed, const QStringList &output, const QString &tempFile);
 
@@ -306,8 +307,8 @@ private:
     TEncodingParams measureParams(const QString &input, const CueModel *cue, int row) const;
     bool startUncheckedMeasures(QString *error);
     void onMeasureFinished(Job *job);
-    // The item's own measurement once its job has ended; false when there is none.
-    bool takeMeasurement(Item &item);
+    // The item's own measurement by `meter` once its job has ended; false when there is none.
+    bool takeMeasurement(Item &item, const std::shared_ptr<LoudnessMeter> &meter);
     void addToAlbum(Album &album, const std::shared_ptr<LoudnessMeter> &meter,
                     const std::optional<Loudness> &loudness);
     void albumMemberEnded(int album);

@@ -191,9 +191,8 @@ void BatchDriver::onJobFinished(Job *job)
     if (job->itemIndex < 0) {
         onMeasureFinished(job);
     } else {
-        m_items[job->itemIndex].meter = job->meter;
-        finishItem(m_items[job->itemIndex], job->exitCode, aborted(), job->output, job->tempFile);
-        m_items[job->itemIndex].meter.reset();
+        finishItem(m_items[job->itemIndex], job->exitCode, aborted(), job->output, job->tempFile,
+                   job->meter);
     }
     job->process->deleteLater();
     delete job;
@@ -283,7 +282,8 @@ bool BatchDriver::tagOutput(const Item &item, const QString &tempFile, QString *
 }
 
 void BatchDriver::finishItem(Item &item, uint32_t exitCode, bool jobAborted,
-                             const QStringList &output, const QString &tempFile)
+                             const QStringList &output, const QString &tempFile,
+                             const std::shared_ptr<LoudnessMeter> &meter)
 {
     bool failed = false;
     const bool jobRan = !tempFile.isEmpty();
@@ -314,7 +314,7 @@ void BatchDriver::finishItem(Item &item, uint32_t exitCode, bool jobAborted,
         failed = true;
     }
     if (!failed && LoudnessMeasured(m_req.settings)) {
-        if (!takeMeasurement(item)) {
+        if (!takeMeasurement(item, meter)) {
             item.result = m_strings.Main.Error;
             m_errors->addFailedJob(0, QStringList(output)
                                           << QStringLiteral("No loudness was measured for ") +

@@ -120,15 +120,14 @@ void BatchDriver::onMeasureFinished(Job *job)
     albumMemberEnded(job->albumIndex);
 }
 
-bool BatchDriver::takeMeasurement(Item &item)
+bool BatchDriver::takeMeasurement(Item &item, const std::shared_ptr<LoudnessMeter> &meter)
 {
-    if (!item.meter)
+    if (!meter)
         return false;
-    item.loudness = item.meter->finish();
-    if (item.loudness && item.album >= 0 && !m_albums.at(item.album).completed)
-        addToAlbum(m_albums[item.album], item.meter, item.loudness);
+    item.loudness = meter->finish();
     // Only an album keeps a measurement's state, until its figures are known.
-    item.meter.reset();
+    if (item.loudness && item.album >= 0 && !m_albums.at(item.album).completed)
+        addToAlbum(m_albums[item.album], meter, item.loudness);
     return item.loudness.has_value();
 }
 
