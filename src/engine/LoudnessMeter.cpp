@@ -179,7 +179,18 @@ LoudnessMeter::LoudnessMeter(bool truePeak) : d(std::make_unique<Private>())
 
 LoudnessMeter::~LoudnessMeter()
 {
-    finish();
+    stop();
+}
+
+void LoudnessMeter::stop()
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->closed = true;
+    }
+    d->wake.notify_one();
+    if (d->worker.joinable())
+        d->worker.join();
 }
 
 void LoudnessMeter::feed(const QByteArray &bytes)
@@ -201,13 +212,7 @@ void LoudnessMeter::feed(const QByteArray &bytes)
 
 std::optional<Loudness> LoudnessMeter::finish()
 {
-    {
-        std::lock_guard lock(d->mutex);
-        d->closed = true;
-    }
-    d->wake.notify_one();
-    if (d->worker.joinable())
-        d->worker.join();
+    stop();
     if (d->broken || !d->state || d->frames == 0)
         return std::nullopt;
     Loudness l;

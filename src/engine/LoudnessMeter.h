@@ -33,6 +33,9 @@ public:
     static std::optional<double> combinedLufs(const QList<const LoudnessMeter *> &meters);
 
 private:
+    // Ends the input and waits for the worker to take the last bytes.
+    void stop();
+
     struct Private;
     std::unique_ptr<Private> d;
 };
