@@ -157,7 +157,7 @@ int CliApp::runConversion(RunKind kind)
                                     kind == RunKind::Script ? m_saveBat : QString());
     request.jobsJsonProgress = m_jsonProgress;
     request.outFileNamesTrack = m_isCue && m_tracks.size() == 1;
-    request.cueEncoding = m_cue.Encoding;
+    request.sheetReading.encoding = m_cue.Encoding;
     if (m_albumLufs && m_albumPeakDbfs)
         request.albumLoudness = Loudness{*m_albumLufs, *m_albumPeakDbfs};
     const bool batMode = request.batMode;
@@ -260,7 +260,7 @@ int CliApp::printRunCommands()
         MakeConversionRequest(m_settings, m_main, m_isCue, m_jobLimit, QStringLiteral("-"));
     request.commandsOnly = true;
     request.jobLimit = m_jobLimit; // the commands of the run, jobs side by side included
-    request.cueEncoding = m_cue.Encoding;
+    request.sheetReading.encoding = m_cue.Encoding;
     request.outFileNamesTrack = m_isCue && m_tracks.size() == 1;
     BatchDriver driver(m_params, m_strings, &m_files, &m_cueModel, &m_errors);
     const QString ext = GetExt(m_settings, true);

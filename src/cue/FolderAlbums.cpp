@@ -8,14 +8,19 @@
 #include <QDir>
 #include <QSet>
 
+void ApplySheetReadChoices(TCUE &reading, const SheetReadChoices &choices)
+{
+    reading.Encoding = choices.encoding;
+    reading.Pregap = choices.pregap == 1 ? CuePregap::Drop : CuePregap::Append;
+    reading.HiddenTrack = choices.hiddenTrack;
+}
+
 int SheetTrackCount(const QString &sheet, const SheetReadChoices &choices, QStringList *audioFiles)
 {
     TCUE reading;
     // Only the tracks are counted: no audio file needs to be probed for its length.
     reading.setProbe([](const QString &) { return TVideoFileInfo(); });
-    reading.Encoding = choices.encoding;
-    reading.Pregap = choices.pregap == 1 ? CuePregap::Drop : CuePregap::Append;
-    reading.HiddenTrack = choices.hiddenTrack;
+    ApplySheetReadChoices(reading, choices);
     reading.CueFileName = sheet;
     reading.GetInfo();
     if (audioFiles) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 class FileListModel;
+class TCUE;
 
 // How the sheets of a library are read: what becomes of pregaps and the hidden track, and the
 // encoding (empty: detected).
@@ -16,6 +17,8 @@ struct SheetReadChoices
     bool hiddenTrack = false;
     QString encoding;
 };
+// The choices onto a sheet's reading, before it reads.
+void ApplySheetReadChoices(TCUE &reading, const SheetReadChoices &choices);
 
 // An album found among the files of an added folder: a sheet, or a FLAC image that holds one.
 struct FoundAlbum

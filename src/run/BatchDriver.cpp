@@ -314,7 +314,7 @@ QStringList BatchDriver::jobSwitches(const CueModel *cue) const
     c.isCue = cue != nullptr;
     c.overwrite = existingOutputPolicy();
     c.tags = m_req.tags;
-    c.cuePregap = m_req.cuePregap;
+    c.cuePregap = m_req.sheetReading.pregap;
     // The encoding it was read in, so that another machine reads the same texts.
     c.cueEncoding = cue ? cue->usedEncoding() : QString();
     // The hidden track is the sheet's track 0, there only when it was asked for.

@@ -110,9 +110,7 @@ bool BatchDriver::openSheet(Sheet &sheet, QString *reason)
     TCUE &reading = *sheet.reading;
     reading.setFfmpegPath(m_ffmpeg);
     reading.setMediaInfoLibrary(m_params.MediaInfoDll);
-    reading.Encoding = m_req.cueEncoding;
-    reading.Pregap = m_req.cuePregap == 1 ? CuePregap::Drop : CuePregap::Append;
-    reading.HiddenTrack = m_req.cueHiddenTrack;
+    ApplySheetReadChoices(reading, m_req.sheetReading);
     reading.HiddenTrackTitle = m_strings.Main.CueHiddenTrackTitle;
     if (existingOutputPolicy() == opUpdate) // an album that is up to date starts no FFmpeg
         reading.setProbe([this](const QString &f) {

@@ -17,8 +17,8 @@ ConversionRequest MakeConversionRequest(const EncoderSettings &settings, const M
     request.tags.Cover = main.TagCover;
     request.tags.All = main.TagAll;
     request.tags.CoverMaxSize = main.CoverMaxSize;
-    request.cuePregap = main.CuePregap;
-    request.cueHiddenTrack = main.CueHiddenTrack;
+    request.sheetReading.pregap = main.CuePregap;
+    request.sheetReading.hiddenTrack = main.CueHiddenTrack;
     request.keepFolders = main.KeepFolders;
     request.splitImages = main.SplitImages;
     request.copyExtras = ExtraPatterns(main.CopyExtras);

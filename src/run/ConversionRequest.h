@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cue/FolderAlbums.h"
 #include "engine/EncoderSettings.h"
 #include "engine/LoudnessMeter.h"
 #include "run/BatchScript.h"
@@ -28,11 +29,9 @@ struct ConversionRequest
     BatchScript::Dialect batDialect = BatchScript::platformDefault();
     int jobLimit = 1;  // FFmpeg jobs side by side; 1 is the serial walk
     TagOptions tags;   // the fuller frames of the MP3 tags
-    int cuePregap = 0; // how the sheet was read: 0 pregaps appended, 1 dropped
-    // How the run reads the sheets of album rows: the hidden track, and the encoding (empty:
-    // detected).
-    bool cueHiddenTrack = false;
-    QString cueEncoding;
+    // How the sheets were read (the CUE page's) and are read (album rows'); an empty encoding
+    // is detected.
+    SheetReadChoices sheetReading;
     // A job list instead of a conversion: its file, and whether its jobs print JSON lines.
     QString jobListFile;
     bool jobsJsonProgress = false;
