@@ -277,7 +277,7 @@ BatchDriver::ItemStep BatchDriver::decideItem(int row, int no, ItemPlan &plan, R
     addLines(item, ep);
     plan.itemIndex = m_items.size();
     m_items << item;
-    m_claimed.insert(item.output, plan.itemIndex); // read in a library run
+    m_claimed.insert(item.output); // read in a library run
     return ItemStep::Run;
 }
 

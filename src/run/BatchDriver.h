@@ -262,6 +262,9 @@ private:
     // A library run's output checks: the folder below the output directory that the item
     // keeps ("" none); false when the output would lie outside `outDir`.
     QString keptSubfolder(const Item &item) const;
+    // The folder the item's file was found under (an added folder); empty for a file or a
+    // sheet given by itself and for the CUE page.
+    QString baseDirOf(const Item &item) const;
     bool insideOutputDir(const QString &outDir, const QString &output) const;
     // A library run never lets two items write one name: a name taken earlier in the run
     // becomes a unique one.
@@ -399,7 +402,7 @@ private:
     QHash<int, int> m_albumOfRow; // checked rows that belong to an album
     QList<Sheet> m_sheets;
     QHash<int, int> m_sheetOfRow;  // album rows of the Files page -> m_sheets
-    QHash<QString, int> m_claimed; // outputs decided in a library run
+    QSet<QString> m_claimed; // outputs decided in a library run
     RunOutcome m_tally;
     QString m_refusal; // why decideOutput refused an item's name
     QDateTime m_runStart;

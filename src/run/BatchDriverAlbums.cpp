@@ -288,13 +288,19 @@ void BatchDriver::makeSummary(RunOutcome &outcome) const
     m_errors->AddErrorRecord(lines.join(QStringLiteral("\r\n")), 0);
 }
 
+QString BatchDriver::baseDirOf(const Item &item) const
+{
+    if (item.sheet >= 0)
+        return m_sheets.at(item.sheet).baseDir;
+    return item.cue ? QString() : m_files->baseDir(item.row); // the CUE page: none
+}
+
 QString BatchDriver::keptSubfolder(const Item &item) const
 {
     const QString none = QStringLiteral("");
     if (!m_req.keepFolders || m_req.isCue)
         return none;
-    const QString base =
-        item.sheet >= 0 ? m_sheets.at(item.sheet).baseDir : m_files->baseDir(item.row);
+    const QString base = baseDirOf(item);
     if (base.isEmpty())
         return none;
     const QString source =

@@ -71,10 +71,7 @@ BatchDriver::ItemStep BatchDriver::markItem(Item &item, TEncodingParams &ep, TVi
                     .arg(m_req.settings.ReplayGainPeak)
                     .arg(m_req.settings.ReplayGainAlbum);
     item.markSettings = SettingsIdentity(made, item.input, item.output);
-    const QString base = item.sheet >= 0 ? m_sheets.at(item.sheet).baseDir
-                         : item.cue      ? QString()
-                                         : m_files->baseDir(item.row);
-    item.markSource = MarkedSourcePath(item.input, base);
+    item.markSource = MarkedSourcePath(item.input, baseDirOf(item));
     if (update)
         if (const ItemStep step = updateExisting(item, flac ? &*flac : nullptr);
             step != ItemStep::Run)
